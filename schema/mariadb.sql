@@ -1,0 +1,6 @@
+-- The picture table on MariaDB or MySQL.
+CREATE TABLE jpegpic (
+  id INT NOT NULL AUTO_INCREMENT PRIMARY KEY,
+  PicName VARCHAR(50),
+  Pic LONGBLOB
+) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;

@@ -1,0 +1,39 @@
+#include "exceptionsink.h"
+
+#include <cstdio>
+
+#include "exception.h"
+
+namespace {
+
+void WriteToStandardError(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const EAbort&) {
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "unknown exception\n");
+  }
+}
+
+ExceptionSink& CurrentSink() {
+  static ExceptionSink sink = WriteToStandardError;
+  return sink;
+}
+
+}  // namespace
+
+ExceptionSink SetExceptionSink(ExceptionSink sink) {
+  ExceptionSink previous = std::move(CurrentSink());
+  CurrentSink() = sink ? std::move(sink) : ExceptionSink(WriteToStandardError);
+  return previous;
+}
+
+void ReportException(std::exception_ptr error) noexcept {
+  try {
+    CurrentSink()(error);
+  } catch (...) {
+    // A sink that fails has nowhere left to report to.
+  }
+}

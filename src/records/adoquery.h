@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "datasetstate.h"
+
+class TDataSource;
+class TField;
+
+// The picture table: a query over an ODBC data source whose whole result is held on the
+// client (static copy); moves work on that copy, Post and Delete write through at once.
+// Operation names, states, flags and notifications follow the data-set model the bound
+// controls expect.
+class TADOQuery {
+ public:
+  explicit TADOQuery(QString name);  // creates the data-access layer; may throw at start-up
+  ~TADOQuery();                      // closes without posting
+  TADOQuery(const TADOQuery&) = delete;
+  TADOQuery& operator=(const TADOQuery&) = delete;
+
+  // Settings.
+  [[nodiscard]] const QString& Name() const;
+  void SetSQL(const QString& sql);
+  void SetConnectionString(const QString& connectionString);
+  void SetCommandTimeout(int seconds);  // default 30
+  std::function<void(TADOQuery& sender)> AfterScroll;
+
+  // State.
+  [[nodiscard]] bool Active() const;
+  void SetActive(bool active);  // true: Open; false: Close
+  void Open();
+  void Close();  // without posting
+  [[nodiscard]] TDataSetState State() const;
+  [[nodiscard]] bool Bof() const;
+  [[nodiscard]] bool Eof() const;
+  [[nodiscard]] bool Modified() const;
+  [[nodiscard]] bool CanModify() const;
+  [[nodiscard]] bool IsEmpty() const;
+  [[nodiscard]] int RecordCount() const;
+
+  // Fields of the current record, found by name ignoring case.
+  [[nodiscard]] TField& FieldByName(const QString& name);  // "<Name>: Field '%s' not found"
+  [[nodiscard]] TField* FindField(const QString& name);
+  [[nodiscard]] int FieldCount() const;
+  [[nodiscard]] TField& Fields(int index);
+
+  // Operations.
+  void First();
+  void Last();
+  void Next();
+  void Prior();
+  void Insert();
+  void Edit();
+  void Post();
+  void Cancel();
+  void Delete();
+  void Refresh();
+
+  // Bound data sources register here to receive notifications.
+  void AddDataSource(TDataSource* source);
+  void RemoveDataSource(TDataSource* source);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
