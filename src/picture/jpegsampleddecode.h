@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+
+// Decodes a JPEG stream at full scale, with the same settings as drawing a JPEG image, and
+// keeps only the pixels that a nearest-pixel draw into width x height takes: the result equals
+// decoding the stream whole and scaling it with DrawNearest, without ever holding the whole
+// picture. Raises "JPEG error #%d" as decoding does.
+[[nodiscard]] QImage DecodeJpegSampled(const QByteArray& bytes, int width, int height);
