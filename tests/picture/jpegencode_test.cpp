@@ -13,6 +13,8 @@ struct EncodeCase {
   QSize size;
 };
 
+void PrintTo(const EncodeCase& encoded, std::ostream* out) { *out << encoded.name; }
+
 class StoredFormatIdentity : public testing::TestWithParam<EncodeCase> {};
 
 QByteArray SaveAtQuality70(const QImage& picture) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <random>
+#include <string_view>
 
 namespace {
 
@@ -94,9 +95,9 @@ QByteArray Cjpeg(const QImage& picture, const QStringList& switches) {
   return RunTool(QStringLiteral("cjpeg"), switches, ToPpm(picture));
 }
 
-QImage DjpegFloat(const QByteArray& stream) {
-  const QByteArray ppm = RunTool(QStringLiteral("djpeg"),
-                                 {QStringLiteral("-dct"), QStringLiteral("float")}, stream, {0, 2});
+QImage DjpegFloat(const QByteArray& stream, const QStringList& switches) {
+  const QStringList args = QStringList{QStringLiteral("-dct"), QStringLiteral("float")} + switches;
+  const QByteArray ppm = RunTool(QStringLiteral("djpeg"), args, stream, {0, 2});
   return QImage::fromData(ppm).convertToFormat(QImage::Format_RGB888);
 }
 
@@ -121,6 +122,16 @@ std::vector<StreamKind> StreamKinds() {
       {"grayscale", {"-grayscale"}},
   };
 }
+
+StreamKind StreamKindNamed(const char* name) {
+  for (const StreamKind& kind : StreamKinds()) {
+    if (std::string_view(kind.name) == name) return kind;
+  }
+  ADD_FAILURE() << "no stream kind " << name;
+  return {};
+}
+
+void PrintTo(const StreamKind& kind, std::ostream* out) { *out << kind.name; }
 
 QByteArray MakeStream(const StreamKind& kind) {
   QImage picture = MakePicture(QStringLiteral("shapes"), {203, 157});

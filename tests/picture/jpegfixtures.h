@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <ostream>
 #include <vector>
 
 #include "exception.h"
@@ -27,8 +28,9 @@
 // cjpeg's encoding of the picture with the given switches.
 [[nodiscard]] QByteArray Cjpeg(const QImage& picture, const QStringList& switches);
 
-// djpeg -dct float's decoding of a stream (warnings about damaged data allowed).
-[[nodiscard]] QImage DjpegFloat(const QByteArray& stream);
+// djpeg -dct float's decoding of a stream with any further switches, as RGB (warnings about
+// damaged data allowed).
+[[nodiscard]] QImage DjpegFloat(const QByteArray& stream, const QStringList& switches = {});
 
 // Offsets of every FF xx marker with the given second byte (exact for markers after the
 // header too, since the entropy-coded data stuffs each FF data byte).
@@ -43,6 +45,8 @@ struct StreamKind {
 };
 
 [[nodiscard]] std::vector<StreamKind> StreamKinds();
+[[nodiscard]] StreamKind StreamKindNamed(const char* name);
+void PrintTo(const StreamKind& kind, std::ostream* out);
 [[nodiscard]] QByteArray MakeStream(const StreamKind& kind);
 
 // The message of the exception that action raises, or an empty text when it raises none.

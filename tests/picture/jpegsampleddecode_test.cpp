@@ -26,6 +26,10 @@ std::vector<SampledCase> SampledCases() {
   return cases;
 }
 
+void PrintTo(const SampledCase& sampled, std::ostream* out) {
+  *out << sampled.stream.name << " to " << sampled.sizeName;
+}
+
 class SampledDecode : public testing::TestWithParam<SampledCase> {};
 
 TEST_P(SampledDecode, EqualsTheWholeDecodeDrawnNearest) {
@@ -47,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Streams, SampledDecode, testing::ValuesIn(SampledCases(
                          });
 
 TEST(SampledDecode, NothingToDrawStillReadsTheStream) {
-  const QByteArray stream = MakeStream(StreamKinds().front());
+  const QByteArray stream = MakeStream(StreamKindNamed("baseline_420"));
   EXPECT_TRUE(DecodeJpegSampled(stream, 300, 0).isNull());
   EXPECT_EQ(MessageOf([] { (void)DecodeJpegSampled(QByteArray("BM....", 6), 300, 0); }),
             JpegErrorText(52));
