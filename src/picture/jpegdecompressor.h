@@ -20,9 +20,6 @@ class JpegDecompressor {
 
   // Reads the header of bytes, which must outlive the decompressor.
   explicit JpegDecompressor(const QByteArray& bytes);
-  ~JpegDecompressor();
-  JpegDecompressor(const JpegDecompressor&) = delete;
-  JpegDecompressor& operator=(const JpegDecompressor&) = delete;
 
   [[nodiscard]] int Width() const;
   [[nodiscard]] int Height() const;
@@ -37,10 +34,21 @@ class JpegDecompressor {
   void Finish();
 
  private:
-  [[nodiscard]] bool Quantized() const;
+  // The library's object, destroyed also when the constructor fails after creating it.
+  struct Codec {
+    Codec() = default;
+    ~Codec();
+    Codec(const Codec&) = delete;
+    Codec& operator=(const Codec&) = delete;
 
-  jpeg_decompress_struct codec_{};
-  JpegErrorManager errors_;
-  bool created_ = false;
+    jpeg_decompress_struct library{};
+    JpegErrorManager errors;
+    bool created = false;
+  };
+
+  [[nodiscard]] bool Quantized() const;
+  void Read(JSAMPROW row);
+
+  Codec codec_;
   std::vector<unsigned char> levelRow_;  // grey level indices of a quantized row
 };
