@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "bitmapfixture.h"
-#include "exception.h"
+#include "jpegfixtures.h"
 
 namespace {
 
@@ -160,6 +160,11 @@ QByteArray Rle8(std::initializer_list<int> stream) {
   return BitmapFixtureFile(Form(40, 8, 1), kWidth, kHeight, Bytes(stream));
 }
 
+QImage Decoded(const QByteArray& file) {
+  return DecodeBitmap(
+      std::span(reinterpret_cast<const std::uint8_t*>(file.constData()), file.size()));
+}
+
 const QString kReadError = QStringLiteral("Stream read error");
 const QString kNotValid = QStringLiteral("Bitmap image is not valid");
 
@@ -175,13 +180,7 @@ class BitmapReaderFailure : public ::testing::TestWithParam<FailureRow> {};
 
 TEST_P(BitmapReaderFailure, RaisesItsMessage) {
   const QByteArray file = GetParam().make();
-  try {
-    const QImage image = DecodeBitmap(
-        std::span(reinterpret_cast<const std::uint8_t*>(file.constData()), file.size()));
-    ADD_FAILURE() << "decoded " << image.width() << "x" << image.height();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), *GetParam().message);
-  }
+  EXPECT_EQ(MessageOf([&] { (void)Decoded(file); }), *GetParam().message);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -251,11 +250,6 @@ QRgb FixtureColour(int index) {
   return qRgb((255 - index * 53) & 0xFF, (index * 101 + 3) & 0xFF, (index * 37 + 11) & 0xFF);
 }
 
-QImage Decoded(const QByteArray& file) {
-  return DecodeBitmap(
-      std::span(reinterpret_cast<const std::uint8_t*>(file.constData()), file.size()));
-}
-
 // Damaged files that still name every pixel they draw are read; what they leave out or name
 // wrongly takes the first colour-table entry.
 TEST(BitmapReaderDamage, IndexPastTheColourTableTakesTheFirstEntry) {
@@ -311,12 +305,8 @@ TEST(BitmapReader, ZeroLengthFileIsAnEmptyPicture) {
 TEST(BitmapReader, MissingFileCannotBeOpened) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("missing.bmp"));
-  try {
-    (void)ReadBitmapFile(path);
-    ADD_FAILURE();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Cannot open file ") + path);
-  }
+  EXPECT_EQ(MessageOf([&] { (void)ReadBitmapFile(path); }),
+            QStringLiteral("Cannot open file ") + path);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "pictureerrors.h"
+#include "jpegfixtures.h"
 
 namespace {
 
@@ -45,12 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(FitRectangle, SourceWithoutWidthOrHeightDividesByZero) {
   for (const QSize source : {QSize(0, 0), QSize(0, 10), QSize(10, 0)}) {
-    try {
-      (void)FitRectangle(source.width(), source.height(), 300, 300);
-      ADD_FAILURE() << source.width() << "x" << source.height();
-    } catch (const EZeroDivide& e) {
-      EXPECT_EQ(e.Message(), QStringLiteral("Floating point division by zero"));
-    }
+    EXPECT_EQ(MessageOf([&] { (void)FitRectangle(source.width(), source.height(), 300, 300); }),
+              QStringLiteral("Floating point division by zero"))
+        << source.width() << "x" << source.height();
   }
 }
 
