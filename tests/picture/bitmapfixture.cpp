@@ -1,7 +1,8 @@
 #include "bitmapfixture.h"
 
 #include <QFile>
-#include <QProcess>
+
+#include "jpegfixtures.h"
 
 namespace {
 
@@ -87,17 +88,10 @@ bool WriteFixtureFile(const QString& path, const QByteArray& bytes) {
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
-QByteArray RunConvert(const QStringList& arguments, QString& error) {
-  QProcess convert;
-  convert.start(QStringLiteral("convert"), arguments);
-  if (!convert.waitForFinished(60000) || convert.exitStatus() != QProcess::NormalExit ||
-      convert.exitCode() != 0) {
-    error = QStringLiteral("convert %1: %2 %3")
-                .arg(arguments.join(u' '), convert.errorString(),
-                     QString::fromLocal8Bit(convert.readAllStandardError()));
-    return {};
-  }
-  return convert.readAllStandardOutput();
+QByteArray MagickRgb(const QString& path) {
+  return RunTool(QStringLiteral("convert"),
+                 {path, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")},
+                 {});
 }
 
 QByteArray RgbBytes(const QImage& image) {

@@ -31,9 +31,9 @@ struct TBitmapFixtureForm {
 // Writes bytes to path; returns false when that fails.
 [[nodiscard]] bool WriteFixtureFile(const QString& path, const QByteArray& bytes);
 
-// Runs ImageMagick's convert with arguments; returns its standard output, or an empty array
-// with the reason in error.
-[[nodiscard]] QByteArray RunConvert(const QStringList& arguments, QString& error);
+// ImageMagick's reading of the picture file at path: RGB, 8 bits per channel, rows without
+// padding. Records a test failure when ImageMagick fails.
+[[nodiscard]] QByteArray MagickRgb(const QString& path);
 
 // The RGB bytes of image, rows without padding, as ImageMagick's "rgb:" output lays them out.
 [[nodiscard]] QByteArray RgbBytes(const QImage& image);

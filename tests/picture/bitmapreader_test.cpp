@@ -51,7 +51,6 @@ TEST_P(BitmapReaderForm, DecodesAsImageMagickDoes) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString path = dir.filePath(QStringLiteral("form.bmp"));
-  QString error;
   if (row.imageMagickOptions != nullptr) {
     QImage source(kWidth, kHeight, QImage::Format_RGB888);
     for (int y = 0; y < kHeight; ++y)
@@ -62,16 +61,15 @@ TEST_P(BitmapReaderForm, DecodesAsImageMagickDoes) {
     QStringList arguments{sourcePath};
     arguments += QString::fromLatin1(row.imageMagickOptions).split(u' ');
     arguments.last() += path;
-    (void)RunConvert(arguments, error);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    (void)RunTool(QStringLiteral("convert"), arguments, {});
+    ASSERT_FALSE(HasFailure());
   } else {
     const QByteArray pixels =
         row.stream != nullptr ? *row.stream : BitmapFixtureRows(row.form, kWidth, kHeight);
     ASSERT_TRUE(WriteFixtureFile(path, BitmapFixtureFile(row.form, kWidth, kHeight, pixels)));
   }
-  const QByteArray expected = RunConvert(
-      {path, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")}, error);
-  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  const QByteArray expected = MagickRgb(path);
+  ASSERT_FALSE(HasFailure());
 
   const QImage decoded = ReadBitmapFile(path);
   ASSERT_EQ(decoded.size(), QSize(kWidth, kHeight));

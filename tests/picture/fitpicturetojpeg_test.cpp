@@ -33,14 +33,14 @@ QByteArray PlainBitmap(int width, int height, QRgb colour) {
 // Writes a picture file into dir: a JPEG of random noise made by ImageMagick with options, or
 // a varied 24-bit bitmap when options is null.
 QString MakeSource(const QTemporaryDir& dir, const QString& fileName, const char* options,
-                   QSize size, QString& error) {
+                   QSize size) {
   const QString path = dir.filePath(fileName);
   if (options == nullptr) {
     TBitmapFixtureForm form;
-    if (!WriteFixtureFile(path,
-                          BitmapFixtureFile(form, size.width(), size.height(),
-                                            BitmapFixtureRows(form, size.width(), size.height()))))
-      error = QStringLiteral("cannot write ") + path;
+    EXPECT_TRUE(WriteFixtureFile(
+        path, BitmapFixtureFile(form, size.width(), size.height(),
+                                BitmapFixtureRows(form, size.width(), size.height()))))
+        << path.toStdString();
     return path;
   }
   QStringList arguments{QStringLiteral("-size"),
@@ -48,7 +48,7 @@ QString MakeSource(const QTemporaryDir& dir, const QString& fileName, const char
                         QStringLiteral("xc:"), QStringLiteral("+noise"), QStringLiteral("Random")};
   arguments += QString::fromLatin1(options).split(u' ', Qt::SkipEmptyParts);
   arguments += QStringLiteral("jpeg:") + path;
-  (void)RunConvert(arguments, error);
+  (void)RunTool(QStringLiteral("convert"), arguments, {});
   return path;
 }
 
@@ -91,10 +91,9 @@ TEST_P(FitPictureToJpegSource, DrawsTheSourceIntoAWhiteBoxOfTheGivenQuality) {
   const SourceRow& row = GetParam();
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  QString error;
   const QString path =
-      MakeSource(dir, QString::fromUtf8(row.fileName), row.imageMagickOptions, row.size, error);
-  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+      MakeSource(dir, QString::fromUtf8(row.fileName), row.imageMagickOptions, row.size);
+  ASSERT_FALSE(HasFailure());
   QImage reference;
   if (row.imageMagickOptions != nullptr) {
     QFile file(path);
@@ -104,10 +103,8 @@ TEST_P(FitPictureToJpegSource, DrawsTheSourceIntoAWhiteBoxOfTheGivenQuality) {
     whole.LoadFromFile(path);
     reference = whole.Bitmap();
   } else {
-    const QByteArray rgb = RunConvert({QStringLiteral("bmp:") + path, QStringLiteral("-depth"),
-                                       QStringLiteral("8"), QStringLiteral("rgb:-")},
-                                      error);
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const QByteArray rgb = MagickRgb(QStringLiteral("bmp:") + path);
+    ASSERT_FALSE(HasFailure());
     reference = QImage(reinterpret_cast<const uchar*>(rgb.constData()), row.size.width(),
                        row.size.height(), 3 * row.size.width(), QImage::Format_RGB888)
                     .copy();
@@ -175,10 +172,8 @@ TEST(FitPictureToJpeg, SourceOfTheBoxSizeFillsItPixelForPixel) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("exact.bmp"));
   ASSERT_TRUE(WriteFixtureFile(path, file));
-  QString error;
-  const QByteArray expected = RunConvert(
-      {path, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")}, error);
-  ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+  const QByteArray expected = MagickRgb(path);
+  ASSERT_FALSE(::testing::Test::HasFailure());
   EXPECT_EQ(RgbBytes(FitBitmap(file)), expected);
 }
 
