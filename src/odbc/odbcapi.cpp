@@ -34,7 +34,7 @@ std::optional<OdbcApi> Load() {
       Resolve(library, "SQLDescribeColW", api.DescribeCol) &&
       Resolve(library, "SQLFetch", api.Fetch) && Resolve(library, "SQLGetData", api.GetData) &&
       Resolve(library, "SQLRowCount", api.RowCount) &&
-      Resolve(library, "SQLFreeStmt", api.FreeStmt) &&
+      Resolve(library, "SQLFreeStmt", api.FreeStmt) && Resolve(library, "SQLCancel", api.Cancel) &&
       Resolve(library, "SQLPrimaryKeysW", api.PrimaryKeys) &&
       Resolve(library, "SQLSpecialColumnsW", api.SpecialColumns);
   if (!complete) {

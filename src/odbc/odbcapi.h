@@ -24,6 +24,7 @@ struct OdbcApi {
   decltype(&::SQLGetData) GetData;
   decltype(&::SQLRowCount) RowCount;
   decltype(&::SQLFreeStmt) FreeStmt;
+  decltype(&::SQLCancel) Cancel;
   decltype(&::SQLPrimaryKeysW) PrimaryKeys;
   decltype(&::SQLSpecialColumnsW) SpecialColumns;
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "connectionstring.h"
 #include "databaseerror.h"
 #include "datasetmessages.h"
 #include "datasource.h"
@@ -11,6 +10,7 @@
 #include "odbcconnection.h"
 #include "resultcopy.h"
 #include "rowwriter.h"
+#include "tableconnection.h"
 #include "tableshape.h"
 
 namespace {
@@ -174,7 +174,7 @@ void TADOQuery::SetActive(bool active) {
 void TADOQuery::Open() {
   Impl& d = *impl_;
   if (Active()) return;
-  auto connection = std::make_unique<OdbcConnection>(OdbcConnectionString(d.connectionString));
+  std::unique_ptr<OdbcConnection> connection = OpenTableConnection(d.connectionString);
   ResultCopy result = ReadWholeResult(*connection, d.sql, d.commandTimeout);
   d.shape = ProbeTable(*connection, d.sql, result.columns);
   d.connection = std::move(connection);

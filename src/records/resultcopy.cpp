@@ -1,5 +1,8 @@
 #include "resultcopy.h"
 
+#include <optional>
+
+#include "odbccanceltimer.h"
 #include "odbcconnection.h"
 #include "odbcstatement.h"
 
@@ -12,6 +15,11 @@ ResultCopy ReadWholeResult(OdbcConnection& connection, const QString& sql, int t
       connection.Dialect() == SqlDialect::MySql) {
     OdbcStatement(connection)
         .Execute(QStringLiteral("SET SESSION max_statement_time = %1").arg(timeoutSeconds));
+  }
+  // SQLite's driver takes the time-out but lets a running statement go on.
+  std::optional<OdbcCancelTimer> timer;
+  if (timeoutSeconds > 0 && connection.Dialect() == SqlDialect::SQLite) {
+    timer.emplace(statement, timeoutSeconds);
   }
   statement.Execute(sql, parameters);
   ResultCopy result;

@@ -9,43 +9,6 @@
 
 namespace {
 
-// A script step: an operation name, or "Name=<text>" to type a name into PicName.
-void RunStep(TADOQuery& table, const QString& step) {
-  if (step.startsWith(QLatin1String("Name="))) {
-    table.FieldByName(QStringLiteral("PicName")).SetAsString(step.mid(5));
-  } else if (step == QLatin1String("Open")) {
-    table.Open();
-  } else if (step == QLatin1String("First")) {
-    table.First();
-  } else if (step == QLatin1String("Last")) {
-    table.Last();
-  } else if (step == QLatin1String("Next")) {
-    table.Next();
-  } else if (step == QLatin1String("Prior")) {
-    table.Prior();
-  } else if (step == QLatin1String("Insert")) {
-    table.Insert();
-  } else if (step == QLatin1String("Edit")) {
-    table.Edit();
-  } else if (step == QLatin1String("Post")) {
-    table.Post();
-  } else if (step == QLatin1String("Cancel")) {
-    table.Cancel();
-  } else if (step == QLatin1String("Delete")) {
-    table.Delete();
-  } else if (step == QLatin1String("Refresh")) {
-    table.Refresh();
-  } else {
-    FAIL() << "unknown step " << step.toStdString();
-  }
-}
-
-void RunAll(TADOQuery& table, const char* steps) {
-  for (const QString& step : QString::fromUtf8(steps).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-    RunStep(table, step);
-  }
-}
-
 struct StateCase {
   const char* name;
   int records;

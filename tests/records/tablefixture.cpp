@@ -2,6 +2,43 @@
 
 #include "field.h"
 
+// A script step: an operation name, or "Name=<text>" to type a name into PicName.
+void RunStep(TADOQuery& table, const QString& step) {
+  if (step.startsWith(QLatin1String("Name="))) {
+    table.FieldByName(QStringLiteral("PicName")).SetAsString(step.mid(5));
+  } else if (step == QLatin1String("Open")) {
+    table.Open();
+  } else if (step == QLatin1String("First")) {
+    table.First();
+  } else if (step == QLatin1String("Last")) {
+    table.Last();
+  } else if (step == QLatin1String("Next")) {
+    table.Next();
+  } else if (step == QLatin1String("Prior")) {
+    table.Prior();
+  } else if (step == QLatin1String("Insert")) {
+    table.Insert();
+  } else if (step == QLatin1String("Edit")) {
+    table.Edit();
+  } else if (step == QLatin1String("Post")) {
+    table.Post();
+  } else if (step == QLatin1String("Cancel")) {
+    table.Cancel();
+  } else if (step == QLatin1String("Delete")) {
+    table.Delete();
+  } else if (step == QLatin1String("Refresh")) {
+    table.Refresh();
+  } else {
+    ADD_FAILURE() << "unknown step " << step.toStdString();
+  }
+}
+
+void RunAll(TADOQuery& table, const char* steps) {
+  for (const QString& step : QString::fromUtf8(steps).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    RunStep(table, step);
+  }
+}
+
 void NotificationRecorder::RecordChanged(TField* field) {
   events.push_back(QStringLiteral("record:") + (field ? field->FieldName() : QString()));
 }
@@ -41,10 +78,10 @@ void TableTest::AddRecords(int count) {
   }
 }
 
-QStringList TableTest::StoredNames() {
+QStringList TableTest::StoredNames(const QString& order) {
   QStringList names;
   for (const auto& row :
-       Database().Query(QStringLiteral("SELECT PicName FROM jpegpic ORDER BY id"))) {
+       Database().Query(QStringLiteral("SELECT PicName FROM jpegpic ORDER BY ") + order)) {
     names.push_back(row.at(0).toString());
   }
   return names;

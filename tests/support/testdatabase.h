@@ -12,6 +12,9 @@
 
 class OdbcConnection;
 
+// Failures show Qt strings as text.
+void PrintTo(const QString& text, std::ostream* out);
+
 // The database engines the tests run against.
 enum class TestEngine { SQLite, MariaDB };
 
