@@ -72,7 +72,7 @@ TestDatabase::TestDatabase(TestEngine engine)
     static std::atomic<int> serial{0};
     databaseName_ = QStringLiteral("pixhold_%1_%2").arg(getpid()).arg(serial++);
     OdbcConnection server(MariaDbSettings().replace(QLatin1Char('\n'), QLatin1Char(';')));
-    OdbcStatement(server).Execute(QStringLiteral("CREATE DATABASE %1").arg(databaseName_));
+    OdbcStatement(server).Execute(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(databaseName_));
     settings = MariaDbSettings() + QStringLiteral("Database=%1\n").arg(databaseName_);
   }
   const QString odbcIni = Folder() + QStringLiteral("/odbc.ini");
