@@ -69,7 +69,9 @@ QString MariaDbName() { return QStringLiteral("pixhold_%1").arg(getpid()); }
 // database behind it is made afresh instead.
 QString DataSourceSettings(TestEngine engine) {
   if (engine == TestEngine::SQLite) {
-    return QStringLiteral("Driver=SQLite3\nDatabase=%1/pictures.sqlite\n").arg(ProcessFolder());
+    // As scripts/demo-database writes it.
+    return QStringLiteral("Driver=SQLite3\nDatabase=%1/pictures.sqlite\nStepAPI=1\n")
+        .arg(ProcessFolder());
   }
   return MariaDbSettings() + QStringLiteral("Database=%1\n").arg(MariaDbName());
 }
