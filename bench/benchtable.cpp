@@ -127,8 +127,12 @@ bool TBenchTable::Available(Engine engine) {
 }
 
 QString TBenchTable::ConnectionString(Engine engine, int rows) {
+  return ConnectionStringOf(DataSources::Instance().Prepared(engine, rows));
+}
+
+QString TBenchTable::ConnectionStringOf(const QString& dataSourceName) {
   return QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=") +
-         DataSources::Instance().Prepared(engine, rows);
+         dataSourceName;
 }
 
 QByteArray TBenchTable::Picture(int row) {

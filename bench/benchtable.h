@@ -20,6 +20,9 @@ class TBenchTable {
   // rows (one of kRowCounts), made and filled on first use.
   [[nodiscard]] static QString ConnectionString(Engine engine, int rows);
 
+  // The table's connection string for a data source name, as the program writes it.
+  [[nodiscard]] static QString ConnectionStringOf(const QString& dataSourceName);
+
   // Pictures are 300x300 q90 photos (about 30 KB each), a few different ones in turn.
   [[nodiscard]] static QByteArray Picture(int row);
   // Adds rows named p1, p2, ... with pictures to jpegpic on the data source, in one

@@ -3,7 +3,10 @@
 //   pixhold-bench-tool photo WIDTH HEIGHT QUALITY OUT.jpg   makes a photo-like input
 //   pixhold-bench-tool fit IN OUT.jpg                       fits IN into 300x300, stores at q70
 //   pixhold-bench-tool draw STORED.jpg                      decodes and draws into 300x300
+//   pixhold-bench-tool table-fill ROWS                      adds rows of pictures to jpegpic
+//   pixhold-bench-tool table-open                           opens the picture table
 //   pixhold-bench-tool idle                                 start-up alone, to subtract
+// The table commands use the program's data source "mysql_test" (ODBCINI names its file).
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -13,6 +16,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "adoquery.h"
+#include "benchtable.h"
 #include "exception.h"
 #include "fitpicturetojpeg.h"
 #include "jpegencode.h"
@@ -27,7 +32,7 @@ constexpr int kStoredQuality = 70;
 int Usage() {
   std::fputs(
       "usage: pixhold-bench-tool photo WIDTH HEIGHT QUALITY OUT | fit IN OUT | draw STORED | "
-      "idle\n",
+      "table-fill ROWS | table-open | idle\n",
       stderr);
   return 2;
 }
@@ -52,6 +57,18 @@ int Run(const QStringList& args) {
     QImage area(kBox, kBox, QImage::Format_RGB32);
     QPainter painter(&area);
     stored.Draw(painter, area.rect());
+    return 0;
+  }
+  if (args.size() == 2 && args[0] == "table-fill") {
+    TBenchTable::Fill(QStringLiteral("mysql_test"), args[1].toInt());
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "table-open") {
+    TADOQuery table(QStringLiteral("ADOTAble1"));
+    table.SetSQL(QString::fromLatin1(TBenchTable::kSql));
+    table.SetConnectionString(TBenchTable::ConnectionStringOf(QStringLiteral("mysql_test")));
+    table.Open();
+    std::printf("%d rows\n", table.RecordCount());
     return 0;
   }
   if (args.size() == 1 && args[0] == "idle") return 0;
