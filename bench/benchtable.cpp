@@ -1,7 +1,6 @@
 #include "benchtable.h"
 
 #include <QFile>
-#include <QStringList>
 #include <QTemporaryDir>
 
 #include <set>
@@ -29,20 +28,16 @@ QString MariaDbSettings() {
            qEnvironmentVariable("PIXHOLD_TEST_MARIADB_PASSWORD"));
 }
 
-QStringList SchemaStatements(TBenchTable::Engine engine) {
+// The project's schema file for the engine: one statement, which both engines take whole,
+// comments and all.
+QString Schema(TBenchTable::Engine engine) {
   const QString path = QStringLiteral(PIXHOLD_SCHEMA_DIR "/") +
                        (engine == TBenchTable::Engine::SQLite ? "sqlite.sql" : "mariadb.sql");
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
     throw std::runtime_error("cannot read " + path.toStdString());
   }
-  QStringList kept;
-  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-    if (!line.trimmed().startsWith(QLatin1String("--"))) kept.push_back(line);
-  }
-  QStringList statements = kept.join(QLatin1Char('\n')).split(QLatin1Char(';'));
-  statements.removeIf([](const QString& statement) { return statement.trimmed().isEmpty(); });
-  return statements;
+  return QString::fromUtf8(file.readAll());
 }
 
 // The folder, the odbc.ini and the databases made so far; the MariaDB ones are dropped at
@@ -64,9 +59,7 @@ class DataSources {
       }
       {
         OdbcConnection connection(QStringLiteral("DSN=") + name);
-        for (const QString& statement : SchemaStatements(engine)) {
-          OdbcStatement(connection).Execute(statement);
-        }
+        OdbcStatement(connection).Execute(Schema(engine));
       }
       TBenchTable::Fill(name, rows);
     }
