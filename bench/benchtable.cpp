@@ -87,7 +87,8 @@ class DataSources {
         const QString name = NameOf(engine, rows);
         ini += QStringLiteral("[%1]\n").arg(name);
         if (engine == TBenchTable::Engine::SQLite) {
-          ini += QStringLiteral("Driver=SQLite3\nDatabase=%1\n")
+          // As scripts/demo-database writes it: rows handed out as SQLite steps through them.
+          ini += QStringLiteral("Driver=SQLite3\nDatabase=%1\nStepAPI=1\n")
                      .arg(folder_.filePath(name + QStringLiteral(".sqlite")));
         } else {
           ini += MariaDbSettings().replace(QLatin1Char(';'), QLatin1Char('\n')) +
