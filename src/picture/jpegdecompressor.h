@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <vector>
@@ -13,10 +14,18 @@
 // time as RGB triples. Every library failure raises EJPEG; the decompressor is destroyed on
 // every path. A stream above the picture pixel limit is refused right after its header,
 // before anything is allocated from its dimensions: a tiny file may claim 65500 x 65500.
+class QIODevice;
+
 class JpegDecompressor {
  public:
+  static constexpr qint64 kChunkBytes = 64 * 1024;
+
   // Reads the header of bytes, which must outlive the decompressor.
   explicit JpegDecompressor(const QByteArray& bytes);
+  // Reads the header from device, which must outlive the decompressor, and the rest of the
+  // stream in chunks of chunkBytes as decoding needs them, so the whole stream is never held.
+  // The decoding equals that of the same bytes in memory; a failed read raises EReadError.
+  explicit JpegDecompressor(QIODevice& device, qint64 chunkBytes = kChunkBytes);
 
   [[nodiscard]] int Width() const;
   [[nodiscard]] int Height() const;
@@ -43,9 +52,26 @@ class JpegDecompressor {
     bool created = false;
   };
 
+  // Where the library reads the stream from when it comes from a device.
+  struct DeviceSource {
+    jpeg_source_mgr library{};
+    QIODevice* device = nullptr;
+    std::vector<JOCTET> chunk;
+    bool readFailed = false;
+  };
+
+  struct DeviceSourceCalls;
+
+  void Create();
+  void ReadHeader();
+  // A library call sequence; raises EReadError when the device failed inside it, else EJPEG
+  // when the library did.
+  template <class Step>
+  void Call(Step&& step);
   [[nodiscard]] bool Quantized() const;
   void Read(JSAMPROW row);
 
+  DeviceSource source_;  // before the codec, which reads from it until it is destroyed
   Codec codec_;
   std::vector<unsigned char> levelRow_;  // grey level indices of a quantized row
 };
