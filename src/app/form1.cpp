@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -106,6 +107,10 @@ void TForm1::ReadDescription() {
   DBEdit1->SetDataSource(DataSource1.get());
   DBEdit1->SetDataField(QStringLiteral("PicName"));
 
+  // Alt+F4 closes the window also where no window manager offers it.
+  auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
+  connect(close, &QShortcut::activated, this, [this] { Guarded([this] { this->close(); }); });
+
   move(kLeft, kTop);
   resize(Scaled(kUnframedClientWidth, layoutScale_), Scaled(kUnframedClientHeight, layoutScale_));
 }
@@ -141,11 +146,18 @@ void TForm1::PlaceControls(QWidget* client) {
   connect(BitBtn1, &QPushButton::clicked, this,
           [this] { Guarded([this] { BitBtn1Click(BitBtn1); }); });
 
-  for (QWidget* control : std::initializer_list<QWidget*>{Image1, Label1, DBEdit1, BitBtn1}) {
-    control->setAccessibleName(control->objectName());
+  // Screen readers (and the end-to-end tests) find each control by its accessible name; the
+  // description carries the component's own name.
+  Image1->setAccessibleName(QStringLiteral("Picture"));
+  DBEdit1->setAccessibleName(QStringLiteral("Name"));
+  if (DBNavigator1->accessibleName().isEmpty()) {
+    DBNavigator1->setAccessibleName(QStringLiteral("Record navigator"));
   }
-  if (DBNavigator1->accessibleName().isEmpty())
-    DBNavigator1->setAccessibleName(QStringLiteral("DBNavigator1"));
+  for (QWidget* control : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(Label1),
+                           static_cast<QWidget*>(DBNavigator1), static_cast<QWidget*>(DBEdit1),
+                           static_cast<QWidget*>(BitBtn1)}) {
+    control->setAccessibleDescription(control->objectName());
+  }
   QWidget::setTabOrder(DBNavigator1, DBEdit1);
   QWidget::setTabOrder(DBEdit1, BitBtn1);
 }

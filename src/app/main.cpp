@@ -19,6 +19,8 @@ int main(int argc, char* argv[]) {
     return application.ReportStartupFailure(std::current_exception(),
                                             reinterpret_cast<const void*>(&CreateForm1));
   }
+  form->setWindowIconText(application.Title());  // the task-bar entry shows the title
   form->show();
+  form->activateWindow();  // where no window manager activates it
   return TApplication::exec();
 }
