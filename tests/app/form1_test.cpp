@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Form1PlaceTest,
                                            PlaceCase{"DBNavigator1", QRect(108, 8, 240, 25)},
                                            PlaceCase{"DBEdit1", QRect(192, 52, 121, 21)},
                                            PlaceCase{"BitBtn1", QRect(176, 408, 97, 25)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(Form1Test, ShowingOpensTheTableOnceAndReportsItsFailure) {
   ShowActive();
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Form1ArrowTest,
                                            ArrowCase{"Down", Qt::Key_Down, "DBNavigator1"},
                                            ArrowCase{"Left", Qt::Key_Left, "DBEdit1"},
                                            ArrowCase{"Up", Qt::Key_Up, "DBEdit1"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 struct ScrollCase {
   const char* name;
@@ -179,6 +179,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ScrollCase{"OnePixelNarrow", QSize(379, 460), true, false},
                       ScrollCase{"OnePixelLow", QSize(470, 432), false, true},
                       ScrollCase{"Small", QSize(200, 200), true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace
