@@ -18,6 +18,7 @@
 #include "dbnavigator.h"
 #include "exceptionsink.h"
 #include "image.h"
+#include "testdatabase.h"
 #include "windowfont.h"
 
 namespace {
@@ -28,6 +29,7 @@ class Form1Test : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(config_.isValid());
+    previousOdbcIni_ = qgetenv("ODBCINI");
     qputenv("ODBCINI", config_.filePath("odbc.ini").toLocal8Bit());
     previous_ = SetExceptionSink([this](std::exception_ptr) { ++reported_; });
     form_ = std::make_unique<TForm1>();
@@ -35,6 +37,7 @@ class Form1Test : public ::testing::Test {
   void TearDown() override {
     form_.reset();
     SetExceptionSink(std::move(previous_));
+    qputenv("ODBCINI", previousOdbcIni_);
   }
 
   void ShowActive() {
@@ -50,6 +53,7 @@ class Form1Test : public ::testing::Test {
   }
 
   QTemporaryDir config_;
+  QByteArray previousOdbcIni_;
   ExceptionSink previous_;
   int reported_ = 0;
   std::unique_ptr<TForm1> form_;
@@ -110,6 +114,21 @@ TEST_F(Form1Test, ShowingOpensTheTableOnceAndReportsItsFailure) {
   form_->showNormal();
   QApplication::processEvents();
   EXPECT_EQ(reported_, 1);
+}
+
+TEST(Form1OnDatabase, ShowingOpensThePictureTable) {
+  TestDatabase database(TestEngine::SQLite);
+  database.CreatePictureTable();
+  int reported = 0;
+  ExceptionSink previous = SetExceptionSink([&](std::exception_ptr) { ++reported; });
+  {
+    TForm1 form;
+    EXPECT_FALSE(form.ADOTAble1->Active());  // made closed
+    form.show();
+    EXPECT_TRUE(form.ADOTAble1->Active());
+  }
+  SetExceptionSink(std::move(previous));
+  EXPECT_EQ(reported, 0);
 }
 
 TEST_F(Form1Test, FocusStartsInTheNameBoxAndTabSkipsTheNavigator) {

@@ -52,7 +52,7 @@ constexpr Place kPlaces[] = {
 };
 
 TEST_F(MainWindowTest, WindowShowsItsDescriptionAndClosesWithAltF4) {
-  auto program = Start(WithEmptyDatabase());
+  auto program = Start(WithDatabase());
   const unsigned long window = program->WaitForWindow(kMainWindowTitle);
   ASSERT_NE(window, 0u) << program->StandardError().toStdString();
   EXPECT_EQ(program->VisibleWindow(kApplicationTitle), 0u) << "no error box expected";
