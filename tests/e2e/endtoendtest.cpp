@@ -16,12 +16,16 @@ QProcessEnvironment EndToEndTest::WithoutDataSource() {
   return environment;
 }
 
-QProcessEnvironment EndToEndTest::WithDatabase(TestEngine engine) {
+QProcessEnvironment EndToEndTest::WithEmptyDatabase(TestEngine engine) {
   database_ = std::make_unique<TestDatabase>(engine);
   database_->CreatePictureTable();
   QProcessEnvironment environment;
   environment.insert(QStringLiteral("ODBCINI"), database_->Folder() + QStringLiteral("/odbc.ini"));
   return environment;
+}
+
+QString EndToEndTest::DatabasePath() const {
+  return database_ ? database_->Folder() + QStringLiteral("/pictures.sqlite") : QString();
 }
 
 std::unique_ptr<RunningProgram> EndToEndTest::Start(const QProcessEnvironment& environment,

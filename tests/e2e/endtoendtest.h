@@ -24,8 +24,10 @@ class EndToEndTest : public ::testing::Test {
   // with an empty picture table (Database() then reaches it for setting up rows or checking).
   // An engine may be missing here: check TestDatabase::Unavailable(engine) first.
   [[nodiscard]] QProcessEnvironment WithoutDataSource();
-  [[nodiscard]] QProcessEnvironment WithDatabase(TestEngine engine = TestEngine::SQLite);
+  [[nodiscard]] QProcessEnvironment WithEmptyDatabase(TestEngine engine = TestEngine::SQLite);
   [[nodiscard]] TestDatabase& Database() { return *database_; }
+  // The database file of a SQLite one, for the sqlite3 tool.
+  [[nodiscard]] QString DatabasePath() const;
 
   [[nodiscard]] std::unique_ptr<RunningProgram> Start(const QProcessEnvironment& environment,
                                                       const QStringList& wrapper = {});

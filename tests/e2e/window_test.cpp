@@ -52,7 +52,7 @@ constexpr Place kPlaces[] = {
 };
 
 TEST_F(MainWindowTest, WindowShowsItsDescriptionAndClosesWithAltF4) {
-  auto program = Start(WithDatabase());
+  auto program = Start(WithEmptyDatabase());
   const unsigned long window = program->WaitForWindow(kMainWindowTitle);
   ASSERT_NE(window, 0u) << program->StandardError().toStdString();
   EXPECT_EQ(program->VisibleWindow(kApplicationTitle), 0u) << "no error box expected";
