@@ -49,7 +49,9 @@ class TDBEdit::Link : public TDataLink {
     owner_.EditingChange();
   }
   void DataSetChanged() override {
-    owner_.DataChange();
+    // While the same record stays in edit or insert, typed text that has not reached the
+    // field yet is kept: every way off the record collects it first or leaves editing.
+    if (!(owner_.modified_ && Editing())) owner_.DataChange();
     owner_.EditingChange();
   }
   void RecordChanged(TField* field) override {

@@ -51,10 +51,9 @@ void TNavigateButton::paintEvent(QPaintEvent* /*event*/) {
     if (isDown()) topLeft += QPoint(1, 1);
     painter.drawImage(topLeft, glyph);
     if (focusMark_) {
-      QStyleOptionFocusRect focus;
-      focus.initFrom(this);
-      focus.rect = rect().adjusted(3, 3, -3, -3);
-      painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+      // Drawn by hand: styles show their focus frame only for widgets that hold the focus.
+      painter.setPen(QPen(palette().color(QPalette::ButtonText), 1, Qt::DotLine));
+      painter.drawRect(rect().adjusted(3, 3, -4, -4));
     }
   });
 }
