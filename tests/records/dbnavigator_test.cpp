@@ -98,6 +98,19 @@ TEST(DBNavigator, ButtonsFollowTheTable) {
   EXPECT_EQ(EnabledButtons(bench), TNavigateButtonSet()) << "closed again";
 }
 
+TEST(DBNavigator, FailedOpenLeavesBarAndBoxDisabled) {
+  ControlsBench bench(kThreeNames);
+  bench.table.SetConnectionString(
+      "Provider=MSDASQL.1;Persist Security Info=False;Data Source=no_such_source");
+  EXPECT_ANY_THROW(bench.table.Open());
+  EXPECT_EQ(EnabledButtons(bench), TNavigateButtonSet());
+  EXPECT_EQ(bench.edit->text(), "");
+  EXPECT_TRUE(bench.edit->isReadOnly());
+  QTest::keyClicks(bench.edit, "x");
+  EXPECT_EQ(bench.edit->text(), "");
+  EXPECT_TRUE(bench.errors.isEmpty());
+}
+
 TEST(DBNavigator, ButtonsAreNamedByTheirHintsAndShowNoTooltips) {
   ControlsBench bench;
   const QStringList expected = {"First record",  "Prior record",  "Next record", "Last record",
