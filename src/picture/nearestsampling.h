@@ -9,5 +9,6 @@
 // The source index (0..sourceSize-1) that destination index destIndex (0..destSize-1) takes.
 [[nodiscard]] int NearestSourceIndex(int destIndex, int destSize, int sourceSize);
 
-// Draws source scaled into rect of target (clipped to target); pixels outside rect stay.
+// Draws source scaled into rect of target (clipped to target); pixels outside rect stay. The
+// target has whole bytes per pixel and no colour table; the source is converted to its format.
 void DrawNearest(QImage& target, const QRect& rect, const QImage& source);

@@ -1,0 +1,86 @@
+#include "jpegdecompressor.h"
+
+#include <algorithm>
+
+#include <jerror.h>
+
+namespace {
+
+// Evenly spaced grey levels, black to white, that a grayscale stream is diffused to.
+constexpr int kGreyLevels = 236;
+
+}  // namespace
+
+JpegDecompressor::Codec::~Codec() {
+  if (created) jpeg_destroy_decompress(&library);
+}
+
+JpegDecompressor::JpegDecompressor(const QByteArray& bytes) {
+  jpeg_decompress_struct& library = codec_.library;
+  library.err = InstallJpegErrorManager(codec_.errors);
+  JpegCall(codec_.errors, [&] {
+    jpeg_create_decompress(&library);
+    codec_.created = true;
+    jpeg_mem_src(&library, reinterpret_cast<const unsigned char*>(bytes.constData()),
+                 static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&library, TRUE);
+  });
+  if (static_cast<std::uint64_t>(library.image_width) * library.image_height > kMaxPixels) {
+    throw EJPEG(JERR_IMAGE_TOO_BIG);
+  }
+}
+
+int JpegDecompressor::Width() const { return static_cast<int>(codec_.library.image_width); }
+
+int JpegDecompressor::Height() const { return static_cast<int>(codec_.library.image_height); }
+
+void JpegDecompressor::Start() {
+  jpeg_decompress_struct& library = codec_.library;
+  library.scale_num = 1;
+  library.scale_denom = 1;
+  library.dct_method = JDCT_FLOAT;
+  library.do_block_smoothing = TRUE;
+  if (library.jpeg_color_space == JCS_GRAYSCALE) {
+    library.out_color_space = JCS_GRAYSCALE;
+    library.quantize_colors = TRUE;
+    library.desired_number_of_colors = kGreyLevels;
+    library.dither_mode = JDITHER_FS;
+    library.two_pass_quantize = FALSE;
+  } else {
+    library.out_color_space = JCS_RGB;
+  }
+  JpegCall(codec_.errors, [&] { jpeg_start_decompress(&library); });
+  if (Quantized()) levelRow_.resize(library.output_width);
+}
+
+void JpegDecompressor::ReadRow(unsigned char* rgb) {
+  if (!Quantized()) {
+    Read(rgb);
+    return;
+  }
+  Read(levelRow_.data());
+  const JSAMPROW grey = codec_.library.colormap[0];
+  for (unsigned char index : levelRow_) rgb = std::fill_n(rgb, 3, grey[index]);
+}
+
+void JpegDecompressor::SkipRows(int count) {
+  if (count <= 0) return;
+  if (Quantized()) {
+    // The error diffusion carries from row to row: every row must pass the quantizer.
+    for (int i = 0; i < count; ++i) Read(levelRow_.data());
+    return;
+  }
+  JpegCall(codec_.errors,
+           [&] { jpeg_skip_scanlines(&codec_.library, static_cast<JDIMENSION>(count)); });
+}
+
+void JpegDecompressor::Finish() {
+  SkipRows(static_cast<int>(codec_.library.output_height - codec_.library.output_scanline));
+  JpegCall(codec_.errors, [&] { jpeg_finish_decompress(&codec_.library); });
+}
+
+bool JpegDecompressor::Quantized() const { return codec_.library.quantize_colors != FALSE; }
+
+void JpegDecompressor::Read(JSAMPROW row) {
+  JpegCall(codec_.errors, [&] { jpeg_read_scanlines(&codec_.library, &row, 1); });
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <vector>
+
+#include "jpegerrormanager.h"
+
+// The decoding of one JPEG stream with the drawing settings: full scale, floating-point inverse
+// DCT, block smoothing, the library's default upsampling, 8-bit RGB out; a grayscale stream
+// goes to 236 evenly spaced grey levels with Floyd-Steinberg diffusion. Rows come out one at a
+// time as RGB triples. Every library failure raises EJPEG; the decompressor is destroyed on
+// every path.
+class JpegDecompressor {
+ public:
+  // Above this many pixels a stream is refused right after its header, before anything is
+  // allocated from its dimensions: a tiny file may claim 65500 x 65500.
+  static constexpr std::uint64_t kMaxPixels = 250'000'000;
+
+  // Reads the header of bytes, which must outlive the decompressor.
+  explicit JpegDecompressor(const QByteArray& bytes);
+
+  [[nodiscard]] int Width() const;
+  [[nodiscard]] int Height() const;
+
+  // Starts decoding; a progressive stream is read whole here.
+  void Start();
+  // Decodes the next row into rgb (3 * Width() bytes).
+  void ReadRow(unsigned char* rgb);
+  // Passes over the next count rows without handing them out.
+  void SkipRows(int count);
+  // Ends decoding after the last row has been read or skipped.
+  void Finish();
+
+ private:
+  // The library's object, destroyed also when the constructor fails after creating it.
+  struct Codec {
+    Codec() = default;
+    ~Codec();
+    Codec(const Codec&) = delete;
+    Codec& operator=(const Codec&) = delete;
+
+    jpeg_decompress_struct library{};
+    JpegErrorManager errors;
+    bool created = false;
+  };
+
+  [[nodiscard]] bool Quantized() const;
+  void Read(JSAMPROW row);
+
+  Codec codec_;
+  std::vector<unsigned char> levelRow_;  // grey level indices of a quantized row
+};

@@ -1,0 +1,45 @@
+#include "jpegsampleddecode.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "jpegdecompressor.h"
+#include "nearestsampling.h"
+
+namespace {
+
+std::vector<int> SourceIndices(int destSize, int sourceSize) {
+  std::vector<int> indices(static_cast<std::size_t>(destSize));
+  for (int i = 0; i < destSize; ++i) indices[i] = NearestSourceIndex(i, destSize, sourceSize);
+  return indices;
+}
+
+}  // namespace
+
+QImage DecodeJpegSampled(const QByteArray& bytes, int width, int height) {
+  JpegDecompressor decompressor(bytes);
+  const int sourceWidth = decompressor.Width();
+  const int sourceHeight = decompressor.Height();
+  QImage result(std::max(width, 0), std::max(height, 0), QImage::Format_RGB888);
+  const std::vector<int> columns = SourceIndices(result.width(), sourceWidth);
+  const std::vector<int> rows = SourceIndices(result.height(), sourceHeight);
+  std::vector<unsigned char> scanline(static_cast<std::size_t>(sourceWidth) * 3);
+
+  decompressor.Start();
+  int nextSourceRow = 0;  // the row the decompressor hands out next
+  for (int y = 0; y < result.height(); ++y) {
+    unsigned char* out = result.scanLine(y);
+    if (y > 0 && rows[y] == rows[y - 1]) {
+      std::copy_n(result.constScanLine(y - 1), result.width() * 3, out);
+      continue;
+    }
+    decompressor.SkipRows(rows[y] - nextSourceRow);
+    decompressor.ReadRow(scanline.data());
+    nextSourceRow = rows[y] + 1;
+    for (int x = 0; x < result.width(); ++x) {
+      std::copy_n(&scanline[static_cast<std::size_t>(columns[x]) * 3], 3, out + 3 * x);
+    }
+  }
+  decompressor.Finish();
+  return result;
+}

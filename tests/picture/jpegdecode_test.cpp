@@ -1,0 +1,172 @@
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <set>
+
+#include <jpeglib.h>
+
+#include <jerror.h>
+
+#include "jpegfixtures.h"
+#include "jpegimage.h"
+
+namespace {
+
+// Draws the image at its own size, as the picture display does, and returns what was drawn.
+QImage DrawWhole(TJPEGImage& image) {
+  QImage canvas(image.Width(), image.Height(), QImage::Format_RGB888);
+  canvas.fill(Qt::magenta);
+  QPainter painter(&canvas);
+  image.Draw(painter, canvas.rect());
+  return canvas;
+}
+
+class ColourDecode : public testing::TestWithParam<StreamKind> {};
+
+TEST_P(ColourDecode, BitmapEqualsTheIndependentDecoder) {
+  const QByteArray stream = MakeStream(GetParam());
+  TJPEGImage image;
+  image.LoadFromBytes(stream);
+  const QImage expected = DjpegFloat(stream);
+  ASSERT_EQ(expected.size(), QSize(203, 157));
+  EXPECT_TRUE(DrawWhole(image) == expected);
+}
+
+std::vector<StreamKind> ColourStreamKinds() {
+  std::vector<StreamKind> kinds = StreamKinds();
+  std::erase_if(kinds, [](const StreamKind& kind) { return kind.switches.contains("-grayscale"); });
+  return kinds;
+}
+
+std::string KindName(const testing::TestParamInfo<StreamKind>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Streams, ColourDecode, testing::ValuesIn(ColourStreamKinds()), KindName);
+
+// The grey levels a grayscale stream is diffused to: 236, evenly spaced from black to white.
+std::set<int> GreyLevels() {
+  std::set<int> levels;
+  for (int j = 0; j < 236; ++j) levels.insert((j * 255 + 117) / 235);
+  return levels;
+}
+
+std::set<int> GreysOf(const QImage& bitmap) {
+  std::set<int> greys;
+  for (int y = 0; y < bitmap.height(); ++y) {
+    for (int x = 0; x < bitmap.width(); ++x) {
+      const QRgb pixel = bitmap.pixel(x, y);
+      EXPECT_TRUE(qRed(pixel) == qGreen(pixel) && qGreen(pixel) == qBlue(pixel));
+      greys.insert(qRed(pixel));
+    }
+  }
+  return greys;
+}
+
+TEST(GrayscaleDecode, GivesOnlyTheLevelsWithErrorDiffusion) {
+  const QByteArray stream = Cjpeg(MakePicture("gradient", {300, 300}), {"-grayscale"});
+  TJPEGImage image;
+  image.LoadFromBytes(stream);
+  const QImage bitmap = DrawWhole(image);
+  const std::set<int> greys = GreysOf(bitmap);
+  const std::set<int> levels = GreyLevels();
+  EXPECT_TRUE(std::includes(levels.begin(), levels.end(), greys.begin(), greys.end()));
+  EXPECT_GT(greys.size(), 100u);
+  // The independent decoder, asked for the same quantisation, agrees pixel for pixel.
+  EXPECT_TRUE(bitmap == DjpegFloat(stream, {"-colors", "236", "-dither", "fs"}));
+}
+
+TEST(GrayscaleDecode, FlatGreyBetweenTwoLevelsIsDiffusedOverBoth) {
+  const std::set<int> levels = GreyLevels();
+  int grey = 1;
+  while (levels.contains(grey)) ++grey;  // the first value that is not a level
+  QImage flat(64, 64, QImage::Format_RGB888);
+  flat.fill(QColor(grey, grey, grey));
+  TJPEGImage image;
+  image.LoadFromBytes(Cjpeg(flat, {"-grayscale", "-quality", "100"}));
+  const QImage bitmap = DrawWhole(image);
+  EXPECT_EQ(GreysOf(bitmap), (std::set<int>{grey - 1, grey + 1}));
+  double sum = 0;
+  for (int y = 0; y < bitmap.height(); ++y) {
+    for (int x = 0; x < bitmap.width(); ++x) sum += qRed(bitmap.pixel(x, y));
+  }
+  EXPECT_NEAR(sum / (64 * 64), grey, 0.05);
+}
+
+// A baseline stream with its frame header rewritten by edit (offset of the SOF marker given).
+QByteArray WithFrameHeader(const std::function<void(QByteArray&, qsizetype)>& edit) {
+  QByteArray stream = MakeStream(StreamKindNamed("baseline_420"));
+  edit(stream, MarkerOffsets(stream, 0xC0).at(0));
+  return stream;
+}
+
+QByteArray CutAt(double fractionOfData) {
+  QByteArray stream = MakeStream(StreamKindNamed("baseline_420"));
+  const qsizetype scan = MarkerOffsets(stream, 0xDA).at(0);
+  stream.truncate(scan + static_cast<qsizetype>((stream.size() - scan) * fractionOfData));
+  return stream;
+}
+
+struct BadInput {
+  const char* name;
+  std::function<QByteArray()> bytes;
+  int loadCode;  // 0: loads
+  int drawCode;  // 0: draws
+};
+
+void PrintTo(const BadInput& input, std::ostream* out) { *out << input.name; }
+
+class BadInputs : public testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputs, FailAtTheirStepWithTheirCode) {
+  TJPEGImage image;
+  const QString loadError = MessageOf([&] { image.LoadFromBytes(GetParam().bytes()); });
+  EXPECT_EQ(loadError, GetParam().loadCode == 0 ? QString() : JpegErrorText(GetParam().loadCode));
+  if (GetParam().loadCode != 0) return;
+  const QString drawError = MessageOf([&] { (void)image.Bitmap(); });
+  EXPECT_EQ(drawError, GetParam().drawCode == 0 ? QString() : JpegErrorText(GetParam().drawCode));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, BadInputs,
+    testing::Values(BadInput{"empty_data", [] { return QByteArray(); }, 0, 41},
+                    BadInput{"bitmap_file_bytes",
+                             [] { return QByteArray("BM\x36\x00\x00\x00", 6); }, 52, 0},
+                    BadInput{"cut_inside_the_header",
+                             [] {
+                               QByteArray stream = MakeStream(StreamKindNamed("baseline_420"));
+                               return stream.left(MarkerOffsets(stream, 0xC4).at(1) + 9);
+                             },
+                             JERR_BAD_HUFF_TABLE, 0},
+                    BadInput{"cut_inside_the_data", [] { return CutAt(0.5); }, 0, 0},
+                    BadInput{"claims_65500_by_65500",
+                             [] {
+                               return WithFrameHeader([](QByteArray& stream, qsizetype sof) {
+                                 stream.replace(sof + 5, 4, QByteArray("\xFF\xDC\xFF\xDC", 4));
+                               });
+                             },
+                             42, 0},
+                    BadInput{"twelve_bit_samples",
+                             [] {
+                               return WithFrameHeader([](QByteArray& stream, qsizetype sof) {
+                                 stream[sof + 1] = static_cast<char>(0xC1);  // extended sequential
+                                 stream[sof + 4] = 12;
+                               });
+                             },
+                             JERR_BAD_PRECISION, 0},
+                    BadInput{"arithmetic_coded",
+                             [] { return MakeStream(StreamKindNamed("arithmetic")); }, 0, 0}),
+    [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+
+TEST(BadInputs, DataCutShortDrawsTheMissingPartGrey) {
+  TJPEGImage image;
+  image.LoadFromBytes(CutAt(0.5));
+  const QImage bitmap = DrawWhole(image);
+  for (int y = bitmap.height() - 16; y < bitmap.height(); ++y) {
+    for (int x = 0; x < bitmap.width(); ++x) ASSERT_EQ(bitmap.pixel(x, y), qRgb(128, 128, 128));
+  }
+  EXPECT_NE(bitmap.pixel(100, 60), qRgb(128, 128, 128));
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <ostream>
+#include <vector>
+
+#include "exception.h"
+
+// Pictures and streams made by the tests themselves, and the independent command-line codec
+// (cjpeg/djpeg) run on them through pipes.
+
+// A deterministic RGB picture: "gradient", "noise", "shapes" or "stripes".
+[[nodiscard]] QImage MakePicture(const QString& kind, QSize size);
+
+// The picture as a binary PPM (P6).
+[[nodiscard]] QByteArray ToPpm(const QImage& picture);
+
+// Runs program with args, feeding input on its standard input; returns its standard output.
+// Records a test failure when it does not end with one of the accepted exit codes.
+[[nodiscard]] QByteArray RunTool(const QString& program, const QStringList& args,
+                                 const QByteArray& input, std::vector<int> acceptedExitCodes = {0});
+
+// cjpeg's encoding of the picture with the given switches.
+[[nodiscard]] QByteArray Cjpeg(const QImage& picture, const QStringList& switches);
+
+// djpeg -dct float's decoding of a stream with any further switches, as RGB (warnings about
+// damaged data allowed).
+[[nodiscard]] QImage DjpegFloat(const QByteArray& stream, const QStringList& switches = {});
+
+// Offsets of every FF xx marker with the given second byte (exact for markers after the
+// header too, since the entropy-coded data stuffs each FF data byte).
+[[nodiscard]] std::vector<qsizetype> MarkerOffsets(const QByteArray& stream, unsigned char marker);
+
+// A stream of the kind that cjpeg makes with the given switches, from a picture of uneven
+// size (partial blocks and MCUs at the right and bottom edges).
+struct StreamKind {
+  const char* name;
+  QStringList switches;
+  bool cutAfterSecondScan = false;  // a progressive stream with its later scans missing
+};
+
+[[nodiscard]] std::vector<StreamKind> StreamKinds();
+[[nodiscard]] StreamKind StreamKindNamed(const char* name);
+void PrintTo(const StreamKind& kind, std::ostream* out);
+[[nodiscard]] QByteArray MakeStream(const StreamKind& kind);
+
+// The message of the exception that action raises, or an empty text when it raises none.
+template <class Action>
+[[nodiscard]] QString MessageOf(Action&& action) {
+  try {
+    action();
+  } catch (const Exception& error) {
+    return error.Message();
+  }
+  return {};
+}
+
+// "JPEG error #code", the text the user sees.
+[[nodiscard]] QString JpegErrorText(int code);
