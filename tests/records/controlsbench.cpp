@@ -20,9 +20,13 @@ ControlsBench::ControlsBench(const QStringList& names, const QString& schema)
       errors << QString::fromUtf8(e.what());
     }
   });
-  database.Exec(schema);
+  if (schema.isEmpty()) {
+    database.CreatePictureTable();
+  } else {
+    database.Execute(schema);
+  }
   for (const QString& name : names) {
-    database.Exec(QStringLiteral("insert into jpegpic (PicName) values ('%1')").arg(name));
+    database.Execute(QStringLiteral("insert into jpegpic (PicName) values (?)"), {name});
   }
   table.SetSQL(QStringLiteral("select * from jpegpic"));
   table.SetConnectionString(TestDatabase::kConnectionString);
@@ -63,7 +67,12 @@ QString ControlsBench::CurrentName() {
 }
 
 QStringList ControlsBench::StoredNames() {
-  return database.Column(QStringLiteral("select PicName from jpegpic order by id"));
+  QStringList names;
+  for (const auto& row :
+       database.Query(QStringLiteral("select PicName from jpegpic order by id"))) {
+    names << row.at(0).toString();
+  }
+  return names;
 }
 
 std::shared_ptr<ConfirmationSeen> AnswerNextConfirmation(ConfirmAnswer answer) {

@@ -22,9 +22,11 @@
 // every message that reached the error box.
 class ControlsBench {
  public:
-  // Creates "jpegpic" with the given schema (SQL) and the named records.
-  explicit ControlsBench(const QStringList& names = {},
-                         const QString& schema = TestDatabase::kDefaultSchema);
+  // The project's picture table, or one made by the given SQL.
+  static inline const QString kProjectSchema;
+
+  // Creates "jpegpic" on a fresh SQLite database and fills in the named records.
+  explicit ControlsBench(const QStringList& names = {}, const QString& schema = kProjectSchema);
   ~ControlsBench();
 
   void Open();
@@ -33,7 +35,7 @@ class ControlsBench {
   [[nodiscard]] QString CurrentName();      // the table's current PicName
   [[nodiscard]] QStringList StoredNames();  // the database's names, in row order
 
-  TestDatabase database;
+  TestDatabase database{TestEngine::SQLite};
   TADOQuery table{QStringLiteral("ADOTAble1")};
   TDataSource source;
   QWidget window;

@@ -117,11 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       ""}),
         ::testing::Values(
-            TableRow{"browsing", kTwoNames, TestDatabase::kDefaultSchema, true,
+            TableRow{"browsing", kTwoNames, ControlsBench::kProjectSchema, true,
                      TDataSetState::dsEdit},
-            TableRow{"empty_table", {}, TestDatabase::kDefaultSchema, true,
+            TableRow{"empty_table", {}, ControlsBench::kProjectSchema, true,
                      TDataSetState::dsInsert},
-            TableRow{"closed", kTwoNames, TestDatabase::kDefaultSchema, false,
+            TableRow{"closed", kTwoNames, ControlsBench::kProjectSchema, false,
                      TDataSetState::dsInactive})),
     [](const ::testing::TestParamInfo<std::tuple<ChangeRow, TableRow>>& info) {
       return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
@@ -225,7 +225,7 @@ TEST(DBEdit, MissingFieldIsReportedUnderTheBoxName) {
   ControlsBench bench({},
                       "create table jpegpic (id integer primary key autoincrement, "
                       "Title varchar(50), Pic longvarbinary)");
-  bench.database.Exec("insert into jpegpic (Title) values ('x')");
+  bench.database.Execute("insert into jpegpic (Title) values ('x')");
   bench.Open();
   EXPECT_EQ(bench.errors, QStringList({"DBEdit1: Field 'PicName' not found"}));
   EXPECT_TRUE(bench.table.Active());
