@@ -19,9 +19,11 @@ class NavigatorBarTest : public EndToEndTest {
  protected:
   QStringList Sql(const QString& sql) {
     QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"), {DatabasePath(), sql});
+    // The program may hold the file's lock for a moment while it writes.
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), DatabasePath(), sql});
     EXPECT_TRUE(sqlite.waitForFinished(20000) && sqlite.exitCode() == 0)
-        << sqlite.readAllStandardError().toStdString();
+        << sql.toStdString() << ": " << sqlite.readAllStandardError().toStdString();
     return QString::fromUtf8(sqlite.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
   }
 
