@@ -109,6 +109,17 @@ TEST_F(NavigatorBarTest, ClickingTheButtonsBrowsesAndChangesTheStoredRecords) {
   Click(window, Post);
   EXPECT_EQ(StoredNamesBecome({"Harbors", "Orchard"}), QStringList({"Harbors", "Orchard"}));
 
+  // From the load button the arrows lead into the bar, where Right moves along the buttons
+  // and Space clicks one: here Delete, whose confirmation Escape turns down.
+  ClickAt(window, kNameBox);
+  for (const char* keys : {"Tab", "Right", "Right", "Right", "Right", "Right", "Right", "space"}) {
+    program->Key(window, QString::fromLatin1(keys));
+  }
+  const unsigned long refused = program->WaitForWindow(QStringLiteral("Confirm"));
+  ASSERT_NE(refused, 0u);
+  program->Key(refused, QStringLiteral("Escape"));
+  EXPECT_EQ(StoredNamesBecome({"Harbors", "Orchard"}), QStringList({"Harbors", "Orchard"}));
+
   program->Key(window, QStringLiteral("alt+F4"));
   EXPECT_EQ(program->WaitForExit(), 0);
 }

@@ -245,6 +245,23 @@ TEST(DBEdit, MaximumLengthIsTheFieldSize) {
   EXPECT_EQ(bench.StoredNames(), QStringList({"abcdefghij"}));
 }
 
+// SQLite keeps longer text in a varchar(10) column; the box must not cut it on display, or a
+// later edit would store the cut text.
+TEST(DBEdit, LongerStoredValueIsShownWhole) {
+  ControlsBench bench({"short", "a name longer than ten"},
+                      "create table jpegpic (id integer primary key autoincrement, "
+                      "PicName varchar(10), Pic longvarbinary)");
+  bench.Open();
+  bench.Click(nbNext);
+  EXPECT_EQ(bench.edit->text(), "a name longer than ten");
+  bench.edit->setFocus();
+  QTest::keyClick(bench.edit, Qt::Key_Backspace);
+  bench.Click(nbPost);
+  EXPECT_EQ(bench.StoredNames(), QStringList({"short", "a name longer than te"}));
+  bench.Click(nbFirst);
+  EXPECT_EQ(bench.edit->maxLength(), 10);
+}
+
 TEST(DBEdit, MissingFieldIsReportedUnderTheBoxName) {
   ControlsBench bench({},
                       "create table jpegpic (id integer primary key autoincrement, "
