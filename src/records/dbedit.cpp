@@ -67,7 +67,7 @@ class TDBEdit::Link : public TDataLink {
 
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), link_(std::make_unique<Link>(*this)) {
   setReadOnly(true);
-  connect(this, &QLineEdit::textEdited, this, [this] { modified_ = true; });
+  connect(this, &QLineEdit::textEdited, this, [this] { Guarded([this] { modified_ = true; }); });
 }
 
 TDBEdit::~TDBEdit() = default;
