@@ -1,11 +1,13 @@
 #include "odbcstatement.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "odbcapi.h"
 #include "odbcconnection.h"
+#include "odbcerror.h"
 
 namespace {
 
@@ -91,8 +93,13 @@ void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& par
   std::u16string text = sql.toStdU16String();
   const SQLRETURN result = api.ExecDirect(
       statement_.Get(), reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size()));
+  // The diagnostics go with the next call on the handle: collect them before unbinding.
+  std::optional<EOdbcError> failure;
+  if (result != SQL_NO_DATA && !SQL_SUCCEEDED(result)) {
+    failure = EOdbcError::FromHandle(SQL_HANDLE_STMT, statement_.Get());
+  }
   api.FreeStmt(statement_.Get(), SQL_RESET_PARAMS);
-  if (result != SQL_NO_DATA) statement_.Check(result);
+  if (failure) throw *failure;
 }
 
 std::vector<OdbcColumn> OdbcStatement::Columns() {
@@ -235,3 +242,5 @@ std::vector<QString> OdbcStatement::ColumnOfEachRow(SQLUSMALLINT column) {
 }
 
 void OdbcStatement::CloseCursor() { OdbcApi::Instance().FreeStmt(statement_.Get(), SQL_CLOSE); }
+
+void OdbcStatement::Cancel() noexcept { OdbcApi::Instance().Cancel(statement_.Get()); }

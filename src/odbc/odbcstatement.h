@@ -37,6 +37,8 @@ class OdbcStatement {
   [[nodiscard]] std::vector<QString> BestRowIdentifier(const QString& table);
 
   void CloseCursor();
+  // Asks the driver to stop the statement; the only call that may come from another thread.
+  void Cancel() noexcept;
 
  private:
   QByteArray ReadLong(SQLUSMALLINT column, SQLSMALLINT cType, int terminatorBytes, bool& isNull);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "connectionstring.h"
 #include "databaseerror.h"
 #include "datasetmessages.h"
 #include "datasource.h"
@@ -11,6 +10,7 @@
 #include "odbcconnection.h"
 #include "resultcopy.h"
 #include "rowwriter.h"
+#include "tableconnection.h"
 #include "tableshape.h"
 
 namespace {
@@ -19,34 +19,6 @@ TFieldKind KindOf(const OdbcColumn& column) {
   if (column.IsLongBinary()) return TFieldKind::Blob;
   if (column.IsBoundedText()) return TFieldKind::String;
   return TFieldKind::Other;
-}
-
-std::vector<QVariant> NullValues(const std::vector<OdbcColumn>& columns) {
-  std::vector<QVariant> values;
-  for (const OdbcColumn& column : columns) {
-    switch (column.ValueType()) {
-      case OdbcValueType::Binary:
-        values.emplace_back(QMetaType::fromType<QByteArray>());
-        break;
-      case OdbcValueType::Integer:
-        values.emplace_back(QMetaType::fromType<qint64>());
-        break;
-      case OdbcValueType::Real:
-        values.emplace_back(QMetaType::fromType<double>());
-        break;
-      case OdbcValueType::Text:
-        values.emplace_back(QMetaType::fromType<QString>());
-        break;
-    }
-  }
-  return values;
-}
-
-bool SameLayout(const std::vector<OdbcColumn>& a, const std::vector<OdbcColumn>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const OdbcColumn& x, const OdbcColumn& y) {
-                      return x.name == y.name && x.sqlType == y.sqlType;
-                    });
 }
 
 }  // namespace
@@ -132,6 +104,37 @@ struct TADOQuery::Impl {
     }
   }
 
+  void Scrolled() {
+    Notify(&TDataSource::NotifyDataSetChanged);
+    AfterScroll();
+  }
+
+  // First (toLast false) and Last.
+  void MoveToEnd(bool toLast) {
+    CheckBrowseMode();
+    current = rows.empty() ? -1 : toLast ? int(rows.size()) - 1 : 0;
+    (toLast ? eof : bof) = true;
+    (toLast ? bof : eof) = rows.empty();
+    Scrolled();
+  }
+
+  // Next (+1) and Prior (-1): nothing at a set flag of that end; at the last record the
+  // record stays and the flag is set.
+  void Step(int direction) {
+    CheckBrowseMode();
+    bool& ahead = direction > 0 ? eof : bof;
+    bool& behind = direction > 0 ? bof : eof;
+    if (ahead) return;
+    behind = false;
+    const int next = current + direction;
+    if (next >= 0 && next < int(rows.size())) {
+      current = next;
+    } else {
+      ahead = true;
+    }
+    Scrolled();
+  }
+
   [[nodiscard]] RowWriter Writer() { return RowWriter(*connection, shape, columns); }
 
   void Load(ResultCopy result) {
@@ -174,7 +177,7 @@ void TADOQuery::SetActive(bool active) {
 void TADOQuery::Open() {
   Impl& d = *impl_;
   if (Active()) return;
-  auto connection = std::make_unique<OdbcConnection>(OdbcConnectionString(d.connectionString));
+  std::unique_ptr<OdbcConnection> connection = OpenTableConnection(d.connectionString);
   ResultCopy result = ReadWholeResult(*connection, d.sql, d.commandTimeout);
   d.shape = ProbeTable(*connection, d.sql, result.columns);
   d.connection = std::move(connection);
@@ -198,9 +201,10 @@ void TADOQuery::Close() {
   d.current = -1;
   d.bof = d.eof = true;
   d.connection.reset();
-  d.Notify(&TDataSource::NotifyActiveChanged);
+  // Fields go before the controls hear of it: they must drop what they hold of them.
   d.fields.clear();
   d.columns.clear();
+  d.Notify(&TDataSource::NotifyActiveChanged);
 }
 
 TDataSetState TADOQuery::State() const { return impl_->state; }
@@ -238,53 +242,13 @@ int TADOQuery::FieldCount() const { return int(impl_->fields.size()); }
 
 TField& TADOQuery::Fields(int index) { return *impl_->fields.at(std::size_t(index)); }
 
-void TADOQuery::First() {
-  Impl& d = *impl_;
-  d.CheckBrowseMode();
-  d.current = d.rows.empty() ? -1 : 0;
-  d.bof = true;
-  d.eof = d.rows.empty();
-  d.Notify(&TDataSource::NotifyDataSetChanged);
-  d.AfterScroll();
-}
+void TADOQuery::First() { impl_->MoveToEnd(false); }
 
-void TADOQuery::Last() {
-  Impl& d = *impl_;
-  d.CheckBrowseMode();
-  d.current = int(d.rows.size()) - 1;
-  d.eof = true;
-  d.bof = d.rows.empty();
-  d.Notify(&TDataSource::NotifyDataSetChanged);
-  d.AfterScroll();
-}
+void TADOQuery::Last() { impl_->MoveToEnd(true); }
 
-void TADOQuery::Next() {
-  Impl& d = *impl_;
-  d.CheckBrowseMode();
-  if (d.eof) return;
-  d.bof = false;
-  if (d.current + 1 < int(d.rows.size())) {
-    ++d.current;
-  } else {
-    d.eof = true;
-  }
-  d.Notify(&TDataSource::NotifyDataSetChanged);
-  d.AfterScroll();
-}
+void TADOQuery::Next() { impl_->Step(+1); }
 
-void TADOQuery::Prior() {
-  Impl& d = *impl_;
-  d.CheckBrowseMode();
-  if (d.bof) return;
-  d.eof = false;
-  if (d.current > 0) {
-    --d.current;
-  } else {
-    d.bof = true;
-  }
-  d.Notify(&TDataSource::NotifyDataSetChanged);
-  d.AfterScroll();
-}
+void TADOQuery::Prior() { impl_->Step(-1); }
 
 void TADOQuery::Insert() {
   Impl& d = *impl_;
@@ -293,8 +257,7 @@ void TADOQuery::Insert() {
   d.buffer = StoredRow::Known(NullValues(d.columns));
   d.changed.assign(d.columns.size(), false);
   d.SetState(TDataSetState::dsInsert);
-  d.Notify(&TDataSource::NotifyDataSetChanged);
-  d.AfterScroll();
+  d.Scrolled();
 }
 
 void TADOQuery::Edit() {
@@ -352,8 +315,7 @@ void TADOQuery::Delete() {
   d.rows.erase(d.rows.begin() + d.current);
   d.SetState(TDataSetState::dsBrowse);
   d.ResyncFlags();
-  d.Notify(&TDataSource::NotifyDataSetChanged);
-  d.AfterScroll();
+  d.Scrolled();
 }
 
 void TADOQuery::Refresh() {

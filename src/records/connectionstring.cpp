@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // ODBC quoting: a value holding ';', '{', '}', '=' or outer blanks goes in braces, with '}'
@@ -27,14 +29,18 @@ QString OdbcKey(const QString& key) {
 
 }  // namespace
 
-QString OdbcConnectionString(const QString& connectionString) {
+OdbcConnectionSettings ParseConnectionString(const QString& connectionString) {
+  OdbcConnectionSettings result;
   QStringList settings;
   for (const QString& part : connectionString.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
     const qsizetype equals = part.indexOf(QLatin1Char('='));
     if (equals < 0) continue;
     const QString key = OdbcKey(part.left(equals));
     if (key.isEmpty()) continue;
-    settings.push_back(key + QLatin1Char('=') + Quoted(part.mid(equals + 1).trimmed()));
+    const QString value = part.mid(equals + 1).trimmed();
+    if (key == QLatin1String("DSN")) result.dataSource = value;
+    settings.push_back(key + QLatin1Char('=') + Quoted(value));
   }
-  return settings.join(QLatin1Char(';'));
+  result.text = settings.join(QLatin1Char(';'));
+  return result;
 }

@@ -134,7 +134,13 @@ RowWriter::Condition RowWriter::Identify(const StoredRow& original,
   Condition condition;
   QStringList terms;
   for (int column : compared) {
-    terms.push_back(Quote(columns_[std::size_t(column)].name) + equal);
+    const QString& charset = shape_.charset[std::size_t(column)];
+    const QString name = Quote(columns_[std::size_t(column)].name);
+    // MariaDB's usual collations take "abc" for "ABC " and would hide such a change.
+    terms.push_back(
+        charset.isEmpty()
+            ? name + equal
+            : QStringLiteral("BINARY %1 <=> BINARY CONVERT(? USING %2)").arg(name, charset));
     condition.parameters.push_back(original.values[std::size_t(column)]);
   }
   condition.where = terms.join(QStringLiteral(" AND "));
@@ -163,11 +169,16 @@ StoredRow RowWriter::ReadBack(const StoredRow& written, const QString& where,
                               const std::vector<QVariant>& parameters,
                               const std::vector<bool>& known) {
   if (!where.isEmpty()) {
-    ResultCopy stored = ReadWholeResult(
-        connection_, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Table(), where), 0,
-        parameters);
-    if (stored.rows.size() == 1 && stored.columns.size() == columns_.size()) {
-      return std::move(stored.rows.front());
+    // The row is written already: failing to read it back must not report the write as
+    // failed, or posting again would write it twice.
+    try {
+      ResultCopy stored = ReadWholeResult(
+          connection_, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Table(), where), 0,
+          parameters);
+      if (stored.rows.size() == 1 && SameLayout(stored.columns, columns_)) {
+        return std::move(stored.rows.front());
+      }
+    } catch (const Exception&) {
     }
   }
   // Not to be read back: what we wrote is all we know of the row.

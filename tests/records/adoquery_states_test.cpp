@@ -9,43 +9,6 @@
 
 namespace {
 
-// A script step: an operation name, or "Name=<text>" to type a name into PicName.
-void RunStep(TADOQuery& table, const QString& step) {
-  if (step.startsWith(QLatin1String("Name="))) {
-    table.FieldByName(QStringLiteral("PicName")).SetAsString(step.mid(5));
-  } else if (step == QLatin1String("Open")) {
-    table.Open();
-  } else if (step == QLatin1String("First")) {
-    table.First();
-  } else if (step == QLatin1String("Last")) {
-    table.Last();
-  } else if (step == QLatin1String("Next")) {
-    table.Next();
-  } else if (step == QLatin1String("Prior")) {
-    table.Prior();
-  } else if (step == QLatin1String("Insert")) {
-    table.Insert();
-  } else if (step == QLatin1String("Edit")) {
-    table.Edit();
-  } else if (step == QLatin1String("Post")) {
-    table.Post();
-  } else if (step == QLatin1String("Cancel")) {
-    table.Cancel();
-  } else if (step == QLatin1String("Delete")) {
-    table.Delete();
-  } else if (step == QLatin1String("Refresh")) {
-    table.Refresh();
-  } else {
-    FAIL() << "unknown step " << step.toStdString();
-  }
-}
-
-void RunAll(TADOQuery& table, const char* steps) {
-  for (const QString& step : QString::fromUtf8(steps).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-    RunStep(table, step);
-  }
-}
-
 struct StateCase {
   const char* name;
   int records;
@@ -198,6 +161,17 @@ TEST_P(TableFields, AreFoundIgnoringCaseWithTheirKinds) {
             QStringLiteral("ADOTAble1: Field 'Picture' not found"));
 }
 
+TEST_P(TableFields, ShortBinaryPicIsAnotherKindOfField) {
+  Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
+  // SQLite's driver reports a column declared blob as SQL_BINARY of 255 bytes.
+  Database().Execute(Database().Engine() == TestEngine::SQLite
+                         ? QStringLiteral("CREATE TABLE jpegpic (PicName varchar(50), Pic blob)")
+                         : QStringLiteral("CREATE TABLE jpegpic (PicName varchar(50), Pic "
+                                          "varbinary(255))"));
+  table->Open();
+  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).Kind(), TFieldKind::Other);
+}
+
 TEST_P(TableFields, WriterStoresItsBytesAtRelease) {
   AddRecords(1);
   table->Open();
@@ -225,6 +199,15 @@ TEST_P(TableFields, WriterStoresItsBytesAtRelease) {
   EXPECT_TRUE(pic.IsNull()) << "a writer that got nothing stores an absent value";
   table->Post();
   EXPECT_TRUE(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0).isNull());
+}
+
+TEST_P(TableFields, FailingFirstPictureLeavesTableOpenOnFirstRecord) {
+  AddRecords(2);
+  table->AfterScroll = [](TADOQuery&) { throw Exception(QStringLiteral("picture failed")); };
+  EXPECT_EQ(FailureOf([&] { table->Open(); }), QStringLiteral("picture failed"));
+  EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(CurrentName(), QStringLiteral("r1"));
+  EXPECT_TRUE(table->Bof());
 }
 
 PIXHOLD_ON_EVERY_ENGINE(TableFields);

@@ -26,6 +26,11 @@ class NotificationRecorder : public TDataLink {
   [[nodiscard]] QString Take();  // the events so far, joined by blanks; clears them
 };
 
+// Runs a script step on the table: an operation name ("Open", "Next", "Post", ...), or
+// "Name=<text>" to write PicName; RunAll runs blank-separated steps.
+void RunStep(TADOQuery& table, const QString& step);
+void RunAll(TADOQuery& table, const char* steps);
+
 // A picture table "ADOTAble1" set up as the program sets it up, over the test's database,
 // with a data source and a recorder bound to it.
 class TableTest : public DatabaseTest {
@@ -35,8 +40,8 @@ class TableTest : public DatabaseTest {
 
   // Fills jpegpic with records named r1, r2, ... in id order.
   void AddRecords(int count);
-  // PicName of every row in the database, in id order.
-  [[nodiscard]] QStringList StoredNames();
+  // PicName of every row in the database, in id order (or the order given).
+  [[nodiscard]] QStringList StoredNames(const QString& order = QStringLiteral("id"));
   [[nodiscard]] QString CurrentName() const;
   // Runs the message of the failure the call raises (empty when it raises none).
   template <class Call>
