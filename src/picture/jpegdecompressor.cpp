@@ -4,6 +4,8 @@
 
 #include <jerror.h>
 
+#include "picturelimits.h"
+
 namespace {
 
 // Evenly spaced grey levels, black to white, that a grayscale stream is diffused to.
@@ -25,7 +27,8 @@ JpegDecompressor::JpegDecompressor(const QByteArray& bytes) {
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&library, TRUE);
   });
-  if (static_cast<std::uint64_t>(library.image_width) * library.image_height > kMaxPixels) {
+  if (static_cast<std::uint64_t>(library.image_width) * library.image_height >
+      static_cast<std::uint64_t>(kMaxPicturePixels)) {
     throw EJPEG(JERR_IMAGE_TOO_BIG);
   }
 }

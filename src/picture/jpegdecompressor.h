@@ -11,13 +11,10 @@
 // DCT, block smoothing, the library's default upsampling, 8-bit RGB out; a grayscale stream
 // goes to 236 evenly spaced grey levels with Floyd-Steinberg diffusion. Rows come out one at a
 // time as RGB triples. Every library failure raises EJPEG; the decompressor is destroyed on
-// every path.
+// every path. A stream above the picture pixel limit is refused right after its header,
+// before anything is allocated from its dimensions: a tiny file may claim 65500 x 65500.
 class JpegDecompressor {
  public:
-  // Above this many pixels a stream is refused right after its header, before anything is
-  // allocated from its dimensions: a tiny file may claim 65500 x 65500.
-  static constexpr std::uint64_t kMaxPixels = 250'000'000;
-
   // Reads the header of bytes, which must outlive the decompressor.
   explicit JpegDecompressor(const QByteArray& bytes);
 

@@ -31,6 +31,6 @@ INSTANTIATE_TEST_SUITE_P(
                       TitleCase{"NonAsciiFirstCharacter", QString::fromUtf8("ÉCLAIR.x"),
                                 QString::fromUtf8("Éclair")},
                       TitleCase{"NameStartsWithDot", "/tmp/.hidden", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -66,14 +67,16 @@ TEST(ErrorBox, StopsAHeldButtonAndGivesTheFocusBack) {
   repeating->setDown(true);
 
   for (auto error : {Raised(EAbort()), Raised(Exception("Key violation"))}) {
+    repeating->grabMouse();
+    repeating->setDown(true);  // held: it would repeat its click
+    QSignalSpy repeats(repeating, &QPushButton::clicked);
     BoxRecorder recorder;
     ShowErrorBox(error, "Pixhold");
     EXPECT_FALSE(repeating->isDown());
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
-    repeating->grabMouse();
-    repeating->setDown(true);
+    QTest::qWait(repeating->autoRepeatDelay() + 3 * repeating->autoRepeatInterval());
+    EXPECT_EQ(repeats.count(), 0);
   }
-  repeating->releaseMouse();
   EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }));
 }
 

@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TextCase{"AccentedLastChar", QString::fromUtf8("café"),
                                QString::fromUtf8("café.")},
                       TextCase{"CharacterOutsideTheBasicPlane", kEmoji, kEmoji + "."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 class StartupFailureTextTest : public ::testing::TestWithParam<TextCase> {};
 
@@ -63,6 +63,6 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"EndsInExclamationMark", "Stop!", "Stop!."},
         TextCase{"PercentSignsStayAsTheyAre", "100% %1 %s", "100% %1 %s."},
         TextCase{"Empty", "", ""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace

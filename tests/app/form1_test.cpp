@@ -18,6 +18,7 @@
 #include "dbnavigator.h"
 #include "exceptionsink.h"
 #include "image.h"
+#include "testdatabase.h"
 #include "windowfont.h"
 
 namespace {
@@ -28,6 +29,7 @@ class Form1Test : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(config_.isValid());
+    previousOdbcIni_ = qgetenv("ODBCINI");
     qputenv("ODBCINI", config_.filePath("odbc.ini").toLocal8Bit());
     previous_ = SetExceptionSink([this](std::exception_ptr) { ++reported_; });
     form_ = std::make_unique<TForm1>();
@@ -35,6 +37,7 @@ class Form1Test : public ::testing::Test {
   void TearDown() override {
     form_.reset();
     SetExceptionSink(std::move(previous_));
+    qputenv("ODBCINI", previousOdbcIni_);
   }
 
   void ShowActive() {
@@ -50,6 +53,7 @@ class Form1Test : public ::testing::Test {
   }
 
   QTemporaryDir config_;
+  QByteArray previousOdbcIni_;
   ExceptionSink previous_;
   int reported_ = 0;
   std::unique_ptr<TForm1> form_;
@@ -101,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Form1PlaceTest,
                                            PlaceCase{"DBNavigator1", QRect(108, 8, 240, 25)},
                                            PlaceCase{"DBEdit1", QRect(192, 52, 121, 21)},
                                            PlaceCase{"BitBtn1", QRect(176, 408, 97, 25)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(Form1Test, ShowingOpensTheTableOnceAndReportsItsFailure) {
   ShowActive();
@@ -110,6 +114,21 @@ TEST_F(Form1Test, ShowingOpensTheTableOnceAndReportsItsFailure) {
   form_->showNormal();
   QApplication::processEvents();
   EXPECT_EQ(reported_, 1);
+}
+
+TEST(Form1OnDatabase, ShowingOpensThePictureTable) {
+  TestDatabase database(TestEngine::SQLite);
+  database.CreatePictureTable();
+  int reported = 0;
+  ExceptionSink previous = SetExceptionSink([&](std::exception_ptr) { ++reported; });
+  {
+    TForm1 form;
+    EXPECT_FALSE(form.ADOTAble1->Active());  // made closed
+    form.show();
+    EXPECT_TRUE(form.ADOTAble1->Active());
+  }
+  SetExceptionSink(std::move(previous));
+  EXPECT_EQ(reported, 0);
 }
 
 TEST_F(Form1Test, FocusStartsInTheNameBoxAndTabSkipsTheNavigator) {
@@ -149,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, Form1ArrowTest,
                                            ArrowCase{"Down", Qt::Key_Down, "DBNavigator1"},
                                            ArrowCase{"Left", Qt::Key_Left, "DBEdit1"},
                                            ArrowCase{"Up", Qt::Key_Up, "DBEdit1"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 struct ScrollCase {
   const char* name;
@@ -179,6 +198,6 @@ INSTANTIATE_TEST_SUITE_P(
                       ScrollCase{"OnePixelNarrow", QSize(379, 460), true, false},
                       ScrollCase{"OnePixelLow", QSize(470, 432), false, true},
                       ScrollCase{"Small", QSize(200, 200), true, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName());
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "endtoendtest.h"
 
 #include <QFile>
-#include <QProcess>
 
 void EndToEndTest::SetUp() {
   session_ = std::make_unique<DesktopSession>();
@@ -9,29 +8,24 @@ void EndToEndTest::SetUp() {
   ASSERT_TRUE(folder_.isValid());
 }
 
-QProcessEnvironment EndToEndTest::WithOdbcIni(const QByteArray& content) {
+QProcessEnvironment EndToEndTest::WithoutDataSource() {
   QFile ini(folder_.filePath(QStringLiteral("odbc.ini")));
-  EXPECT_TRUE(ini.open(QIODevice::WriteOnly));
-  ini.write(content);
-  ini.close();
+  EXPECT_TRUE(ini.open(QIODevice::WriteOnly));  // empty: no data source at all
   QProcessEnvironment environment;
   environment.insert(QStringLiteral("ODBCINI"), ini.fileName());
   return environment;
 }
 
-QProcessEnvironment EndToEndTest::WithoutDataSource() { return WithOdbcIni(QByteArray()); }
-
-QString EndToEndTest::DatabasePath() const {
-  return folder_.filePath(QStringLiteral("pictures.sqlite"));
+QProcessEnvironment EndToEndTest::WithEmptyDatabase(TestEngine engine) {
+  database_ = std::make_unique<TestDatabase>(engine);
+  database_->CreatePictureTable();
+  QProcessEnvironment environment;
+  environment.insert(QStringLiteral("ODBCINI"), TestDatabase::OdbcIniPath());
+  return environment;
 }
 
-QProcessEnvironment EndToEndTest::WithEmptyDatabase() {
-  QProcess sqlite;
-  sqlite.setStandardInputFile(QStringLiteral(PIXHOLD_SOURCE_DIR "/schema/sqlite.sql"));
-  sqlite.start(QStringLiteral("sqlite3"), {DatabasePath()});
-  EXPECT_TRUE(sqlite.waitForFinished(20000) && sqlite.exitCode() == 0)
-      << sqlite.readAllStandardError().toStdString();
-  return WithOdbcIni("[mysql_test]\nDriver=SQLite3\nDatabase=" + DatabasePath().toUtf8() + "\n");
+QString EndToEndTest::DatabasePath() const {
+  return database_ ? TestDatabase::Folder() + QStringLiteral("/pictures.sqlite") : QString();
 }
 
 std::unique_ptr<RunningProgram> EndToEndTest::Start(const QProcessEnvironment& environment,

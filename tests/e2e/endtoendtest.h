@@ -9,6 +9,7 @@
 
 #include "desktopsession.h"
 #include "runningprogram.h"
+#include "testdatabase.h"
 
 // Base of the end-to-end tests: a desktop session on the test display (skipped when there is
 // none), a private folder for databases and ODBC configurations, and the program started on it.
@@ -19,9 +20,13 @@ class EndToEndTest : public ::testing::Test {
 
   void SetUp() override;
 
-  // ODBC configurations: "mysql_test" missing, or on a new SQLite picture database.
+  // ODBC configurations for the program: "mysql_test" missing, or naming a fresh database
+  // with an empty picture table (Database() then reaches it for setting up rows or checking).
+  // An engine may be missing here: check TestDatabase::Unavailable(engine) first.
   [[nodiscard]] QProcessEnvironment WithoutDataSource();
-  [[nodiscard]] QProcessEnvironment WithEmptyDatabase();
+  [[nodiscard]] QProcessEnvironment WithEmptyDatabase(TestEngine engine = TestEngine::SQLite);
+  [[nodiscard]] TestDatabase& Database() { return *database_; }
+  // The database file of a SQLite one, for the sqlite3 tool.
   [[nodiscard]] QString DatabasePath() const;
 
   [[nodiscard]] std::unique_ptr<RunningProgram> Start(const QProcessEnvironment& environment,
@@ -32,7 +37,5 @@ class EndToEndTest : public ::testing::Test {
 
   std::unique_ptr<DesktopSession> session_;
   QTemporaryDir folder_;
-
- private:
-  [[nodiscard]] QProcessEnvironment WithOdbcIni(const QByteArray& content);
+  std::unique_ptr<TestDatabase> database_;
 };

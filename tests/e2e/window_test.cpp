@@ -103,17 +103,23 @@ TEST_F(MainWindowTest, WindowShowsItsDescriptionAndClosesWithAltF4) {
 
   // Focus starts in the name box; Tab and Shift+Tab swap with the load button; Right on the
   // load button reaches the navigator bar.
-  const auto focused = [&] {
-    const AccessibleNode now = program->Tree();
+  // AT-SPI learns of a focus change a moment after it happens.
+  const auto focusReaches = [&](const char* component) {
+    const AccessibleNode now = program->WaitForTree(
+        [&](const AccessibleNode& t) {
+          const AccessibleNode* node = t.FindFocused();
+          return node != nullptr && node->description == QLatin1String(component);
+        },
+        5000);
     const AccessibleNode* node = now.FindFocused();
     return node ? node->description : QString();
   };
-  EXPECT_EQ(focused(), "DBEdit1");
+  EXPECT_EQ(focusReaches("DBEdit1"), "DBEdit1");
   const std::pair<const char*, const char*> steps[] = {
       {"Tab", "BitBtn1"}, {"shift+Tab", "DBEdit1"}, {"Tab", "BitBtn1"}, {"Right", "DBNavigator1"}};
   for (const auto& [keys, expected] : steps) {
     program->Key(window, keys);
-    EXPECT_EQ(focused(), expected) << keys;
+    EXPECT_EQ(focusReaches(expected), expected) << keys;
   }
 
   program->Key(window, QStringLiteral("alt+F4"));

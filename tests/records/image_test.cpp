@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "qtprinters.h"
+
 #include <vector>
 
 #include "exception.h"
@@ -61,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ImageDrawTest,
                                            DrawCase{"SmallerSitsTopLeft", QSize(100, 50)},
                                            DrawCase{"ExactFit", QSize(300, 300)},
                                            DrawCase{"NoPicture", QSize(0, 0)}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(Image, ReplacingAndClearingTheGraphicRepaints) {
   TImage image;

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <ostream>
+#include <string>
 
 // Failures show Qt values as a reader writes them, not as raw bytes.
 inline void PrintTo(const QString& text, std::ostream* out) {
@@ -18,3 +19,11 @@ inline void PrintTo(const QPoint& point, std::ostream* out) {
 inline void PrintTo(const QRect& rect, std::ostream* out) {
   *out << "(" << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height() << ")";
 }
+
+// Names the rows of a data-driven test after their `name` member.
+struct RowName {
+  template <class Info>
+  std::string operator()(const Info& info) const {
+    return info.param.name;
+  }
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QtGui/qrgb.h>
+#include <QList>
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+// How the pixel rows of a bitmap file are stored.
+enum class TBitmapCompression { None, Rle8, Rle4, BitFields };
+
+// The parts of a bitmap file's headers that decoding needs, checked against each other and
+// against the file's size.
+struct TBitmapHeader {
+  int width = 0;
+  int height = 0;
+  bool topDown = false;
+  int bitCount = 0;
+  TBitmapCompression compression = TBitmapCompression::None;
+  QList<QRgb> colours;                   // the colour table, for 8 bits per pixel or fewer
+  std::array<std::uint32_t, 3> masks;    // red, green, blue, for 16 and 32 bits per pixel
+  std::span<const std::uint8_t> pixels;  // the pixel data as far as the file holds it
+
+  // A damaged file may hold indices past its colour table; such a pixel takes the table's
+  // first entry, as pixels that a run-length stream leaves out do.
+  [[nodiscard]] QRgb Colour(unsigned index) const {
+    return colours.value(index < static_cast<unsigned>(colours.size()) ? index : 0);
+  }
+};
+
+// Reads and validates the file header ("BM"), the core (12-byte) or information (40 bytes or
+// more) header, the bit-field masks and the colour table of a whole bitmap file of at least
+// one byte. Nothing is allocated from a number in the file before it has been checked.
+// Raises "Stream read error" when the file ends before the headers, the colour table or
+// uncompressed pixel rows that they announce, and "Bitmap image is not valid" for any other
+// header it cannot use.
+[[nodiscard]] TBitmapHeader ReadBitmapHeader(std::span<const std::uint8_t> file);

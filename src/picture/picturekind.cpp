@@ -1,0 +1,31 @@
+#include "picturekind.h"
+
+namespace {
+
+[[nodiscard]] bool IsFolderSeparator(QChar c) { return c == u'/' || c == u'\\' || c == u':'; }
+
+// Upper-cases a to z only, so no locale or Unicode case rule can turn another letter into a
+// match.
+[[nodiscard]] QString AsciiUpper(QStringView text) {
+  QString upper(text.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    upper[i] = (c >= u'a' && c <= u'z') ? QChar(c.unicode() - u'a' + u'A') : c;
+  }
+  return upper;
+}
+
+}  // namespace
+
+TPictureKind PictureKindOf(const QString& fileName) {
+  for (qsizetype i = fileName.size() - 1; i >= 0; --i) {
+    const QChar c = fileName[i];
+    if (IsFolderSeparator(c)) return TPictureKind::None;
+    if (c != u'.') continue;
+    const QString extension = AsciiUpper(QStringView(fileName).mid(i));
+    if (extension == u".JPG" || extension == u".JPEG") return TPictureKind::Jpeg;
+    if (extension == u".BMP") return TPictureKind::Bitmap;
+    return TPictureKind::None;
+  }
+  return TPictureKind::None;
+}

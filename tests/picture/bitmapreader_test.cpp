@@ -1,0 +1,310 @@
+#include "bitmapreader.h"
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "bitmapfixture.h"
+#include "jpegfixtures.h"
+
+namespace {
+
+constexpr int kWidth = 13;  // odd, so every depth pads its rows
+constexpr int kHeight = 7;
+
+// Run-length streams for a 13 x 7 picture with runs, odd and even copies, a skip, an early
+// end of line, a row left out entirely and the end marker. Bottom row first.
+const QByteArray kRle8Stream = [] {
+  QByteArray s;
+  for (const int b : {5, 3, 0, 5, 1, 2,  3, 4, 5,  0, 3, 7, 0, 0, 0, 3, 9, 8, 7, 0,
+                      0, 2, 2, 1, 8, 10, 0, 0, 13, 4, 0, 0, 0, 0, 2, 1, 0, 0, 0, 13})
+    s.append(static_cast<char>(b));
+  for (int i = 0; i < 13; ++i) s.append(static_cast<char>(200 + i));
+  for (const int b : {0, 0, 1}) s.append(static_cast<char>(b));
+  return s;
+}();
+const QByteArray kRle4Stream = [] {
+  QByteArray s;
+  for (const int b : {5, 0x12, 0, 5,  0x34, 0x56, 0x70, 0,    3,    0xAB, 0,    0, 0, 3, 0x9F, 0xE0,
+                      0, 2,    2, 1,  8,    0xCD, 0,    0,    13,   0x45, 0,    0, 0, 0, 2,    0x11,
+                      0, 0,    0, 13, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xC0, 0, 0, 1})
+    s.append(static_cast<char>(b));
+  return s;
+}();
+
+struct FormRow {
+  const char* name;
+  // Made by ImageMagick from the test's source picture when set, else byte by byte.
+  const char* imageMagickOptions;
+  TBitmapFixtureForm form;
+  const QByteArray* stream = nullptr;  // the run-length stream of a compressed form
+};
+
+void PrintTo(const FormRow& row, std::ostream* out) { *out << row.name; }
+
+class BitmapReaderForm : public ::testing::TestWithParam<FormRow> {};
+
+// The reference is ImageMagick's reading of the very same file.
+TEST_P(BitmapReaderForm, DecodesAsImageMagickDoes) {
+  const FormRow& row = GetParam();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(QStringLiteral("form.bmp"));
+  if (row.imageMagickOptions != nullptr) {
+    QImage source(kWidth, kHeight, QImage::Format_RGB888);
+    for (int y = 0; y < kHeight; ++y)
+      for (int x = 0; x < kWidth; ++x)
+        source.setPixel(x, y, qRgb(x * 19, y * 36, (x * y * 7) % 256));
+    const QString sourcePath = dir.filePath(QStringLiteral("source.ppm"));
+    ASSERT_TRUE(source.save(sourcePath, "PPM"));
+    QStringList arguments{sourcePath};
+    arguments += QString::fromLatin1(row.imageMagickOptions).split(u' ');
+    arguments.last() += path;
+    (void)RunTool(QStringLiteral("convert"), arguments, {});
+    ASSERT_FALSE(HasFailure());
+  } else {
+    const QByteArray pixels =
+        row.stream != nullptr ? *row.stream : BitmapFixtureRows(row.form, kWidth, kHeight);
+    ASSERT_TRUE(WriteFixtureFile(path, BitmapFixtureFile(row.form, kWidth, kHeight, pixels)));
+  }
+  const QByteArray expected = MagickRgb(path);
+  ASSERT_FALSE(HasFailure());
+
+  const QImage decoded = ReadBitmapFile(path);
+  ASSERT_EQ(decoded.size(), QSize(kWidth, kHeight));
+  EXPECT_EQ(RgbBytes(decoded), expected);
+}
+
+TBitmapFixtureForm Form(int headerSize, int bitCount, int compression = 0) {
+  TBitmapFixtureForm form;
+  form.headerSize = headerSize;
+  form.bitCount = bitCount;
+  form.compression = compression;
+  return form;
+}
+
+TBitmapFixtureForm TopDown(TBitmapFixtureForm form) {
+  form.topDown = true;
+  return form;
+}
+
+TBitmapFixtureForm Masks(TBitmapFixtureForm form, std::uint32_t red, std::uint32_t green,
+                         std::uint32_t blue) {
+  form.masks = {red, green, blue};
+  return form;
+}
+
+TBitmapFixtureForm ColoursUsed(TBitmapFixtureForm form, int count) {
+  form.coloursUsed = count;
+  return form;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, BitmapReaderForm,
+    ::testing::Values(
+        FormRow{"MagickInfoRgb24", "-type TrueColor BMP3:", {}},
+        FormRow{"MagickInfoPalette8", "-colors 200 -type Palette -compress None BMP3:", {}},
+        FormRow{"MagickInfoRle8", "-colors 200 -type Palette -compress RLE BMP3:", {}},
+        FormRow{"MagickInfoPalette4", "-colors 12 -compress None BMP3:", {}},
+        FormRow{"MagickInfoBilevel1", "-monochrome -compress None BMP3:", {}},
+        FormRow{"MagickCoreRgb24", "-type TrueColor BMP2:", {}},
+        FormRow{"MagickCorePalette8", "-colors 200 BMP2:", {}},
+        FormRow{"MagickV5BitFields565", "-define bmp:subtype=RGB565 BMP:", {}},
+        FormRow{"Core1", nullptr, Form(12, 1)}, FormRow{"Core4", nullptr, Form(12, 4)},
+        FormRow{"Core8", nullptr, Form(12, 8)}, FormRow{"Core24", nullptr, Form(12, 24)},
+        FormRow{"Info1", nullptr, Form(40, 1)}, FormRow{"Info4", nullptr, Form(40, 4)},
+        FormRow{"Info8ShortColourTable", nullptr, ColoursUsed(Form(40, 8), 20)},
+        FormRow{"Info16Default555", nullptr, Form(40, 16)},
+        FormRow{"Info24", nullptr, Form(40, 24)},
+        FormRow{"Info32DefaultIgnoresTopByte", nullptr, Form(40, 32)},
+        FormRow{"Info1TopDown", nullptr, TopDown(Form(40, 1))},
+        FormRow{"Info8TopDown", nullptr, TopDown(Form(40, 8))},
+        FormRow{"Info24TopDown", nullptr, TopDown(Form(40, 24))},
+        FormRow{"MasksAfterHeader565", nullptr, Masks(Form(40, 16, 3), 0xF800, 0x07E0, 0x001F)},
+        FormRow{"MasksAfterHeader32Bgr", nullptr,
+                Masks(Form(40, 32, 3), 0x000000FF, 0x0000FF00, 0x00FF0000)},
+        FormRow{"MasksInV3Header", nullptr,
+                Masks(Form(56, 32, 3), 0xFF000000, 0x00FF0000, 0x0000FF00)},
+        FormRow{"MasksInV4HeaderTopDown", nullptr,
+                TopDown(Masks(Form(108, 16, 3), 0x7C00, 0x03E0, 0x001F))},
+        FormRow{"Rle8WithSkips", nullptr, Form(40, 8, 1), &kRle8Stream},
+        FormRow{"Rle4WithSkips", nullptr, Form(40, 4, 2), &kRle4Stream}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QByteArray Bytes(std::initializer_list<int> values) {
+  QByteArray bytes;
+  for (const int value : values) bytes.append(static_cast<char>(value));
+  return bytes;
+}
+
+QByteArray Patched(QByteArray file, int offset, std::uint32_t value, int size = 4) {
+  for (int i = 0; i < size; ++i) file[offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  return file;
+}
+
+// A valid 13 x 7 file with 8 bits per pixel and the full colour table: pixels at 1078.
+QByteArray Palette8() {
+  const TBitmapFixtureForm form = Form(40, 8);
+  return BitmapFixtureFile(form, kWidth, kHeight, BitmapFixtureRows(form, kWidth, kHeight));
+}
+
+QByteArray Masked16(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
+  const TBitmapFixtureForm form = Masks(Form(40, 16, 3), red, green, blue);
+  return BitmapFixtureFile(form, kWidth, kHeight, BitmapFixtureRows(form, kWidth, kHeight));
+}
+
+QByteArray Rle8(std::initializer_list<int> stream) {
+  return BitmapFixtureFile(Form(40, 8, 1), kWidth, kHeight, Bytes(stream));
+}
+
+QImage Decoded(const QByteArray& file) {
+  return DecodeBitmap(
+      std::span(reinterpret_cast<const std::uint8_t*>(file.constData()), file.size()));
+}
+
+const QString kReadError = QStringLiteral("Stream read error");
+const QString kNotValid = QStringLiteral("Bitmap image is not valid");
+
+struct FailureRow {
+  const char* name;
+  QByteArray (*make)();
+  const QString* message;
+};
+
+void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
+
+class BitmapReaderFailure : public ::testing::TestWithParam<FailureRow> {};
+
+TEST_P(BitmapReaderFailure, RaisesItsMessage) {
+  const QByteArray file = GetParam().make();
+  EXPECT_EQ(MessageOf([&] { (void)Decoded(file); }), *GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, BitmapReaderFailure,
+    ::testing::Values(
+        FailureRow{"OneByte", [] { return QByteArray("B"); }, &kReadError},
+        FailureRow{"ThirteenBytes", [] { return Palette8().first(13); }, &kReadError},
+        FailureRow{"FileHeaderOnly", [] { return Palette8().first(14); }, &kReadError},
+        FailureRow{"InfoHeaderCutShort", [] { return Palette8().first(40); }, &kReadError},
+        FailureRow{"ColourTableCutShort", [] { return Palette8().first(600); }, &kReadError},
+        FailureRow{"RowsCutShort", [] { return Palette8().chopped(1); }, &kReadError},
+        FailureRow{"PixelsPastTheEnd",
+                   [] {
+                     return Patched(Palette8(), 10,
+                                    static_cast<std::uint32_t>(Palette8().size() + 1));
+                   },
+                   &kReadError},
+        FailureRow{"LargeButUnderTheLimitAndShort",
+                   [] { return Patched(Patched(Palette8(), 18, 15000), 22, 15000); }, &kReadError},
+        FailureRow{"NotBM", [] { return Patched(Palette8(), 0, 'B' | ('A' << 8), 2); }, &kNotValid},
+        FailureRow{"TwoPlanes", [] { return Patched(Palette8(), 26, 2, 2); }, &kNotValid},
+        FailureRow{"CoreTwoPlanes",
+                   [] {
+                     const TBitmapFixtureForm form = Form(12, 8);
+                     return Patched(BitmapFixtureFile(form, kWidth, kHeight,
+                                                      BitmapFixtureRows(form, kWidth, kHeight)),
+                                    22, 2, 2);
+                   },
+                   &kNotValid},
+        FailureRow{"HeaderOf20Bytes", [] { return Patched(Palette8(), 14, 20); }, &kNotValid},
+        FailureRow{"TwoBitsPerPixel", [] { return Patched(Palette8(), 28, 2, 2); }, &kNotValid},
+        FailureRow{"JpegCompression", [] { return Patched(Palette8(), 30, 4); }, &kNotValid},
+        FailureRow{"Rle8WithFourBits", [] { return Patched(Patched(Palette8(), 28, 4, 2), 30, 1); },
+                   &kNotValid},
+        FailureRow{"MoreColoursThanTheDepthHolds", [] { return Patched(Palette8(), 46, 257); },
+                   &kNotValid},
+        FailureRow{"NegativeWidth", [] { return Patched(Palette8(), 18, 0xFFFFFFF3); }, &kNotValid},
+        FailureRow{"MostNegativeHeight", [] { return Patched(Palette8(), 22, 0x80000000); },
+                   &kNotValid},
+        FailureRow{"PastThePixelLimit",
+                   [] { return Patched(Patched(Palette8(), 18, 20000), 22, 12501); }, &kNotValid},
+        FailureRow{"PixelsInsideTheColourTable", [] { return Patched(Palette8(), 10, 100); },
+                   &kNotValid},
+        FailureRow{"MaskWithAGap", [] { return Masked16(0x7C01, 0x03E0, 0x001E); }, &kNotValid},
+        FailureRow{"MasksOverlap", [] { return Masked16(0x7C00, 0x07E0, 0x001F); }, &kNotValid},
+        FailureRow{"MaskWiderThanThePixel", [] { return Masked16(0x1F0000, 0x03E0, 0x001F); },
+                   &kNotValid},
+        FailureRow{"RleBelowTheLastRow",
+                   [] {
+                     return Rle8({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 1, 0, 1});
+                   },
+                   &kNotValid},
+        FailureRow{"RleSkipPastTheRightEdge",
+                   [] {
+                     return Rle8({0, 2, 14, 0, 0, 1});
+                   },
+                   &kNotValid},
+        FailureRow{"RleSkipPastTheLastRow",
+                   [] {
+                     return Rle8({0, 2, 0, 8, 0, 1});
+                   },
+                   &kNotValid}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The colour of entry index of the fixtures' colour table.
+QRgb FixtureColour(int index) {
+  return qRgb((255 - index * 53) & 0xFF, (index * 101 + 3) & 0xFF, (index * 37 + 11) & 0xFF);
+}
+
+// Damaged files that still name every pixel they draw are read; what they leave out or name
+// wrongly takes the first colour-table entry.
+TEST(BitmapReaderDamage, IndexPastTheColourTableTakesTheFirstEntry) {
+  const QImage image =
+      Decoded(BitmapFixtureFile(ColoursUsed(Form(40, 8), 2), 4, 1, Bytes({1, 2, 255, 0})));
+  ASSERT_EQ(image.size(), QSize(4, 1));
+  EXPECT_EQ(image.pixel(0, 0), FixtureColour(1));
+  EXPECT_EQ(image.pixel(1, 0), FixtureColour(0));
+  EXPECT_EQ(image.pixel(2, 0), FixtureColour(0));
+  EXPECT_EQ(image.pixel(3, 0), FixtureColour(0));
+}
+
+TEST(BitmapReaderDamage, RleStreamCutShortKeepsWhatItDrew) {
+  // A run of 3, then a copy of 5 whose bytes are missing, and no end marker.
+  const QImage image = Decoded(BitmapFixtureFile(Form(40, 8, 1), 10, 2, Bytes({3, 1, 0, 5, 2, 2})));
+  ASSERT_EQ(image.size(), QSize(10, 2));
+  for (int x = 0; x < 10; ++x) {
+    EXPECT_EQ(image.pixel(x, 1), FixtureColour(x < 3 ? 1 : 0)) << x;
+    EXPECT_EQ(image.pixel(x, 0), FixtureColour(0)) << x;
+  }
+}
+
+// A full bit field is white and an empty one black, however many bits the field has.
+TEST(BitmapReaderMasks, WidenEveryFieldToTheFullRange) {
+  struct Case {
+    std::array<std::uint32_t, 3> masks;
+    int bitCount;
+  };
+  for (const Case& c : {Case{{0x0F00, 0x00F0, 0x000F}, 16}, Case{{0x8000, 0x4000, 0x2000}, 16},
+                        Case{{0x3FF00000, 0x000FFC00, 0x000003FF}, 32},
+                        Case{{0xFFFF0000, 0x0000FF00, 0x000000FF}, 32}}) {
+    TBitmapFixtureForm form = Masks(Form(40, c.bitCount, 3), c.masks[0], c.masks[1], c.masks[2]);
+    const std::uint32_t full = c.masks[0] | c.masks[1] | c.masks[2];
+    QByteArray rows;
+    for (const std::uint32_t pixel : {full, 0u, c.masks[1]})
+      for (int i = 0; i < c.bitCount / 8; ++i) rows.append(static_cast<char>(pixel >> (8 * i)));
+    while (rows.size() % 4 != 0) rows.append('\0');
+    const QImage image = Decoded(BitmapFixtureFile(form, 3, 1, rows));
+    ASSERT_EQ(image.size(), QSize(3, 1));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255)) << std::hex << full;
+    EXPECT_EQ(image.pixel(1, 0), qRgb(0, 0, 0)) << std::hex << full;
+    EXPECT_EQ(image.pixel(2, 0), qRgb(0, 255, 0)) << std::hex << full;
+  }
+}
+
+TEST(BitmapReader, ZeroLengthFileIsAnEmptyPicture) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("empty.bmp"));
+  ASSERT_TRUE(WriteFixtureFile(path, {}));
+  EXPECT_EQ(ReadBitmapFile(path).size(), QSize(0, 0));
+}
+
+TEST(BitmapReader, MissingFileCannotBeOpened) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("missing.bmp"));
+  EXPECT_EQ(MessageOf([&] { (void)ReadBitmapFile(path); }),
+            QStringLiteral("Cannot open file ") + path);
+}
+
+}  // namespace

@@ -1,0 +1,261 @@
+#include "fitpicturetojpeg.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "bitmapfixture.h"
+#include "fitrectangle.h"
+#include "jpegfixtures.h"
+#include "nearestsampling.h"
+
+namespace {
+
+constexpr int kBox = 300;
+constexpr int kQuality = 70;
+
+// A 24-bit bitmap file of one colour.
+QByteArray PlainBitmap(int width, int height, QRgb colour) {
+  TBitmapFixtureForm form;
+  const int stride = (width * 3 + 3) / 4 * 4;
+  QByteArray rows(stride * height, '\0');
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      rows[y * stride + 3 * x] = static_cast<char>(qBlue(colour));
+      rows[y * stride + 3 * x + 1] = static_cast<char>(qGreen(colour));
+      rows[y * stride + 3 * x + 2] = static_cast<char>(qRed(colour));
+    }
+  return BitmapFixtureFile(form, width, height, rows);
+}
+
+// Writes a picture file into dir: a JPEG of random noise made by ImageMagick with options, or
+// a varied 24-bit bitmap when options is null.
+QString MakeSource(const QTemporaryDir& dir, const QString& fileName, const char* options,
+                   QSize size) {
+  const QString path = dir.filePath(fileName);
+  if (options == nullptr) {
+    TBitmapFixtureForm form;
+    EXPECT_TRUE(WriteFixtureFile(
+        path, BitmapFixtureFile(form, size.width(), size.height(),
+                                BitmapFixtureRows(form, size.width(), size.height()))))
+        << path.toStdString();
+    return path;
+  }
+  QStringList arguments{QStringLiteral("-size"),
+                        QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                        QStringLiteral("xc:"), QStringLiteral("+noise"), QStringLiteral("Random")};
+  arguments += QString::fromLatin1(options).split(u' ', Qt::SkipEmptyParts);
+  arguments += QStringLiteral("jpeg:") + path;
+  (void)RunTool(QStringLiteral("convert"), arguments, {});
+  return path;
+}
+
+// The marker of the frame header and its component count, from the start of a JPEG stream.
+std::pair<int, int> FrameOf(const QByteArray& jpeg) {
+  for (qsizetype at = 2; at + 9 < jpeg.size();) {
+    const int marker = static_cast<std::uint8_t>(jpeg[at + 1]);
+    const int length =
+        (static_cast<std::uint8_t>(jpeg[at + 2]) << 8) | static_cast<std::uint8_t>(jpeg[at + 3]);
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC)
+      return {marker, static_cast<std::uint8_t>(jpeg[at + 9])};
+    at += 2 + length;
+  }
+  return {0, 0};
+}
+
+// The box that fitting reference draws: white, with reference scaled into the rectangle.
+QImage FittedBox(const QImage& reference) {
+  QImage box(kBox, kBox, QImage::Format_RGB888);
+  box.fill(Qt::white);
+  DrawNearest(box, FitRectangle(reference.width(), reference.height(), kBox, kBox), reference);
+  return box;
+}
+
+struct SourceRow {
+  const char* name;
+  const char* fileName;
+  const char* imageMagickOptions;  // a JPEG made by ImageMagick, or null for a bitmap
+  QSize size;
+  std::pair<int, int> sourceFrame{};  // a JPEG's frame marker and component count
+};
+
+void PrintTo(const SourceRow& row, std::ostream* out) { *out << row.name; }
+
+class FitPictureToJpegSource : public ::testing::TestWithParam<SourceRow> {};
+
+// The reference for a JPEG is the full decode of the same file, drawn as a JPEG image draws;
+// for a bitmap it is ImageMagick's reading of the file.
+TEST_P(FitPictureToJpegSource, DrawsTheSourceIntoAWhiteBoxOfTheGivenQuality) {
+  const SourceRow& row = GetParam();
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path =
+      MakeSource(dir, QString::fromUtf8(row.fileName), row.imageMagickOptions, row.size);
+  ASSERT_FALSE(HasFailure());
+  QImage reference;
+  if (row.imageMagickOptions != nullptr) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_EQ(FrameOf(file.readAll()), row.sourceFrame);
+    TJPEGImage whole;
+    whole.LoadFromFile(path);
+    reference = whole.Bitmap();
+  } else {
+    const QByteArray rgb = MagickRgb(QStringLiteral("bmp:") + path);
+    ASSERT_FALSE(HasFailure());
+    reference = QImage(reinterpret_cast<const uchar*>(rgb.constData()), row.size.width(),
+                       row.size.height(), 3 * row.size.width(), QImage::Format_RGB888)
+                    .copy();
+  }
+  ASSERT_EQ(reference.size(), row.size);
+
+  TJPEGImage fitted = FitPictureToJpeg(path, kBox, kBox, kQuality);
+  EXPECT_EQ(fitted.Width(), kBox);
+  EXPECT_EQ(fitted.Height(), kBox);
+  EXPECT_EQ(fitted.CompressionQuality(), kQuality);
+  EXPECT_FALSE(fitted.HasEncodedData());
+  EXPECT_EQ(RgbBytes(fitted.Bitmap()), RgbBytes(FittedBox(reference)));
+  // Whatever the source, the result encodes as a baseline colour stream.
+  EXPECT_EQ(FrameOf(fitted.SaveToBytes()), std::make_pair(0xC0, 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, FitPictureToJpegSource,
+    ::testing::Values(
+        SourceRow{"LargeBaseline420",
+                  "large.jpg",
+                  "-quality 90 -sampling-factor 2x2",
+                  {2401, 1601},
+                  {0xC0, 3}},
+        SourceRow{"LargeBaseline444",
+                  "large.JPEG",
+                  "-quality 90 -sampling-factor 1x1",
+                  {1601, 2401},
+                  {0xC0, 3}},
+        SourceRow{"LargeProgressive", "photo.JpG", "-interlace Plane", {2401, 1601}, {0xC2, 3}},
+        SourceRow{
+            "Grayscale", "a.b.jpg", "-colorspace Gray -type Grayscale", {640, 480}, {0xC0, 1}},
+        SourceRow{"EnlargedJpeg", "photo.jpeg", "", {150, 100}, {0xC0, 3}},
+        SourceRow{"ExactJpeg", "exact.jpg", "", {300, 300}, {0xC0, 3}},
+        SourceRow{"Bitmap", "scan.BMP", nullptr, {640, 480}},
+        SourceRow{"EnlargedBitmap", "small.bmp", nullptr, {7, 5}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+QImage FitBitmap(const QByteArray& file) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("source.bmp"));
+  if (!WriteFixtureFile(path, file)) return {};
+  TJPEGImage fitted = FitPictureToJpeg(path, kBox, kBox, kQuality);
+  return fitted.Bitmap().convertToFormat(QImage::Format_RGB888);
+}
+
+// Only the rows from top to bottom (exclusive) hold the source; everything else stays white.
+void ExpectBlackRows(const QImage& box, int top, int bottom) {
+  ASSERT_EQ(box.size(), QSize(kBox, kBox));
+  for (int y = 0; y < kBox; ++y)
+    for (int x = 0; x < kBox; ++x)
+      ASSERT_EQ(box.pixel(x, y), (y >= top && y < bottom) ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
+          << x << "," << y;
+}
+
+TEST(FitPictureToJpeg, ThinSourcesTakeExactlyTheirRows) {
+  ExpectBlackRows(FitBitmap(PlainBitmap(40, 3, qRgb(0, 0, 0))), 139, 161);
+  ExpectBlackRows(FitBitmap(PlainBitmap(360, 3, qRgb(0, 0, 0))), 148, 151);
+  ExpectBlackRows(FitBitmap(PlainBitmap(100000, 1, qRgb(0, 0, 0))), 0, 0);
+}
+
+TEST(FitPictureToJpeg, SourceOfTheBoxSizeFillsItPixelForPixel) {
+  TBitmapFixtureForm form;
+  const QByteArray file = BitmapFixtureFile(form, kBox, kBox, BitmapFixtureRows(form, kBox, kBox));
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("exact.bmp"));
+  ASSERT_TRUE(WriteFixtureFile(path, file));
+  const QByteArray expected = MagickRgb(path);
+  ASSERT_FALSE(::testing::Test::HasFailure());
+  EXPECT_EQ(RgbBytes(FitBitmap(file)), expected);
+}
+
+// Names without a known extension give an empty image without the file being opened: none of
+// these files exists.
+class FitPictureToJpegName : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FitPictureToJpegName, GivesAnEmptyImageWithoutOpeningTheFile) {
+  QTemporaryDir dir;
+  const QString name = QString::fromUtf8(GetParam());
+  const QString path = name.startsWith(u'/') ? dir.path() + name : dir.filePath(name);
+  const TJPEGImage fitted = FitPictureToJpeg(path, kBox, kBox, kQuality);
+  EXPECT_TRUE(fitted.Empty());
+  EXPECT_EQ(fitted.Width(), 0);
+  EXPECT_EQ(fitted.CompressionQuality(), TJPEGImage::kDefaultQuality);
+}
+
+INSTANTIATE_TEST_SUITE_P(Unsupported, FitPictureToJpegName,
+                         ::testing::Values("photo.png", "photo.jpe", "readme", "name.",
+                                           "C:\\old.pics\\scan", "/old.pics/scan"));
+
+struct FailureRow {
+  const char* name;
+  const char* fileName;
+  QByteArray (*make)();  // null: the file does not exist
+  const char* message;   // "%1" stands for the file's path
+};
+
+void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
+
+QByteArray Jpeg() {
+  QImage picture(8, 8, QImage::Format_RGB888);
+  picture.fill(Qt::red);
+  TJPEGImage jpeg;
+  jpeg.Assign(picture);
+  return jpeg.SaveToBytes();
+}
+
+QByteArray Bitmap() { return PlainBitmap(4, 4, qRgb(1, 2, 3)); }
+
+class FitPictureToJpegFailure : public ::testing::TestWithParam<FailureRow> {};
+
+TEST_P(FitPictureToJpegFailure, RaisesItsMessage) {
+  const FailureRow& row = GetParam();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QString::fromUtf8(row.fileName));
+  if (row.make != nullptr) {
+    ASSERT_TRUE(WriteFixtureFile(path, row.make()));
+  }
+  EXPECT_EQ(MessageOf([&] { (void)FitPictureToJpeg(path, kBox, kBox, kQuality); }),
+            QString::fromUtf8(row.message).replace(QStringLiteral("%1"), path));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FitPictureToJpegFailure,
+    ::testing::Values(FailureRow{"MissingJpeg", "missing.jpg", nullptr, "Cannot open file %1"},
+                      FailureRow{"MissingBitmap", "missing.bmp", nullptr, "Cannot open file %1"},
+                      FailureRow{"OneByteBitmap", "short.bmp", [] { return QByteArray("B"); },
+                                 "Stream read error"},
+                      FailureRow{"ThirteenByteBitmap", "short.bmp",
+                                 [] { return Bitmap().first(13); }, "Stream read error"},
+                      FailureRow{"BitmapWithoutBM", "bad.bmp",
+                                 [] { return QByteArray("MB").append(Bitmap().mid(2)); },
+                                 "Bitmap image is not valid"},
+                      FailureRow{"BitmapOfTwoPlanes", "bad.bmp",
+                                 [] {
+                                   QByteArray file = Bitmap();
+                                   file[26] = 2;
+                                   return file;
+                                 },
+                                 "Bitmap image is not valid"},
+                      FailureRow{"BitmapNamedJpg", "bitmap.jpg", Bitmap, "JPEG error #52"},
+                      FailureRow{"JpegNamedBmp", "photo.bmp", Jpeg, "Bitmap image is not valid"},
+                      FailureRow{"ZeroLengthJpg", "empty.jpg", [] { return QByteArray(); },
+                                 "Floating point division by zero"},
+                      FailureRow{"ZeroLengthJpeg", "empty.jpeg", [] { return QByteArray(); },
+                                 "Floating point division by zero"},
+                      FailureRow{"ZeroLengthBmp", "empty.bmp", [] { return QByteArray(); },
+                                 "Floating point division by zero"},
+                      FailureRow{"BitmapOfWidthZero", "flat.bmp",
+                                 [] { return PlainBitmap(0, 4, 0); },
+                                 "Floating point division by zero"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
