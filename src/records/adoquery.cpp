@@ -21,34 +21,6 @@ TFieldKind KindOf(const OdbcColumn& column) {
   return TFieldKind::Other;
 }
 
-std::vector<QVariant> NullValues(const std::vector<OdbcColumn>& columns) {
-  std::vector<QVariant> values;
-  for (const OdbcColumn& column : columns) {
-    switch (column.ValueType()) {
-      case OdbcValueType::Binary:
-        values.emplace_back(QMetaType::fromType<QByteArray>());
-        break;
-      case OdbcValueType::Integer:
-        values.emplace_back(QMetaType::fromType<qint64>());
-        break;
-      case OdbcValueType::Real:
-        values.emplace_back(QMetaType::fromType<double>());
-        break;
-      case OdbcValueType::Text:
-        values.emplace_back(QMetaType::fromType<QString>());
-        break;
-    }
-  }
-  return values;
-}
-
-bool SameLayout(const std::vector<OdbcColumn>& a, const std::vector<OdbcColumn>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](const OdbcColumn& x, const OdbcColumn& y) {
-                      return x.name == y.name && x.sqlType == y.sqlType;
-                    });
-}
-
 }  // namespace
 
 struct TADOQuery::Impl {
@@ -130,6 +102,37 @@ struct TADOQuery::Impl {
       fields.push_back(std::unique_ptr<TField>(
           new TField(owner, int(i), column.name, kind, size, shape.computed[i])));
     }
+  }
+
+  void Scrolled() {
+    Notify(&TDataSource::NotifyDataSetChanged);
+    AfterScroll();
+  }
+
+  // First (toLast false) and Last.
+  void MoveToEnd(bool toLast) {
+    CheckBrowseMode();
+    current = rows.empty() ? -1 : toLast ? int(rows.size()) - 1 : 0;
+    (toLast ? eof : bof) = true;
+    (toLast ? bof : eof) = rows.empty();
+    Scrolled();
+  }
+
+  // Next (+1) and Prior (-1): nothing at a set flag of that end; at the last record the
+  // record stays and the flag is set.
+  void Step(int direction) {
+    CheckBrowseMode();
+    bool& ahead = direction > 0 ? eof : bof;
+    bool& behind = direction > 0 ? bof : eof;
+    if (ahead) return;
+    behind = false;
+    const int next = current + direction;
+    if (next >= 0 && next < int(rows.size())) {
+      current = next;
+    } else {
+      ahead = true;
+    }
+    Scrolled();
   }
 
   [[nodiscard]] RowWriter Writer() { return RowWriter(*connection, shape, columns); }
@@ -238,53 +241,13 @@ int TADOQuery::FieldCount() const { return int(impl_->fields.size()); }
 
 TField& TADOQuery::Fields(int index) { return *impl_->fields.at(std::size_t(index)); }
 
-void TADOQuery::First() {
-  Impl& d = *impl_;
-  d.CheckBrowseMode();
-  d.current = d.rows.empty() ? -1 : 0;
-  d.bof = true;
-  d.eof = d.rows.empty();
-  d.Notify(&TDataSource::NotifyDataSetChanged);
-  d.AfterScroll();
-}
+void TADOQuery::First() { impl_->MoveToEnd(false); }
 
-void TADOQuery::Last() {
-  Impl& d = *impl_;
-  d.CheckBrowseMode();
-  d.current = int(d.rows.size()) - 1;
-  d.eof = true;
-  d.bof = d.rows.empty();
-  d.Notify(&TDataSource::NotifyDataSetChanged);
-  d.AfterScroll();
-}
+void TADOQuery::Last() { impl_->MoveToEnd(true); }
 
-void TADOQuery::Next() {
-  Impl& d = *impl_;
-  d.CheckBrowseMode();
-  if (d.eof) return;
-  d.bof = false;
-  if (d.current + 1 < int(d.rows.size())) {
-    ++d.current;
-  } else {
-    d.eof = true;
-  }
-  d.Notify(&TDataSource::NotifyDataSetChanged);
-  d.AfterScroll();
-}
+void TADOQuery::Next() { impl_->Step(+1); }
 
-void TADOQuery::Prior() {
-  Impl& d = *impl_;
-  d.CheckBrowseMode();
-  if (d.bof) return;
-  d.eof = false;
-  if (d.current > 0) {
-    --d.current;
-  } else {
-    d.bof = true;
-  }
-  d.Notify(&TDataSource::NotifyDataSetChanged);
-  d.AfterScroll();
-}
+void TADOQuery::Prior() { impl_->Step(-1); }
 
 void TADOQuery::Insert() {
   Impl& d = *impl_;
@@ -293,8 +256,7 @@ void TADOQuery::Insert() {
   d.buffer = StoredRow::Known(NullValues(d.columns));
   d.changed.assign(d.columns.size(), false);
   d.SetState(TDataSetState::dsInsert);
-  d.Notify(&TDataSource::NotifyDataSetChanged);
-  d.AfterScroll();
+  d.Scrolled();
 }
 
 void TADOQuery::Edit() {
@@ -352,8 +314,7 @@ void TADOQuery::Delete() {
   d.rows.erase(d.rows.begin() + d.current);
   d.SetState(TDataSetState::dsBrowse);
   d.ResyncFlags();
-  d.Notify(&TDataSource::NotifyDataSetChanged);
-  d.AfterScroll();
+  d.Scrolled();
 }
 
 void TADOQuery::Refresh() {

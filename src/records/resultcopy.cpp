@@ -1,10 +1,39 @@
 #include "resultcopy.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "odbccanceltimer.h"
 #include "odbcconnection.h"
 #include "odbcstatement.h"
+
+std::vector<QVariant> NullValues(const std::vector<OdbcColumn>& columns) {
+  std::vector<QVariant> values;
+  for (const OdbcColumn& column : columns) {
+    switch (column.ValueType()) {
+      case OdbcValueType::Binary:
+        values.emplace_back(QMetaType::fromType<QByteArray>());
+        break;
+      case OdbcValueType::Integer:
+        values.emplace_back(QMetaType::fromType<qint64>());
+        break;
+      case OdbcValueType::Real:
+        values.emplace_back(QMetaType::fromType<double>());
+        break;
+      case OdbcValueType::Text:
+        values.emplace_back(QMetaType::fromType<QString>());
+        break;
+    }
+  }
+  return values;
+}
+
+bool SameLayout(const std::vector<OdbcColumn>& a, const std::vector<OdbcColumn>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const OdbcColumn& x, const OdbcColumn& y) {
+                      return x.name == y.name && x.sqlType == y.sqlType;
+                    });
+}
 
 ResultCopy ReadWholeResult(OdbcConnection& connection, const QString& sql, int timeoutSeconds,
                            const std::vector<QVariant>& parameters) {

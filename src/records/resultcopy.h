@@ -20,3 +20,9 @@ struct ResultCopy {
 [[nodiscard]] ResultCopy ReadWholeResult(OdbcConnection& connection, const QString& sql,
                                          int timeoutSeconds,
                                          const std::vector<QVariant>& parameters = {});
+
+// A value per column, each NULL of the column's value type: a new record.
+[[nodiscard]] std::vector<QVariant> NullValues(const std::vector<OdbcColumn>& columns);
+
+// Whether two results have the same columns (names and types) in the same order.
+[[nodiscard]] bool SameLayout(const std::vector<OdbcColumn>& a, const std::vector<OdbcColumn>& b);

@@ -134,7 +134,13 @@ RowWriter::Condition RowWriter::Identify(const StoredRow& original,
   Condition condition;
   QStringList terms;
   for (int column : compared) {
-    terms.push_back(Quote(columns_[std::size_t(column)].name) + equal);
+    const QString& charset = shape_.charset[std::size_t(column)];
+    const QString name = Quote(columns_[std::size_t(column)].name);
+    // MariaDB's usual collations take "abc" for "ABC " and would hide such a change.
+    terms.push_back(
+        charset.isEmpty()
+            ? name + equal
+            : QStringLiteral("BINARY %1 <=> BINARY CONVERT(? USING %2)").arg(name, charset));
     condition.parameters.push_back(original.values[std::size_t(column)]);
   }
   condition.where = terms.join(QStringLiteral(" AND "));

@@ -79,11 +79,12 @@ void ProbeMySql(OdbcConnection& connection, const std::vector<OdbcColumn>& colum
   } else {
     shape.modifiable = !type.isEmpty();
   }
-  for (const StoredRow& row : Rows(
-           connection,
-           QStringLiteral("SELECT COLUMN_NAME, IS_GENERATED, EXTRA FROM information_schema.COLUMNS "
-                          "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
-           shape.table)) {
+  for (const StoredRow& row :
+       Rows(connection,
+            QStringLiteral("SELECT COLUMN_NAME, IS_GENERATED, EXTRA, CHARACTER_SET_NAME FROM "
+                           "information_schema.COLUMNS "
+                           "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+            shape.table)) {
     const int index = ColumnIndex(columns, row.values[0].toString());
     if (index < 0) continue;
     if (row.values[1].toString() == QLatin1String("ALWAYS")) {
@@ -92,6 +93,9 @@ void ProbeMySql(OdbcConnection& connection, const std::vector<OdbcColumn>& colum
     if (row.values[2].toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive)) {
       shape.autoIncrement = index;
     }
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]+$"));
+    const QString charset = row.values[3].toString();
+    if (name.match(charset).hasMatch()) shape.charset[std::size_t(index)] = charset;
   }
 }
 
@@ -101,6 +105,7 @@ TableShape ProbeTable(OdbcConnection& connection, const QString& sql,
                       const std::vector<OdbcColumn>& columns) {
   TableShape shape;
   shape.computed.assign(columns.size(), false);
+  shape.charset.assign(columns.size(), QString());
   shape.table = TableOfQuery(sql);
   if (shape.table.isEmpty()) return shape;
   switch (connection.Dialect()) {

@@ -16,6 +16,9 @@ struct TableShape {
   std::vector<int> key;        // result columns that identify a row; empty: none known
   std::vector<bool> computed;  // per result column: filled by the database, never written
   int autoIncrement = -1;      // the result column the database numbers on insert, if any
+  // Per result column: the character set of a text column where the database compares text
+  // ignoring case or trailing blanks (MariaDB), so that comparing as bytes needs it.
+  std::vector<QString> charset;
 };
 
 // Finds the shape of the table that "select * from <table>" reads.

@@ -190,6 +190,15 @@ TEST_P(TableFields, WriterStoresItsBytesAtRelease) {
   EXPECT_TRUE(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0).isNull());
 }
 
+TEST_P(TableFields, FailingFirstPictureLeavesTableOpenOnFirstRecord) {
+  AddRecords(2);
+  table->AfterScroll = [](TADOQuery&) { throw Exception(QStringLiteral("picture failed")); };
+  EXPECT_EQ(FailureOf([&] { table->Open(); }), QStringLiteral("picture failed"));
+  EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(CurrentName(), QStringLiteral("r1"));
+  EXPECT_TRUE(table->Bof());
+}
+
 PIXHOLD_ON_EVERY_ENGINE(TableFields);
 
 }  // namespace

@@ -29,6 +29,10 @@ struct ConflictCase {
 const ConflictCase kConflictCases[] = {
     {"OtherChangedTheName", "Edit Name=mine",
      "UPDATE jpegpic SET PicName = 'theirs' WHERE PicName = 'r1'", "Post", true, "theirs r2"},
+    {"OtherChangedOnlyTheCase", "Edit Name=mine",
+     "UPDATE jpegpic SET PicName = 'R1' WHERE PicName = 'r1'", "Post", true, "R1 r2"},
+    {"OtherAddedTrailingBlank", "Edit Name=mine",
+     "UPDATE jpegpic SET PicName = 'r1 ' WHERE PicName = 'r1'", "Post", true, "r1  r2"},
     {"OtherDeletedTheRow", "Edit Name=mine", "DELETE FROM jpegpic WHERE PicName = 'r1'", "Post",
      true, "r2"},
     {"OtherChangedAnotherColumn", "Edit Name=mine",

@@ -1,36 +1,34 @@
 #include "tablefixture.h"
 
+#include <map>
+
 #include "field.h"
 
 // A script step: an operation name, or "Name=<text>" to type a name into PicName.
 void RunStep(TADOQuery& table, const QString& step) {
+  static const std::map<QString, void (TADOQuery::*)()> kOperations = {
+      {QStringLiteral("Open"), &TADOQuery::Open},
+      {QStringLiteral("First"), &TADOQuery::First},
+      {QStringLiteral("Last"), &TADOQuery::Last},
+      {QStringLiteral("Next"), &TADOQuery::Next},
+      {QStringLiteral("Prior"), &TADOQuery::Prior},
+      {QStringLiteral("Insert"), &TADOQuery::Insert},
+      {QStringLiteral("Edit"), &TADOQuery::Edit},
+      {QStringLiteral("Post"), &TADOQuery::Post},
+      {QStringLiteral("Cancel"), &TADOQuery::Cancel},
+      {QStringLiteral("Delete"), &TADOQuery::Delete},
+      {QStringLiteral("Refresh"), &TADOQuery::Refresh},
+  };
   if (step.startsWith(QLatin1String("Name="))) {
     table.FieldByName(QStringLiteral("PicName")).SetAsString(step.mid(5));
-  } else if (step == QLatin1String("Open")) {
-    table.Open();
-  } else if (step == QLatin1String("First")) {
-    table.First();
-  } else if (step == QLatin1String("Last")) {
-    table.Last();
-  } else if (step == QLatin1String("Next")) {
-    table.Next();
-  } else if (step == QLatin1String("Prior")) {
-    table.Prior();
-  } else if (step == QLatin1String("Insert")) {
-    table.Insert();
-  } else if (step == QLatin1String("Edit")) {
-    table.Edit();
-  } else if (step == QLatin1String("Post")) {
-    table.Post();
-  } else if (step == QLatin1String("Cancel")) {
-    table.Cancel();
-  } else if (step == QLatin1String("Delete")) {
-    table.Delete();
-  } else if (step == QLatin1String("Refresh")) {
-    table.Refresh();
-  } else {
-    ADD_FAILURE() << "unknown step " << step.toStdString();
+    return;
   }
+  const auto operation = kOperations.find(step);
+  if (operation == kOperations.end()) {
+    ADD_FAILURE() << "unknown step " << step.toStdString();
+    return;
+  }
+  (table.*operation->second)();
 }
 
 void RunAll(TADOQuery& table, const char* steps) {
