@@ -88,8 +88,11 @@ TPicturePreview::TPicturePreview(QWidget* parent) : QWidget(parent) {
   layout->addStretch(1);
   connect(previewButton_, &QToolButton::clicked, this,
           [this] { Guarded([this] { OpenLarger(); }); });
-  connect(&reader_, &QFutureWatcher<Picture>::finished, this,
-          [this] { Guarded([this] { Present(reader_.result()); }); });
+  connect(&reader_, &QFutureWatcher<Picture>::finished, this, [this] {
+    Guarded([this] {
+      if (reader_.future().resultCount() > 0) Present(reader_.result());
+    });
+  });
 }
 
 // A read still running finishes in the pool; its result is dropped with the watcher.
@@ -98,7 +101,6 @@ TPicturePreview::~TPicturePreview() = default;
 void TPicturePreview::ShowFile(const QString& path) {
   path_ = path;
   if (path.isEmpty() || PictureKindOf(path) == TPictureKind::None) {
-    reader_.setFuture(QFuture<Picture>());
     Present(Picture{path, {}, {}});
     return;
   }
