@@ -16,6 +16,16 @@ constexpr QPoint kPostButton(108 + 7 * 24 + 12, 8 + 12);
 constexpr QRect kImageArea(80, 92, 300, 300);
 const QString kDialogTitle = QStringLiteral("Open");
 
+// Compared pixel by pixel: a screenshot also carries a colour space.
+int DifferingPixels(const QImage& shot, const QImage& expected) {
+  if (shot.size() != expected.size()) return shot.width() * shot.height();
+  int count = 0;
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = 0; x < shot.width(); ++x) count += shot.pixel(x, y) != expected.pixel(x, y);
+  }
+  return count;
+}
+
 class LoadPictureEndToEnd : public EndToEndTest {
  protected:
   void Click(unsigned long window, QPoint point) {
@@ -74,8 +84,8 @@ TEST_F(LoadPictureEndToEnd, PictureChosenInTheDialogIsShownAtOnceAndStoredByPost
     area = program->Screenshot()
                .copy(kImageArea.translated(client.topLeft()))
                .convertToFormat(QImage::Format_RGB888);
-  } while (area != fitted.Bitmap() && !shown.hasExpired());
-  EXPECT_EQ(area, fitted.Bitmap());
+  } while (DifferingPixels(area, fitted.Bitmap()) != 0 && !shown.hasExpired());
+  EXPECT_EQ(DifferingPixels(area, fitted.Bitmap()), 0);
 
   Click(window, kPostButton);
   EXPECT_EQ(StoredPictureBecomes(fitted.SaveToBytes()), fitted.SaveToBytes());
