@@ -1,5 +1,6 @@
 #include "openpicturedialog.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QGridLayout>
 
@@ -50,6 +51,13 @@ void TOpenPictureDialog::Prepare(QFileDialog& dialog) const {
   }
   QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
                    [preview](const QString& path) { Guarded([&] { preview->ShowFile(path); }); });
+  // Typing a name selects the matching file in the list without making it current.
+  if (auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
+    QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, preview,
+                     [preview, &dialog] {
+                       Guarded([&] { preview->ShowFile(dialog.selectedFiles().value(0)); });
+                     });
+  }
   preview->ShowFile(fileName_);
 }
 

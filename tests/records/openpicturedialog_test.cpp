@@ -1,7 +1,9 @@
 #include "openpicturedialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QFileDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -56,6 +58,50 @@ TEST(OpenPictureDialog, KeepsTheLastConfirmedNameAndFilterNotACancelledOne) {
   EXPECT_EQ(again.ShownFilter(), "Bitmaps (*.bmp)");
   EXPECT_EQ(dialog.FileName(), chosen);
   EXPECT_EQ(dialog.FilterIndex(), 3);
+}
+
+TEST(OpenPictureDialog, PreviewFollowsTheFileSelectedInTheList) {
+  QTemporaryDir folder;
+  const QString first = WriteFile(folder.filePath("a.jpg"), StoredPicture(64, 48));
+  WriteBitmapFile(folder.filePath("b.bmp"), 30, 20);
+  TOpenPictureDialog dialog;
+  dialog.SetFilter(kFilter);
+  {
+    DialogAnswer answer(first);
+    ASSERT_TRUE(dialog.Execute());
+  }
+  QStringList captions;
+  QTimer::singleShot(0, [&] {
+    auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(shown, nullptr);
+    auto* preview = shown->findChild<TPicturePreview*>();
+    const auto captionBecomes = [&](const char* caption) {
+      static_cast<void>(QTest::qWaitFor([&] { return preview->Caption() == caption; }, 20000));
+      captions.push_back(preview->Caption());
+    };
+    captionBecomes(" (64x48)");         // the remembered file
+    QAbstractItemView* list = nullptr;  // the list or the detail view, whichever shows
+    for (auto* view : shown->findChildren<QAbstractItemView*>()) {
+      if (view->isVisible() && view->model() != nullptr && view->model()->columnCount() > 1)
+        list = view;
+    }
+    ASSERT_NE(list, nullptr);
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return list->model()->rowCount(list->rootIndex()) == 2; }, 20000));  // listed
+    list->setFocus();
+    QModelIndex bitmap;
+    for (int row = 0; row < list->model()->rowCount(list->rootIndex()); ++row) {
+      const QModelIndex index = list->model()->index(row, 0, list->rootIndex());
+      if (index.data().toString() == "b.bmp") bitmap = index;
+    }
+    // As a click on it does.
+    list->selectionModel()->setCurrentIndex(
+        bitmap, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    captionBecomes(" (30x20)");
+    shown->reject();
+  });
+  EXPECT_FALSE(dialog.Execute());
+  EXPECT_EQ(captions, QStringList({" (64x48)", " (30x20)"}));
 }
 
 struct PreviewCase {
