@@ -139,7 +139,6 @@ void TForm1::PlaceControls(QWidget* client) {
   DBNavigator1 = new TDBNavigator(client);
   DBNavigator1->setObjectName(QStringLiteral("DBNavigator1"));
   DBNavigator1->setGeometry(Scaled(kDBNavigator1, layoutScale_));
-  DBNavigator1->setFocusPolicy(Qt::ClickFocus);  // no tab stop, yet reached by the arrows
 
   DBEdit1 = new TDBEdit(client);
   DBEdit1->setObjectName(QStringLiteral("DBEdit1"));

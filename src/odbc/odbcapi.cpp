@@ -17,26 +17,12 @@ bool Resolve(void* library, const char* name, Function& function) {
 std::optional<OdbcApi> Load() {
   void* library = dlopen("libodbc.so.2", RTLD_NOW | RTLD_LOCAL);
   if (library == nullptr) return std::nullopt;
-  OdbcApi api{};
-  const bool complete =
-      Resolve(library, "SQLAllocHandle", api.AllocHandle) &&
-      Resolve(library, "SQLFreeHandle", api.FreeHandle) &&
-      Resolve(library, "SQLSetEnvAttr", api.SetEnvAttr) &&
-      Resolve(library, "SQLSetConnectAttrW", api.SetConnectAttr) &&
-      Resolve(library, "SQLDriverConnectW", api.DriverConnect) &&
-      Resolve(library, "SQLDisconnect", api.Disconnect) &&
-      Resolve(library, "SQLGetInfoW", api.GetInfo) && Resolve(library, "SQLEndTran", api.EndTran) &&
-      Resolve(library, "SQLGetDiagRecW", api.GetDiagRec) &&
-      Resolve(library, "SQLSetStmtAttrW", api.SetStmtAttr) &&
-      Resolve(library, "SQLExecDirectW", api.ExecDirect) &&
-      Resolve(library, "SQLBindParameter", api.BindParameter) &&
-      Resolve(library, "SQLNumResultCols", api.NumResultCols) &&
-      Resolve(library, "SQLDescribeColW", api.DescribeCol) &&
-      Resolve(library, "SQLFetch", api.Fetch) && Resolve(library, "SQLGetData", api.GetData) &&
-      Resolve(library, "SQLRowCount", api.RowCount) &&
-      Resolve(library, "SQLFreeStmt", api.FreeStmt) && Resolve(library, "SQLCancel", api.Cancel) &&
-      Resolve(library, "SQLPrimaryKeysW", api.PrimaryKeys) &&
-      Resolve(library, "SQLSpecialColumnsW", api.SpecialColumns);
+  OdbcApi api;
+  bool complete = true;
+#define PIXHOLD_ODBC_RESOLVE(member, symbol) \
+  complete = Resolve(library, #symbol, api.member) && complete;
+  PIXHOLD_ODBC_ENTRY_POINTS(PIXHOLD_ODBC_RESOLVE)
+#undef PIXHOLD_ODBC_RESOLVE
   if (!complete) {
     dlclose(library);
     return std::nullopt;

@@ -3,30 +3,36 @@
 #include <sql.h>
 #include <sqlext.h>
 
+// Every entry point used, once: the member's name and the driver manager's symbol.
+#define PIXHOLD_ODBC_ENTRY_POINTS(X)    \
+  X(AllocHandle, SQLAllocHandle)        \
+  X(FreeHandle, SQLFreeHandle)          \
+  X(SetEnvAttr, SQLSetEnvAttr)          \
+  X(SetConnectAttr, SQLSetConnectAttrW) \
+  X(DriverConnect, SQLDriverConnectW)   \
+  X(Disconnect, SQLDisconnect)          \
+  X(GetInfo, SQLGetInfoW)               \
+  X(EndTran, SQLEndTran)                \
+  X(GetDiagRec, SQLGetDiagRecW)         \
+  X(SetStmtAttr, SQLSetStmtAttrW)       \
+  X(ExecDirect, SQLExecDirectW)         \
+  X(BindParameter, SQLBindParameter)    \
+  X(NumResultCols, SQLNumResultCols)    \
+  X(DescribeCol, SQLDescribeColW)       \
+  X(Fetch, SQLFetch)                    \
+  X(GetData, SQLGetData)                \
+  X(RowCount, SQLRowCount)              \
+  X(FreeStmt, SQLFreeStmt)              \
+  X(Cancel, SQLCancel)                  \
+  X(PrimaryKeys, SQLPrimaryKeysW)       \
+  X(SpecialColumns, SQLSpecialColumnsW)
+
 // The ODBC driver manager's entry points, resolved from libodbc.so.2 at run time. Loading it
 // late (rather than linking it) makes its absence a failure we can report in words.
 struct OdbcApi {
-  decltype(&::SQLAllocHandle) AllocHandle;
-  decltype(&::SQLFreeHandle) FreeHandle;
-  decltype(&::SQLSetEnvAttr) SetEnvAttr;
-  decltype(&::SQLSetConnectAttrW) SetConnectAttr;
-  decltype(&::SQLDriverConnectW) DriverConnect;
-  decltype(&::SQLDisconnect) Disconnect;
-  decltype(&::SQLGetInfoW) GetInfo;
-  decltype(&::SQLEndTran) EndTran;
-  decltype(&::SQLGetDiagRecW) GetDiagRec;
-  decltype(&::SQLSetStmtAttrW) SetStmtAttr;
-  decltype(&::SQLExecDirectW) ExecDirect;
-  decltype(&::SQLBindParameter) BindParameter;
-  decltype(&::SQLNumResultCols) NumResultCols;
-  decltype(&::SQLDescribeColW) DescribeCol;
-  decltype(&::SQLFetch) Fetch;
-  decltype(&::SQLGetData) GetData;
-  decltype(&::SQLRowCount) RowCount;
-  decltype(&::SQLFreeStmt) FreeStmt;
-  decltype(&::SQLCancel) Cancel;
-  decltype(&::SQLPrimaryKeysW) PrimaryKeys;
-  decltype(&::SQLSpecialColumnsW) SpecialColumns;
+#define PIXHOLD_ODBC_MEMBER(member, symbol) decltype(&::symbol) member = nullptr;
+  PIXHOLD_ODBC_ENTRY_POINTS(PIXHOLD_ODBC_MEMBER)
+#undef PIXHOLD_ODBC_MEMBER
 
   // The loaded driver manager; raises EDataAccessError when it cannot be loaded. The library
   // stays loaded for the rest of the run.

@@ -201,9 +201,10 @@ void TADOQuery::Close() {
   d.current = -1;
   d.bof = d.eof = true;
   d.connection.reset();
-  d.Notify(&TDataSource::NotifyActiveChanged);
+  // Fields go before the controls hear of it: they must drop what they hold of them.
   d.fields.clear();
   d.columns.clear();
+  d.Notify(&TDataSource::NotifyActiveChanged);
 }
 
 TDataSetState TADOQuery::State() const { return impl_->state; }

@@ -9,8 +9,9 @@
 #include <algorithm>
 
 #include "adoquery.h"
+#include "databaseerror.h"
 #include "datalink.h"
-#include "exception.h"
+#include "datasetmessages.h"
 #include "exceptionsink.h"
 #include "field.h"
 
@@ -66,7 +67,7 @@ class TDBEdit::Link : public TDataLink {
 
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent), link_(std::make_unique<Link>(*this)) {
   setReadOnly(true);
-  connect(this, &QLineEdit::textEdited, this, [this] { modified_ = true; });
+  connect(this, &QLineEdit::textEdited, this, [this] { Guarded([this] { modified_ = true; }); });
 }
 
 TDBEdit::~TDBEdit() = default;
@@ -81,10 +82,6 @@ void TDBEdit::SetDataField(const QString& fieldName) {
 }
 
 const QString& TDBEdit::DataField() const { return fieldName_; }
-
-QString TDBEdit::FieldNotFoundMessage() const {
-  return QStringLiteral("%1: Field '%2' not found").arg(objectName(), fieldName_);
-}
 
 void TDBEdit::keyPressEvent(QKeyEvent* event) {
   Guarded([this, event] {
@@ -137,7 +134,7 @@ TField* TDBEdit::Field() const {
 
 void TDBEdit::BindField() {
   if (link_->Active() && !fieldName_.isEmpty() && Field() == nullptr) {
-    throw Exception(FieldNotFoundMessage());
+    throw DataSetError(objectName(), DataSetMessages::FieldNotFound(fieldName_));
   }
 }
 

@@ -15,6 +15,7 @@ class TField;
 // text, from the keyboard or the context menu) first asks the data source to edit; when that
 // is not possible the change is dropped. Escape puts the field's value back. The text reaches
 // the field when the box loses the focus and whenever the table collects pending values.
+// Its own failures carry its objectName() in front ("DBEdit1: Field 'PicName' not found").
 class TDBEdit : public QLineEdit {
   Q_OBJECT
 
@@ -26,9 +27,6 @@ class TDBEdit : public QLineEdit {
   [[nodiscard]] TDataSource* DataSource() const;
   void SetDataField(const QString& fieldName);
   [[nodiscard]] const QString& DataField() const;
-
-  // "<objectName>: Field '<name>' not found", raised when the bound table lacks the field.
-  [[nodiscard]] QString FieldNotFoundMessage() const;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -169,11 +169,16 @@ StoredRow RowWriter::ReadBack(const StoredRow& written, const QString& where,
                               const std::vector<QVariant>& parameters,
                               const std::vector<bool>& known) {
   if (!where.isEmpty()) {
-    ResultCopy stored = ReadWholeResult(
-        connection_, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Table(), where), 0,
-        parameters);
-    if (stored.rows.size() == 1 && stored.columns.size() == columns_.size()) {
-      return std::move(stored.rows.front());
+    // The row is written already: failing to read it back must not report the write as
+    // failed, or posting again would write it twice.
+    try {
+      ResultCopy stored = ReadWholeResult(
+          connection_, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Table(), where), 0,
+          parameters);
+      if (stored.rows.size() == 1 && SameLayout(stored.columns, columns_)) {
+        return std::move(stored.rows.front());
+      }
+    } catch (const Exception&) {
     }
   }
   // Not to be read back: what we wrote is all we know of the row.

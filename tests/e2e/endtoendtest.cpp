@@ -20,12 +20,12 @@ QProcessEnvironment EndToEndTest::WithEmptyDatabase(TestEngine engine) {
   database_ = std::make_unique<TestDatabase>(engine);
   database_->CreatePictureTable();
   QProcessEnvironment environment;
-  environment.insert(QStringLiteral("ODBCINI"), database_->Folder() + QStringLiteral("/odbc.ini"));
+  environment.insert(QStringLiteral("ODBCINI"), TestDatabase::OdbcIniPath());
   return environment;
 }
 
 QString EndToEndTest::DatabasePath() const {
-  return database_ ? database_->Folder() + QStringLiteral("/pictures.sqlite") : QString();
+  return database_ ? TestDatabase::Folder() + QStringLiteral("/pictures.sqlite") : QString();
 }
 
 std::unique_ptr<RunningProgram> EndToEndTest::Start(const QProcessEnvironment& environment,

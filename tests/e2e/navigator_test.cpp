@@ -19,9 +19,11 @@ class NavigatorBarTest : public EndToEndTest {
  protected:
   QStringList Sql(const QString& sql) {
     QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"), {DatabasePath(), sql});
+    // The program may hold the file's lock for a moment while it writes.
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {QStringLiteral("-cmd"), QStringLiteral(".timeout 10000"), DatabasePath(), sql});
     EXPECT_TRUE(sqlite.waitForFinished(20000) && sqlite.exitCode() == 0)
-        << sqlite.readAllStandardError().toStdString();
+        << sql.toStdString() << ": " << sqlite.readAllStandardError().toStdString();
     return QString::fromUtf8(sqlite.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
   }
 
@@ -105,6 +107,17 @@ TEST_F(NavigatorBarTest, ClickingTheButtonsBrowsesAndChangesTheStoredRecords) {
   program->Key(window, QStringLiteral("End"));
   Type(QStringLiteral("s"));
   Click(window, Post);
+  EXPECT_EQ(StoredNamesBecome({"Harbors", "Orchard"}), QStringList({"Harbors", "Orchard"}));
+
+  // From the load button the arrows lead into the bar, where Right moves along the buttons
+  // and Space clicks one: here Delete, whose confirmation Escape turns down.
+  ClickAt(window, kNameBox);
+  for (const char* keys : {"Tab", "Right", "Right", "Right", "Right", "Right", "Right", "space"}) {
+    program->Key(window, QString::fromLatin1(keys));
+  }
+  const unsigned long refused = program->WaitForWindow(QStringLiteral("Confirm"));
+  ASSERT_NE(refused, 0u);
+  program->Key(refused, QStringLiteral("Escape"));
   EXPECT_EQ(StoredNamesBecome({"Harbors", "Orchard"}), QStringList({"Harbors", "Orchard"}));
 
   program->Key(window, QStringLiteral("alt+F4"));

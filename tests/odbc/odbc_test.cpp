@@ -33,6 +33,18 @@ TEST_P(OdbcLayer, DescribesThePictureColumns) {
   EXPECT_EQ(columns[2].name, QStringLiteral("Pic"));
   EXPECT_TRUE(columns[2].IsLongBinary());
   EXPECT_EQ(columns[0].ValueType(), OdbcValueType::Integer);
+  EXPECT_EQ(OdbcStatement(Database().Connection()).PrimaryKeys(QStringLiteral("jpegpic")),
+            std::vector<QString>{QStringLiteral("id")});
+}
+
+TEST_P(OdbcLayer, FindsTheUniqueColumnOfATableWithoutPrimaryKey) {
+  Database().Execute(QStringLiteral("CREATE TABLE named (n integer NOT NULL, s varchar(9))"));
+  Database().Execute(QStringLiteral("CREATE UNIQUE INDEX named_n ON named (n)"));
+  // MariaDB reports such a column as the primary key itself, SQLite as the best identifier.
+  OdbcStatement catalog(Database().Connection());
+  std::vector<QString> key = catalog.PrimaryKeys(QStringLiteral("named"));
+  if (key.empty()) key = catalog.BestRowIdentifier(QStringLiteral("named"));
+  EXPECT_EQ(key, std::vector<QString>{QStringLiteral("n")});
 }
 
 QByteArray Pattern(qsizetype size) {

@@ -161,6 +161,17 @@ TEST_P(TableFields, AreFoundIgnoringCaseWithTheirKinds) {
             QStringLiteral("ADOTAble1: Field 'Picture' not found"));
 }
 
+TEST_P(TableFields, ShortBinaryPicIsAnotherKindOfField) {
+  Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
+  // SQLite's driver reports a column declared blob as SQL_BINARY of 255 bytes.
+  Database().Execute(Database().Engine() == TestEngine::SQLite
+                         ? QStringLiteral("CREATE TABLE jpegpic (PicName varchar(50), Pic blob)")
+                         : QStringLiteral("CREATE TABLE jpegpic (PicName varchar(50), Pic "
+                                          "varbinary(255))"));
+  table->Open();
+  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).Kind(), TFieldKind::Other);
+}
+
 TEST_P(TableFields, WriterStoresItsBytesAtRelease) {
   AddRecords(1);
   table->Open();

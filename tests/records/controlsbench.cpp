@@ -23,7 +23,9 @@ ControlsBench::ControlsBench(const QStringList& names, const QString& schema)
   if (schema.isEmpty()) {
     database.CreatePictureTable();
   } else {
-    database.Execute(schema);
+    for (const QString& statement : schema.split(u';', Qt::SkipEmptyParts)) {
+      database.Execute(statement);
+    }
   }
   for (const QString& name : names) {
     database.Execute(QStringLiteral("insert into jpegpic (PicName) values (?)"), {name});
@@ -42,6 +44,9 @@ ControlsBench::ControlsBench(const QStringList& names, const QString& schema)
   edit->SetDataField(QStringLiteral("PicName"));
   load->setGeometry(176, 408, 97, 25);
   window.show();
+  // Focus events reach only the widgets of the active window.
+  window.activateWindow();
+  if (!QTest::qWaitForWindowActive(&window)) throw std::runtime_error("window not activated");
 }
 
 ControlsBench::~ControlsBench() { SetExceptionSink(std::move(previousSink_)); }

@@ -22,7 +22,7 @@
 // every message that reached the error box.
 class ControlsBench {
  public:
-  // The project's picture table, or one made by the given SQL.
+  // The project's picture table, or one made by the given SQL statements (split at ";").
   static inline const QString kProjectSchema;
 
   // Creates "jpegpic" on a fresh SQLite database and fills in the named records.

@@ -28,9 +28,12 @@ void ChooseFromContextMenu(TDBEdit& edit, const QString& actionText) {
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr) return;
     for (QAction* action : menu->actions()) {
-      if (action->text().remove(u'&') == actionText) menu->setActiveAction(action);
+      if (action->text().remove(u'&') == actionText && action->isEnabled()) {
+        menu->setActiveAction(action);
+        return QTest::keyClick(menu, Qt::Key_Return);
+      }
     }
-    QTest::keyClick(menu, Qt::Key_Return);
+    menu->close();  // a disabled choice cannot be made
   });
   QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), edit.mapToGlobal(QPoint(5, 5)));
   QApplication::sendEvent(&edit, &event);
@@ -39,7 +42,8 @@ void ChooseFromContextMenu(TDBEdit& edit, const QString& actionText) {
 struct ChangeRow {
   std::string name;
   std::function<void(TDBEdit&)> change;
-  QString textAfter;  // starting from "Harbour" with the cursor at the end
+  QString textAfter;                 // starting from "Harbour" with the cursor at the end
+  bool fromMenuNeedingText = false;  // a menu entry that an empty box leaves disabled
 };
 
 struct TableRow {
@@ -61,16 +65,18 @@ TEST_P(ChangesAskForEditing, OnlyAModifiableOpenTableLetsTheTextChange) {
   const QString before = bench.edit->text();
   EXPECT_TRUE(bench.edit->isReadOnly());
   change.change(*bench.edit);
-  EXPECT_EQ(bench.table.State(), table.stateAfter);
-  const bool editing =
-      table.stateAfter == TDataSetState::dsEdit || table.stateAfter == TDataSetState::dsInsert;
+  const TDataSetState stateAfter = change.fromMenuNeedingText && before.isEmpty() && table.open
+                                       ? TDataSetState::dsBrowse
+                                       : table.stateAfter;
+  EXPECT_EQ(bench.table.State(), stateAfter);
+  const bool editing = stateAfter == TDataSetState::dsEdit || stateAfter == TDataSetState::dsInsert;
   if (!editing) {
     EXPECT_EQ(bench.edit->text(), before);
-  } else if (table.stateAfter == TDataSetState::dsEdit) {
+  } else if (stateAfter == TDataSetState::dsEdit) {
     EXPECT_EQ(bench.edit->text(), change.textAfter);
   }
   EXPECT_EQ(bench.edit->isReadOnly(), !editing);
-  EXPECT_EQ(bench.scrolls, table.stateAfter == TDataSetState::dsInsert ? 1 : 0);
+  EXPECT_EQ(bench.scrolls, stateAfter == TDataSetState::dsInsert ? 1 : 0);
   EXPECT_TRUE(bench.errors.isEmpty()) << bench.errors.join(u'\n').toStdString();
 }
 
@@ -101,6 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                         Key(e, Qt::Key_X, Qt::ControlModifier);
                       },
                       ""},
+            ChangeRow{"ctrl_z_with_nothing_to_undo",
+                      [](TDBEdit& e) { Key(e, Qt::Key_Z, Qt::ControlModifier); }, "Harbour"},
             ChangeRow{"input_method",
                       [](TDBEdit& e) {
                         QInputMethodEvent event;
@@ -115,14 +123,30 @@ INSTANTIATE_TEST_SUITE_P(
                         e.selectAll();
                         ChooseFromContextMenu(e, "Cut");
                       },
-                      ""}),
+                      "", true}),
         ::testing::Values(
             TableRow{"browsing", kTwoNames, ControlsBench::kProjectSchema, true,
                      TDataSetState::dsEdit},
             TableRow{"empty_table", {}, ControlsBench::kProjectSchema, true,
                      TDataSetState::dsInsert},
             TableRow{"closed", kTwoNames, ControlsBench::kProjectSchema, false,
-                     TDataSetState::dsInactive})),
+                     TDataSetState::dsInactive},
+            TableRow{"read_only_table",
+                     {},
+                     "create table pictures (id integer primary key autoincrement, "
+                     "PicName varchar(50), Pic longvarbinary);"
+                     "insert into pictures (PicName) values ('Harbour');"
+                     "create view jpegpic as select * from pictures",
+                     true,
+                     TDataSetState::dsBrowse},
+            TableRow{"read_only_field",
+                     {},
+                     "create table jpegpic (id integer primary key autoincrement, "
+                     "Title varchar(50), PicName varchar(50) generated always as (Title), "
+                     "Pic longvarbinary);"
+                     "insert into jpegpic (Title) values ('Harbour')",
+                     true,
+                     TDataSetState::dsBrowse})),
     [](const ::testing::TestParamInfo<std::tuple<ChangeRow, TableRow>>& info) {
       return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
     });
@@ -219,6 +243,23 @@ TEST(DBEdit, MaximumLengthIsTheFieldSize) {
   EXPECT_EQ(bench.edit->text(), "abcdefghij");
   bench.Click(nbPost);
   EXPECT_EQ(bench.StoredNames(), QStringList({"abcdefghij"}));
+}
+
+// SQLite keeps longer text in a varchar(10) column; the box must not cut it on display, or a
+// later edit would store the cut text.
+TEST(DBEdit, LongerStoredValueIsShownWhole) {
+  ControlsBench bench({"short", "a name longer than ten"},
+                      "create table jpegpic (id integer primary key autoincrement, "
+                      "PicName varchar(10), Pic longvarbinary)");
+  bench.Open();
+  bench.Click(nbNext);
+  EXPECT_EQ(bench.edit->text(), "a name longer than ten");
+  bench.edit->setFocus();
+  QTest::keyClick(bench.edit, Qt::Key_Backspace);
+  bench.Click(nbPost);
+  EXPECT_EQ(bench.StoredNames(), QStringList({"short", "a name longer than te"}));
+  bench.Click(nbFirst);
+  EXPECT_EQ(bench.edit->maxLength(), 10);
 }
 
 TEST(DBEdit, MissingFieldIsReportedUnderTheBoxName) {

@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include <atomic>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -54,46 +53,88 @@ void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStd
 const QString TestDatabase::kConnectionString =
     QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=mysql_test");
 
+namespace {
+
+// The process's private folder: its odbc.ini and the SQLite file.
+const QString& ProcessFolder() {
+  static QTemporaryDir folder;
+  static const QString path = folder.path();
+  return path;
+}
+
+QString MariaDbName() { return QStringLiteral("pixhold_%1").arg(getpid()); }
+
+// What "mysql_test" says for the engine. The driver manager reads odbc.ini once per process
+// and keeps what it read, so the entry of an engine never changes within a process: the
+// database behind it is made afresh instead.
+QString DataSourceSettings(TestEngine engine) {
+  if (engine == TestEngine::SQLite) {
+    // As scripts/demo-database writes it.
+    return QStringLiteral("Driver=SQLite3\nDatabase=%1/pictures.sqlite\nStepAPI=1\n")
+        .arg(ProcessFolder());
+  }
+  return MariaDbSettings() + QStringLiteral("Database=%1\n").arg(MariaDbName());
+}
+
+// The entry the process's driver manager has read, once a test database was made.
+QString& SettingsInUse() {
+  static QString settings;
+  return settings;
+}
+
+}  // namespace
+
 QString TestDatabase::Unavailable(TestEngine engine) {
   if (engine == TestEngine::MariaDB && Environment("PIXHOLD_TEST_MARIADB_SOCKET").isEmpty()) {
     return QStringLiteral(
         "no private MariaDB server: run scripts/test, or eval \"$(scripts/mariadb-test-server "
         "start DIR)\" first");
   }
+  if (!SettingsInUse().isEmpty() && SettingsInUse() != DataSourceSettings(engine)) {
+    return QStringLiteral(
+        "this process named \"mysql_test\" for another database already, and the driver "
+        "manager keeps the first odbc.ini it reads: run one engine per process (ctest runs "
+        "every test in a process of its own)");
+  }
   return {};
 }
 
-TestDatabase::TestDatabase(TestEngine engine)
-    : engine_(engine), previousOdbcIni_(qgetenv("ODBCINI")) {
-  QString settings;
+TestDatabase::TestDatabase(TestEngine engine) : engine_(engine) {
+  const QString reason = Unavailable(engine);
+  if (!reason.isEmpty()) throw std::runtime_error(reason.toStdString());
+  const QString settings = DataSourceSettings(engine);
   if (engine == TestEngine::SQLite) {
-    settings = QStringLiteral("Driver=SQLite3\nDatabase=%1/pictures.sqlite\n").arg(Folder());
+    QFile::remove(ProcessFolder() + QStringLiteral("/pictures.sqlite"));
   } else {
-    static std::atomic<int> serial{0};
-    databaseName_ = QStringLiteral("pixhold_%1_%2").arg(getpid()).arg(serial++);
     OdbcConnection server(MariaDbSettings().replace(QLatin1Char('\n'), QLatin1Char(';')));
-    OdbcStatement(server).Execute(QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(databaseName_));
-    settings = MariaDbSettings() + QStringLiteral("Database=%1\n").arg(databaseName_);
+    OdbcStatement(server).Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(MariaDbName()));
+    OdbcStatement(server).Execute(
+        QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(MariaDbName()));
   }
-  const QString odbcIni = Folder() + QStringLiteral("/odbc.ini");
-  WriteFile(odbcIni, QStringLiteral("[mysql_test]\n") + settings);
-  qputenv("ODBCINI", odbcIni.toLocal8Bit());
+  WriteFile(OdbcIniPath(), QStringLiteral("[mysql_test]\n") + settings);
+  SettingsInUse() = settings;
 }
 
 TestDatabase::~TestDatabase() {
   try {
     if (engine_ == TestEngine::MariaDB) {
-      Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(databaseName_));
+      Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(MariaDbName()));
     }
   } catch (const std::exception&) {
     // Only a server the test itself stopped refuses; its databases go with it.
   }
   connection_.reset();
-  if (previousOdbcIni_.isNull()) {
-    qunsetenv("ODBCINI");
-  } else {
-    qputenv("ODBCINI", previousOdbcIni_);
-  }
+}
+
+QString TestDatabase::Folder() { return ProcessFolder(); }
+
+QString TestDatabase::OdbcIniPath() {
+  static const QString path = [] {
+    const QString file = ProcessFolder() + QStringLiteral("/odbc.ini");
+    qputenv("ODBCINI", file.toLocal8Bit());
+    return file;
+  }();
+  return path;
 }
 
 void TestDatabase::CreatePictureTable() {

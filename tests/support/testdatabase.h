@@ -19,10 +19,12 @@ void PrintTo(const QString& text, std::ostream* out);
 enum class TestEngine { SQLite, MariaDB };
 
 // A fresh, private "mysql_test" data source for one test: a new SQLite file, or a new database
-// on the private MariaDB server that scripts/test starts (PIXHOLD_TEST_MARIADB_*). It writes
-// its own odbc.ini and points ODBCINI at it for its lifetime, so code under test that connects
-// with the program's connection string reaches it. The test itself can run SQL on a second
-// connection of its own (Execute, Query).
+// on the private MariaDB server that scripts/test starts (PIXHOLD_TEST_MARIADB_*). The
+// process's private odbc.ini (ODBCINI, see OdbcIniPath) names it "mysql_test", so code under
+// test that connects with the program's connection string reaches it. One test database at a
+// time; the driver manager keeps the first odbc.ini it reads, so a process serves one engine
+// (ctest runs each test in a process of its own; Unavailable() says when a run cannot). The test
+// itself can run SQL on a second connection of its own (Execute, Query).
 class TestDatabase {
  public:
   // The program's connection string, naming "mysql_test".
@@ -31,7 +33,7 @@ class TestDatabase {
   // Why the engine cannot be used here (empty when it can); MariaDB needs the private server.
   [[nodiscard]] static QString Unavailable(TestEngine engine);
 
-  explicit TestDatabase(TestEngine engine);
+  explicit TestDatabase(TestEngine engine);  // throws std::runtime_error when Unavailable()
   ~TestDatabase();
   TestDatabase(const TestDatabase&) = delete;
   TestDatabase& operator=(const TestDatabase&) = delete;
@@ -45,14 +47,13 @@ class TestDatabase {
       const QString& sql, const std::vector<QVariant>& parameters = {});
   // The test's own connection (opened on first use).
   [[nodiscard]] OdbcConnection& Connection();
-  // The folder that holds the odbc.ini (and the SQLite file).
-  [[nodiscard]] QString Folder() const { return folder_.path(); }
+  // The process's private folder (it holds the odbc.ini and the SQLite file).
+  [[nodiscard]] static QString Folder();
+  // The odbc.ini that ODBCINI names for the whole process.
+  [[nodiscard]] static QString OdbcIniPath();
 
  private:
   TestEngine engine_;
-  QTemporaryDir folder_;
-  QByteArray previousOdbcIni_;
-  QString databaseName_;  // MariaDB only
   std::unique_ptr<OdbcConnection> connection_;
 };
 
