@@ -6,16 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
-
 #include "field.h"
 #include "image.h"
 #include "jpegdecode.h"
 #include "picturefileloader.h"
+#include "picturetabletest.h"
 #include "picturetestfiles.h"
 #include "qtprinters.h"
 #include "scratchpicturefile.h"
-#include "tablefixture.h"
 
 namespace {
 
@@ -35,28 +33,8 @@ class TemporaryFolder {
 
 QImage Shot(TImage& image) { return image.grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
-// The picture table with the display bound to its AfterScroll, over records r1, r2, ... whose
-// pictures the test gives.
-class PictureDisplayTest : public TableTest {
+class PictureDisplayTest : public PictureTableTest {
  protected:
-  void SetUp() override {
-    TableTest::SetUp();
-    if (IsSkipped()) return;
-    table->AfterScroll = [this](TADOQuery& sender) { ShowCurrentPicture(sender, image); };
-  }
-
-  void AddRecord(const QString& name, const std::optional<QByteArray>& picture) {
-    Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES (?, ?)"),
-                       {QVariant(name), picture ? QVariant(*picture) : QVariant()});
-  }
-
-  // The shown picture, or a null image when the area is empty.
-  QImage ShownBitmap() {
-    TJPEGImage* graphic = image.Graphic();
-    return graphic ? graphic->Bitmap() : QImage();
-  }
-
-  TImage image;
   QTemporaryDir scratchFolder;
 };
 

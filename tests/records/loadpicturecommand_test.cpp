@@ -9,15 +9,14 @@
 #include <optional>
 #include <vector>
 
-#include "currentpicturedisplay.h"
 #include "dialoganswer.h"
 #include "exceptionsink.h"
 #include "field.h"
 #include "image.h"
 #include "openpicturedialog.h"
+#include "picturetabletest.h"
 #include "picturetestfiles.h"
 #include "qtprinters.h"
-#include "tablefixture.h"
 
 namespace {
 
@@ -46,14 +45,13 @@ class ReportedErrors {
   ExceptionSink previous_;
 };
 
-// The load command on the picture table as the window wires it: the display on AfterScroll,
-// the dialog with the window's filter; the dialog is answered by typing a path.
-class LoadPictureTest : public TableTest {
+// The load command on the picture table as the window wires it, the dialog with the window's
+// filter; the dialog is answered by typing a path.
+class LoadPictureTest : public PictureTableTest {
  protected:
   void SetUp() override {
-    TableTest::SetUp();
+    PictureTableTest::SetUp();
     if (IsSkipped()) return;
-    table->AfterScroll = [this](TADOQuery& sender) { ShowCurrentPicture(sender, image); };
     dialog.SetFilter(kFilter);
     dialog.SetFilterIndex(0);
     jpeg = WriteFile(files.filePath("photo.jpg"), StoredPicture(640, 480, 1));
@@ -66,11 +64,6 @@ class LoadPictureTest : public TableTest {
     const QString failure = FailureOf([&] { LoadPicture(dialog, *table, image); });
     EXPECT_TRUE(answer.Shown());
     return failure;
-  }
-
-  void AddRecord(const QString& name, const QByteArray& picture) {
-    Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES (?, ?)"),
-                       {QVariant(name), QVariant(picture)});
   }
 
   // Every stored row: name and picture bytes, in id order.
@@ -88,7 +81,6 @@ class LoadPictureTest : public TableTest {
   QTemporaryDir files;
   QString jpeg;
   QString bitmap;
-  TImage image;
   TOpenPictureDialog dialog;
 };
 
