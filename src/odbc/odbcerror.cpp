@@ -28,6 +28,14 @@ EOdbcError EOdbcError::FromHandle(SQLSMALLINT handleType, SQLHANDLE handle) {
   return EOdbcError(lines.join(QLatin1Char('\n')), firstState, firstNative);
 }
 
+bool EOdbcError::ConnectionLost() const noexcept {
+  constexpr int kServerGoneAway = 2006;
+  constexpr int kLostDuringQuery = 2013;
+  if (sqlState_ == QLatin1String("08S01") || sqlState_ == QLatin1String("08003")) return true;
+  return sqlState_ == QLatin1String("HY000") &&
+         (nativeCode_ == kServerGoneAway || nativeCode_ == kLostDuringQuery);
+}
+
 void CheckOdbc(SQLRETURN result, SQLSMALLINT handleType, SQLHANDLE handle) {
   if (!SQL_SUCCEEDED(result)) throw EOdbcError::FromHandle(handleType, handle);
 }

@@ -150,6 +150,8 @@ OdbcConnection& TestDatabase::Connection() {
   return *connection_;
 }
 
+void TestDatabase::Disconnect() { connection_.reset(); }
+
 void TestDatabase::Execute(const QString& sql, const std::vector<QVariant>& parameters) {
   OdbcStatement(Connection()).Execute(sql, parameters);
 }

@@ -47,6 +47,8 @@ class TestDatabase {
       const QString& sql, const std::vector<QVariant>& parameters = {});
   // The test's own connection (opened on first use).
   [[nodiscard]] OdbcConnection& Connection();
+  // Drops the test's own connection, as after a restart of the server; the next use opens one.
+  void Disconnect();
   // The process's private folder (it holds the odbc.ini and the SQLite file).
   [[nodiscard]] static QString Folder();
   // The odbc.ini that ODBCINI names for the whole process.
