@@ -48,12 +48,11 @@ class TableOnOwnServer : public TableTest {
   }
 
   // The server's ids of the connections on the test database other than the test's own.
-  std::vector<qint64> OtherConnections(const QString& command = QString()) {
+  std::vector<qint64> OtherConnections() {
     std::vector<qint64> ids;
     for (const auto& row : Database().Query(
              QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = DATABASE() "
-                            "AND ID <> CONNECTION_ID() AND (? = '' OR COMMAND = ?)"),
-             {QVariant(command), QVariant(command)})) {
+                            "AND ID <> CONNECTION_ID()"))) {
       ids.push_back(row.at(0).toLongLong());
     }
     return ids;
