@@ -25,6 +25,9 @@ enum class Fault {
   IdleTimeOut,       // the server drops the idle connection after wait_timeout
   ServerKilled,      // the server process dies (SIGKILL) and comes back later
   ServerStopped,     // the server shuts down and comes back later
+  // The server takes no statement over max_allowed_packet and drops the connection while the
+  // client is still sending it.
+  PacketTooLarge,
 };
 
 // Whether the server is down until the test starts it again.
@@ -64,11 +67,14 @@ class TableOnOwnServer : public TableTest {
     Database().Execute(QStringLiteral("KILL CONNECTION %1").arg(ids[0]));
   }
 
-  // Before the table opens: a short idle time-out for the connections made from now on (the
-  // test's own connection keeps the time-out it had).
+  // Before the table opens, for the connections made from now on (the test's own connection
+  // keeps what it had): a short idle time-out, or a packet limit below the picture's size.
   void PrepareFor(Fault fault) {
     if (fault == Fault::IdleTimeOut)
       Database().Execute(QStringLiteral("SET GLOBAL wait_timeout = 1"));
+    if (fault == Fault::PacketTooLarge) {
+      Database().Execute(QStringLiteral("SET GLOBAL max_allowed_packet = 1048576"));
+    }
   }
 
   void Cause(Fault fault) {
@@ -91,6 +97,8 @@ class TableOnOwnServer : public TableTest {
       case Fault::ServerStopped:
         server->Stop();
         break;
+      case Fault::PacketTooLarge:
+        break;  // the write itself meets it
     }
   }
 
@@ -203,6 +211,7 @@ const WriteInFlightCase kWriteInFlightCases[] = {
     {"InsertConnectionKilled", Fault::ConnectionKilled, "Insert", 1000},
     {"InsertServerKilled", Fault::ServerKilled, "Insert", 1000},
     {"LargePictureServerKilled", Fault::ServerKilled, "Edit", 8 * 1024 * 1024},
+    {"LargePictureCutOffWhileSent", Fault::PacketTooLarge, "Edit", 8 * 1024 * 1024},
 };
 
 QByteArray Picture(qsizetype size, int seed) {
@@ -269,15 +278,19 @@ TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
   const QByteArray old = Picture(Case().pictureBytes, 1);
   const QByteArray mine = Picture(Case().pictureBytes, 2);
   Database().Execute(QStringLiteral("UPDATE jpegpic SET Pic = ? WHERE PicName = 'r1'"), {old});
+  PrepareFor(Case().fault);
   table->Open();
   RunStep(*table, QString::fromUtf8(Case().begin));
   RunStep(*table, QStringLiteral("Name=mine"));
   table->FieldByName(QStringLiteral("Pic")).SetAsBytes(mine);
   HoldWrites();
-  std::thread faulter([this] { FaultOnArrival(Case().fault); });
+  const bool held = Case().fault != Fault::PacketTooLarge;
+  std::thread faulter([this, held] {
+    if (held) FaultOnArrival(Case().fault);
+  });
   const QString failure = FailureOf([&] { table->Post(); });
   faulter.join();
-  ASSERT_TRUE(faulted) << "the write never reached the server: " << failure.toStdString();
+  ASSERT_EQ(faulted, held) << "the write never reached the server: " << failure.toStdString();
   EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0), DataSetMessages::kWriteOutcomeUnknown);
   EXPECT_NE(failure.section(QLatin1Char('\n'), 1), QString()) << "the driver's text follows";
   const TDataSetState editing =
@@ -287,7 +300,8 @@ TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
   EXPECT_EQ(CurrentName(), QStringLiteral("mine"));
   EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), mine);
   if (Case().fault == Fault::ServerKilled) BringServerBack();
-  EXPECT_EQ(Attempts(), 1);
+  if (!held) Database().Execute(QStringLiteral("SET GLOBAL max_allowed_packet = 268435456"));
+  EXPECT_EQ(Attempts(), held ? 1 : 0);
   Database().Execute(QStringLiteral("DROP TRIGGER hold_INSERT"));
   Database().Execute(QStringLiteral("DROP TRIGGER hold_UPDATE"));
 
