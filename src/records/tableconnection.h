@@ -37,9 +37,10 @@ class TableConnection {
   }
 
   // Runs a write, first opening a new connection when the current one is lost or no longer
-  // answers: until the write is sent, nothing is lost by that. When the connection dies once
-  // the write went out, whether the database stored it is unknown, so it is never sent again
-  // here; the caller hears of it (WriteOutcomeUnknown) and the next step connects anew.
+  // answers: until the write starts, nothing is lost by that. When the connection dies during
+  // the write, the statement may have reached the database and been stored, so it is never
+  // sent again here; the caller hears that the outcome is unknown, with the driver's text,
+  // and the next step connects anew.
   template <class Write>
   auto ForWrite(Write&& write) {
     if (connection_ && !connection_->Alive()) connection_.reset();
