@@ -16,6 +16,7 @@
 #include "odbcerror.h"
 #include "odbcstatement.h"
 #include "privatemariadbserver.h"
+#include "tableconnection.h"
 #include "tablefixture.h"
 
 namespace {
@@ -197,6 +198,26 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
 
 INSTANTIATE_TEST_SUITE_P(MariaDB, TableAfterLostConnection,
                          ::testing::ValuesIn(OnMariaDb(kLostConnectionCases)), EngineRowName);
+
+// The MySQL driver's own reconnect would put a new session under the statements of a write
+// begun in the old one (a commit on the new session stores nothing, yet succeeds): the
+// table's connection turns it off even where the data source asks for it.
+using DriverReconnect = TableOnOwnServer;
+
+TEST_P(DriverReconnect, IsOffWhereTheDataSourceAsksForIt) {
+  TableConnection connection(QStringLiteral("Provider=MSDASQL.1;Data Source=") +
+                             TestDatabase::kDriverReconnectDataSource);
+  KillTableConnection();
+  EXPECT_FALSE(connection.Connection().Alive()) << "the driver replaced the lost connection";
+}
+
+struct NamedRow {
+  const char* name;
+};
+const NamedRow kDataSourceOption[] = {{"OptionInDataSource"}};
+
+INSTANTIATE_TEST_SUITE_P(MariaDB, DriverReconnect,
+                         ::testing::ValuesIn(OnMariaDb(kDataSourceOption)), EngineRowName);
 
 struct WriteInFlightCase {
   const char* name;

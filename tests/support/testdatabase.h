@@ -29,6 +29,9 @@ class TestDatabase {
  public:
   // The program's connection string, naming "mysql_test".
   static const QString kConnectionString;
+  // A second data source on the same database whose settings turn on the MySQL driver's own
+  // reconnect (Connector/ODBC option bit 22).
+  static const QString kDriverReconnectDataSource;
 
   // Why the engine cannot be used here (empty when it can); MariaDB needs the private server.
   [[nodiscard]] static QString Unavailable(TestEngine engine);
