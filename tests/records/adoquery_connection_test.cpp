@@ -219,20 +219,23 @@ const NamedRow kDataSourceOption[] = {{"OptionInDataSource"}};
 INSTANTIATE_TEST_SUITE_P(MariaDB, DriverReconnect,
                          ::testing::ValuesIn(OnMariaDb(kDataSourceOption)), EngineRowName);
 
+enum class Write { Update, Insert, Delete };
+
 struct WriteInFlightCase {
   const char* name;
-  Fault fault;        // ConnectionKilled or ServerKilled
-  const char* begin;  // "Edit" or "Insert"
+  Fault fault;  // ConnectionKilled, ServerKilled or PacketTooLarge
+  Write write;  // of "mine" with its picture over r1, as a new record, or deleting r1
   qsizetype pictureBytes;
 };
 
 const WriteInFlightCase kWriteInFlightCases[] = {
-    {"UpdateConnectionKilled", Fault::ConnectionKilled, "Edit", 1000},
-    {"UpdateServerKilled", Fault::ServerKilled, "Edit", 1000},
-    {"InsertConnectionKilled", Fault::ConnectionKilled, "Insert", 1000},
-    {"InsertServerKilled", Fault::ServerKilled, "Insert", 1000},
-    {"LargePictureServerKilled", Fault::ServerKilled, "Edit", 8 * 1024 * 1024},
-    {"LargePictureCutOffWhileSent", Fault::PacketTooLarge, "Edit", 8 * 1024 * 1024},
+    {"UpdateConnectionKilled", Fault::ConnectionKilled, Write::Update, 1000},
+    {"UpdateServerKilled", Fault::ServerKilled, Write::Update, 1000},
+    {"InsertConnectionKilled", Fault::ConnectionKilled, Write::Insert, 1000},
+    {"InsertServerKilled", Fault::ServerKilled, Write::Insert, 1000},
+    {"DeleteConnectionKilled", Fault::ConnectionKilled, Write::Delete, 1000},
+    {"LargePictureServerKilled", Fault::ServerKilled, Write::Update, 8 * 1024 * 1024},
+    {"LargePictureCutOffWhileSent", Fault::PacketTooLarge, Write::Update, 8 * 1024 * 1024},
 };
 
 QByteArray Picture(qsizetype size, int seed) {
@@ -247,12 +250,14 @@ class TableLosingWriteInFlight : public TableOnOwnServer {
     return kWriteInFlightCases[GetParam().row];
   }
 
+  static constexpr const char* kEvents[] = {"INSERT", "UPDATE", "DELETE"};
+
   // Every write the table sends counts itself in a table outside any transaction, then waits
   // there: the fault strikes while the server holds the statement.
   void HoldWrites() {
     Database().Execute(QStringLiteral("CREATE TABLE attempts (n int) ENGINE=MyISAM"));
     Database().Execute(QStringLiteral("INSERT INTO attempts VALUES (0)"));
-    for (const char* event : {"INSERT", "UPDATE"}) {
+    for (const char* event : kEvents) {
       Database().Execute(QStringLiteral("CREATE TRIGGER hold_%1 BEFORE %1 ON jpegpic FOR EACH ROW "
                                         "BEGIN UPDATE attempts SET n = n + 1; DO SLEEP(60); END")
                              .arg(QLatin1String(event)));
@@ -301,30 +306,38 @@ TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
   Database().Execute(QStringLiteral("UPDATE jpegpic SET Pic = ? WHERE PicName = 'r1'"), {old});
   PrepareFor(Case().fault);
   table->Open();
-  RunStep(*table, QString::fromUtf8(Case().begin));
-  RunStep(*table, QStringLiteral("Name=mine"));
-  table->FieldByName(QStringLiteral("Pic")).SetAsBytes(mine);
+  const Write write = Case().write;
+  if (write != Write::Delete) {
+    RunStep(*table, write == Write::Update ? QStringLiteral("Edit") : QStringLiteral("Insert"));
+    RunStep(*table, QStringLiteral("Name=mine"));
+    table->FieldByName(QStringLiteral("Pic")).SetAsBytes(mine);
+  }
   HoldWrites();
   const bool held = Case().fault != Fault::PacketTooLarge;
   std::thread faulter([this, held] {
     if (held) FaultOnArrival(Case().fault);
   });
-  const QString failure = FailureOf([&] { table->Post(); });
+  const QString failure =
+      FailureOf([&] { RunStep(*table, write == Write::Delete ? "Delete" : "Post"); });
   faulter.join();
   ASSERT_EQ(faulted, held) << "the write never reached the server: " << failure.toStdString();
   EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0), DataSetMessages::kWriteOutcomeUnknown);
   EXPECT_NE(failure.section(QLatin1Char('\n'), 1), QString()) << "the driver's text follows";
-  const TDataSetState editing =
-      QByteArray(Case().begin) == "Edit" ? TDataSetState::dsEdit : TDataSetState::dsInsert;
-  EXPECT_EQ(table->State(), editing);
-  EXPECT_TRUE(table->Modified());
-  EXPECT_EQ(CurrentName(), QStringLiteral("mine"));
-  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), mine);
+  // The record as the user left it.
+  const TDataSetState states[] = {TDataSetState::dsEdit, TDataSetState::dsInsert,
+                                  TDataSetState::dsBrowse};
+  EXPECT_EQ(table->State(), states[int(write)]);
+  EXPECT_EQ(table->Modified(), write != Write::Delete);
+  EXPECT_EQ(CurrentName(), write == Write::Delete ? QStringLiteral("r1") : QStringLiteral("mine"));
+  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(),
+            write == Write::Delete ? old : mine);
+  EXPECT_EQ(table->RecordCount(), 2);
   if (Case().fault == Fault::ServerKilled) BringServerBack();
   if (!held) Database().Execute(QStringLiteral("SET GLOBAL max_allowed_packet = 268435456"));
   EXPECT_EQ(Attempts(), held ? 1 : 0);
-  Database().Execute(QStringLiteral("DROP TRIGGER hold_INSERT"));
-  Database().Execute(QStringLiteral("DROP TRIGGER hold_UPDATE"));
+  for (const char* event : kEvents) {
+    Database().Execute(QStringLiteral("DROP TRIGGER hold_%1").arg(QLatin1String(event)));
+  }
 
   RunAll(*table, "Cancel Refresh");
   // Every row is one whole version: as it was, or as this table wrote it.
@@ -341,10 +354,10 @@ TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
   }
   const QStringList names = StoredNames();
   EXPECT_TRUE(names.contains(QStringLiteral("r2")));
-  if (editing == TDataSetState::dsEdit) {
+  if (write == Write::Update) {
     EXPECT_NE(names.contains(QStringLiteral("r1")), names.contains(QStringLiteral("mine")))
         << "one version of the edited row";
-  } else {
+  } else if (write == Write::Insert) {
     EXPECT_TRUE(names.contains(QStringLiteral("r1")));
   }
   EXPECT_EQ(table->RecordCount(), int(rows.size())) << "Refresh reads what was stored";
