@@ -9,6 +9,7 @@
   X(FreeHandle, SQLFreeHandle)          \
   X(SetEnvAttr, SQLSetEnvAttr)          \
   X(SetConnectAttr, SQLSetConnectAttrW) \
+  X(GetConnectAttr, SQLGetConnectAttrW) \
   X(DriverConnect, SQLDriverConnectW)   \
   X(Disconnect, SQLDisconnect)          \
   X(GetInfo, SQLGetInfoW)               \

@@ -44,6 +44,13 @@ OdbcConnection::OdbcConnection(const QString& connectionString)
 
 OdbcConnection::~OdbcConnection() { OdbcApi::Instance().Disconnect(connection_.Get()); }
 
+bool OdbcConnection::Alive() const {
+  SQLUINTEGER dead = SQL_CD_FALSE;
+  const SQLRETURN result = OdbcApi::Instance().GetConnectAttr(
+      connection_.Get(), SQL_ATTR_CONNECTION_DEAD, &dead, sizeof dead, nullptr);
+  return !SQL_SUCCEEDED(result) || dead != SQL_CD_TRUE;
+}
+
 void OdbcConnection::SetAutoCommit(bool on) {
   const auto value = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
   connection_.Check(OdbcApi::Instance().SetConnectAttr(connection_.Get(), SQL_ATTR_AUTOCOMMIT,

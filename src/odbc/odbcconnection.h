@@ -20,6 +20,10 @@ class OdbcConnection {
   [[nodiscard]] const QString& DbmsName() const noexcept { return dbmsName_; }
   [[nodiscard]] SqlDialect Dialect() const noexcept { return dialect_; }
 
+  // False when the driver finds the connection dead (it asks the server); drivers that cannot
+  // tell count as alive, and the next statement reports the loss.
+  [[nodiscard]] bool Alive() const;
+
   // Transactions: off means every statement commits on its own (the default).
   void SetAutoCommit(bool on);
   void Commit();

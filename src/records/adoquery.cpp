@@ -33,7 +33,7 @@ struct TADOQuery::Impl {
   int commandTimeout = 30;
 
   TDataSetState state = TDataSetState::dsInactive;
-  std::unique_ptr<OdbcConnection> connection;
+  std::unique_ptr<TableConnection> connection;
   std::vector<OdbcColumn> columns;
   TableShape shape;
   std::vector<std::unique_ptr<TField>> fields;
@@ -135,7 +135,7 @@ struct TADOQuery::Impl {
     Scrolled();
   }
 
-  [[nodiscard]] RowWriter Writer() { return RowWriter(*connection, shape, columns); }
+  [[nodiscard]] RowWriter Writer(OdbcConnection& to) { return RowWriter(to, shape, columns); }
 
   void Load(ResultCopy result) {
     columns = std::move(result.columns);
@@ -177,9 +177,9 @@ void TADOQuery::SetActive(bool active) {
 void TADOQuery::Open() {
   Impl& d = *impl_;
   if (Active()) return;
-  std::unique_ptr<OdbcConnection> connection = OpenTableConnection(d.connectionString);
-  ResultCopy result = ReadWholeResult(*connection, d.sql, d.commandTimeout);
-  d.shape = ProbeTable(*connection, d.sql, result.columns);
+  auto connection = std::make_unique<TableConnection>(d.connectionString);
+  ResultCopy result = ReadWholeResult(connection->Connection(), d.sql, d.commandTimeout);
+  d.shape = ProbeTable(connection->Connection(), d.sql, result.columns);
   d.connection = std::move(connection);
   d.Load(std::move(result));
   d.BuildFields();
@@ -280,13 +280,15 @@ void TADOQuery::Post() {
   d.Notify(&TDataSource::NotifyUpdateData);
   // A failure leaves the state and every value entered so far as they are.
   if (d.state == TDataSetState::dsInsert) {
-    StoredRow stored = d.Writer().Insert(d.buffer, d.changed);
+    StoredRow stored = d.connection->ForWrite(
+        [&](OdbcConnection& to) { return d.Writer(to).Insert(d.buffer, d.changed); });
     const int at = d.current < 0 ? int(d.rows.size()) : d.current;
     d.rows.insert(d.rows.begin() + at, std::move(stored));
     d.current = at;
   } else {
     StoredRow& row = d.rows[std::size_t(d.current)];
-    row = d.Writer().Update(row, d.buffer, d.changed);
+    row = d.connection->ForWrite(
+        [&](OdbcConnection& to) { return d.Writer(to).Update(row, d.buffer, d.changed); });
   }
   d.SetState(TDataSetState::dsBrowse);
   d.ResyncFlags();
@@ -311,7 +313,8 @@ void TADOQuery::Delete() {
     return;
   }
   if (d.current < 0) d.Raise(DataSetMessages::kEmpty);
-  d.Writer().Delete(d.rows[std::size_t(d.current)]);
+  d.connection->ForWrite(
+      [&](OdbcConnection& to) { d.Writer(to).Delete(d.rows[std::size_t(d.current)]); });
   d.rows.erase(d.rows.begin() + d.current);
   d.SetState(TDataSetState::dsBrowse);
   d.ResyncFlags();
@@ -321,7 +324,8 @@ void TADOQuery::Delete() {
 void TADOQuery::Refresh() {
   Impl& d = *impl_;
   d.CheckBrowseMode();
-  ResultCopy result = ReadWholeResult(*d.connection, d.sql, d.commandTimeout);
+  ResultCopy result = d.connection->ForRead(
+      [&](OdbcConnection& from) { return ReadWholeResult(from, d.sql, d.commandTimeout); });
   if (!SameLayout(result.columns, d.columns)) d.Raise(DataSetMessages::kLayoutChanged);
   // The record that was current stays current when it can still be found by its key.
   if (d.current >= 0 && !d.shape.key.empty()) {

@@ -25,6 +25,12 @@ inline const QString kRowChanged = QStringLiteral(
 // A row without a key whose known values are all unusable for comparison.
 inline const QString kRowNotIdentifiable =
     QStringLiteral("The record cannot be told apart from other rows in the database");
+// The connection died after a change was sent: the database may or may not hold it, and
+// sending it again could store it twice. The driver's text follows on the next line.
+inline const QString kWriteOutcomeUnknown = QStringLiteral(
+    "The connection to the database was lost after the change was sent, so it is not known "
+    "whether the database stored it. Cancel the change and refresh to see what was stored, then "
+    "apply the change again if it is missing");
 // The layout of the result changed between open and refresh.
 inline const QString kLayoutChanged =
     QStringLiteral("The columns of the query changed since the table was opened");

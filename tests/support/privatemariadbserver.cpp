@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+#include <signal.h>
+
 namespace {
 
 const QString kScript = QStringLiteral(PIXHOLD_SCRIPTS_DIR "/mariadb-test-server");
@@ -23,16 +25,20 @@ QString RunScript(const QString& command, const QString& folder) {
 }  // namespace
 
 PrivateMariaDbServer::PrivateMariaDbServer() {
-  const QString output = RunScript(QStringLiteral("start"), folder_.path());
+  Export(RunScript(QStringLiteral("start"), folder_.path()));
   running_ = true;
+}
+
+void PrivateMariaDbServer::Export(const QString& assignments) {
   // Lines of the form: export NAME=VALUE (values are plain: paths and generated words).
   static const QRegularExpression assignment(QStringLiteral(R"(^export (\w+)=(\S*)$)"),
                                              QRegularExpression::MultilineOption);
-  for (auto match = assignment.globalMatch(output); match.hasNext();) {
+  for (auto match = assignment.globalMatch(assignments); match.hasNext();) {
     const QRegularExpressionMatch next = match.next();
     const std::string name = next.captured(1).toStdString();
     previous_.emplace(name, qgetenv(name.c_str()));
     qputenv(name.c_str(), next.captured(2).toLocal8Bit());
+    if (name == "PIXHOLD_TEST_MARIADB_PID") processId_ = next.captured(2).toLongLong();
   }
 }
 
@@ -56,3 +62,17 @@ void PrivateMariaDbServer::Stop() {
   running_ = false;
   RunScript(QStringLiteral("stop"), folder_.path());
 }
+
+void PrivateMariaDbServer::Kill() {
+  if (!running_) return;
+  running_ = false;
+  RunScript(QStringLiteral("kill"), folder_.path());
+}
+
+void PrivateMariaDbServer::Restart() {
+  if (running_) return;
+  Export(RunScript(QStringLiteral("restart"), folder_.path()));
+  running_ = true;
+}
+
+void PrivateMariaDbServer::Crash() const { ::kill(pid_t(processId_), SIGKILL); }

@@ -16,10 +16,18 @@ class PrivateMariaDbServer {
   PrivateMariaDbServer(const PrivateMariaDbServer&) = delete;
   PrivateMariaDbServer& operator=(const PrivateMariaDbServer&) = delete;
 
-  void Stop();
+  void Stop();     // shuts it down
+  void Kill();     // ends it at once, as a crash would; also after Crash() from another thread
+  void Restart();  // starts it again on the same data after Stop or Kill
+  // SIGKILL to the server process, safe from any thread: for a crash in the middle of a call
+  // the test's own thread is making. Kill() then tidies up.
+  void Crash() const;
 
  private:
+  void Export(const QString& assignments);
+
   QTemporaryDir folder_;
   std::map<std::string, QByteArray> previous_;
   bool running_ = false;
+  qint64 processId_ = 0;
 };

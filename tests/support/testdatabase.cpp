@@ -53,6 +53,8 @@ void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStd
 const QString TestDatabase::kConnectionString =
     QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=mysql_test");
 
+const QString TestDatabase::kDriverReconnectDataSource = QStringLiteral("mysql_test_reconnect");
+
 namespace {
 
 // The process's private folder: its odbc.ini and the SQLite file.
@@ -111,7 +113,10 @@ TestDatabase::TestDatabase(TestEngine engine) : engine_(engine) {
     OdbcStatement(server).Execute(
         QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(MariaDbName()));
   }
-  WriteFile(OdbcIniPath(), QStringLiteral("[mysql_test]\n") + settings);
+  // The second entry is the same database with the MySQL driver's own reconnect asked for.
+  WriteFile(OdbcIniPath(), QStringLiteral("[mysql_test]\n%1\n[%2]\n%1Option=%3\n")
+                               .arg(settings, kDriverReconnectDataSource)
+                               .arg(1 << 22));
   SettingsInUse() = settings;
 }
 
@@ -149,6 +154,8 @@ OdbcConnection& TestDatabase::Connection() {
     connection_ = std::make_unique<OdbcConnection>(QStringLiteral("DSN=mysql_test"));
   return *connection_;
 }
+
+void TestDatabase::Disconnect() { connection_.reset(); }
 
 void TestDatabase::Execute(const QString& sql, const std::vector<QVariant>& parameters) {
   OdbcStatement(Connection()).Execute(sql, parameters);

@@ -29,6 +29,9 @@ class TestDatabase {
  public:
   // The program's connection string, naming "mysql_test".
   static const QString kConnectionString;
+  // A second data source on the same database whose settings turn on the MySQL driver's own
+  // reconnect (Connector/ODBC option bit 22).
+  static const QString kDriverReconnectDataSource;
 
   // Why the engine cannot be used here (empty when it can); MariaDB needs the private server.
   [[nodiscard]] static QString Unavailable(TestEngine engine);
@@ -47,6 +50,8 @@ class TestDatabase {
       const QString& sql, const std::vector<QVariant>& parameters = {});
   // The test's own connection (opened on first use).
   [[nodiscard]] OdbcConnection& Connection();
+  // Drops the test's own connection, as after a restart of the server; the next use opens one.
+  void Disconnect();
   // The process's private folder (it holds the odbc.ini and the SQLite file).
   [[nodiscard]] static QString Folder();
   // The odbc.ini that ODBCINI names for the whole process.
