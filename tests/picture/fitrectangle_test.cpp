@@ -14,6 +14,8 @@ struct FitRow {
   int left, top, right, bottom;
 };
 
+void PrintTo(const FitRow& row, std::ostream* out) { *out << row.name; }
+
 class FitRectangleIn300Box : public ::testing::TestWithParam<FitRow> {};
 
 TEST_P(FitRectangleIn300Box, PlacesTheScaledSource) {

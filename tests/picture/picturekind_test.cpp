@@ -10,6 +10,8 @@ struct KindRow {
   TPictureKind kind;
 };
 
+void PrintTo(const KindRow& row, std::ostream* out) { *out << row.name; }
+
 class PictureKindOfName : public ::testing::TestWithParam<KindRow> {};
 
 TEST_P(PictureKindOfName, FollowsTheLastExtension) {

@@ -11,6 +11,8 @@ struct ConnectionCase {
   const char* dataSource;
 };
 
+void PrintTo(const ConnectionCase& row, std::ostream* out) { *out << row.name; }
+
 const ConnectionCase kCases[] = {
     {"ProgramsOwnString", "Provider=MSDASQL.1;Persist Security Info=False;Data Source=mysql_test",
      "DSN=mysql_test", "mysql_test"},

@@ -46,6 +46,8 @@ struct ChangeRow {
   bool fromMenuNeedingText = false;  // a menu entry that an empty box leaves disabled
 };
 
+void PrintTo(const ChangeRow& row, std::ostream* out) { *out << row.name; }
+
 struct TableRow {
   std::string name;
   QStringList names;
@@ -53,6 +55,8 @@ struct TableRow {
   bool open;
   TDataSetState stateAfter;
 };
+
+void PrintTo(const TableRow& row, std::ostream* out) { *out << row.name; }
 
 class ChangesAskForEditing : public ::testing::TestWithParam<std::tuple<ChangeRow, TableRow>> {};
 
@@ -156,6 +160,8 @@ struct StoreRow {
   std::function<void(ControlsBench&)> store;
   QStringList storedNames;
 };
+
+void PrintTo(const StoreRow& row, std::ostream* out) { *out << row.name; }
 
 class TypedNameIsStored : public ::testing::TestWithParam<StoreRow> {};
 

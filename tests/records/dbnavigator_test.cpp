@@ -44,6 +44,8 @@ struct ScrollRow {
   int storedRecords;
 };
 
+void PrintTo(const ScrollRow& row, std::ostream* out) { *out << row.name; }
+
 class ScrollsPerButton : public ::testing::TestWithParam<ScrollRow> {};
 
 TEST_P(ScrollsPerButton, SendsAfterScrollAsTheTableRulesSay) {
@@ -141,6 +143,8 @@ struct ConfirmRow {
   ConfirmAnswer answer;
   int storedRecords;
 };
+
+void PrintTo(const ConfirmRow& row, std::ostream* out) { *out << row.name; }
 
 class DeleteConfirmation : public ::testing::TestWithParam<ConfirmRow> {};
 

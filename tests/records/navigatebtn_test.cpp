@@ -20,6 +20,8 @@ struct EnablingRow {
   std::vector<TNavigateBtn> enabled;
 };
 
+void PrintTo(const EnablingRow& row, std::ostream* out) { *out << row.name; }
+
 class EnabledNavigateButtonsTest : public ::testing::TestWithParam<EnablingRow> {};
 
 TEST_P(EnabledNavigateButtonsTest, FollowsTableStateAndFlags) {
