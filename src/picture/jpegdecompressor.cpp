@@ -11,6 +11,23 @@ namespace {
 // Evenly spaced grey levels, black to white, that a grayscale stream is diffused to.
 constexpr int kGreyLevels = 236;
 
+// Called as the library reads each row of blocks of each scan.
+void LimitScans(j_common_ptr common) {
+  const auto* library = reinterpret_cast<j_decompress_ptr>(common);
+  if (library->input_scan_number > kMaxJpegScans) {
+    common->err->msg_code = JERR_IMAGE_TOO_BIG;
+    common->err->error_exit(common);
+  }
+}
+
+// More pixels than the floor and than the bytes can describe at the densest a real stream
+// reaches.
+[[nodiscard]] bool ClaimsTooMuchForItsBytes(std::uint64_t pixels, qsizetype bytes) {
+  const auto budget = std::max<std::uint64_t>(
+      kFilledPixelsFloor, static_cast<std::uint64_t>(bytes) * kMaxFilledPixelsPerByte);
+  return pixels > budget;
+}
+
 }  // namespace
 
 JpegDecompressor::Codec::~Codec() {
@@ -20,17 +37,23 @@ JpegDecompressor::Codec::~Codec() {
 JpegDecompressor::JpegDecompressor(const QByteArray& bytes) {
   jpeg_decompress_struct& library = codec_.library;
   library.err = InstallJpegErrorManager(codec_.errors);
+  codec_.progress.progress_monitor = LimitScans;
   JpegCall(codec_.errors, [&] {
     jpeg_create_decompress(&library);
     codec_.created = true;
+    library.progress = &codec_.progress;
     jpeg_mem_src(&library, reinterpret_cast<const unsigned char*>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&library, TRUE);
   });
-  if (static_cast<std::uint64_t>(library.image_width) * library.image_height >
-      static_cast<std::uint64_t>(kMaxPicturePixels)) {
-    throw EJPEG(JERR_IMAGE_TOO_BIG);
-  }
+  const std::uint64_t pixels =
+      static_cast<std::uint64_t>(library.image_width) * library.image_height;
+  if (pixels > static_cast<std::uint64_t>(kMaxPicturePixels)) throw EJPEG(JERR_IMAGE_TOO_BIG);
+  // Arithmetic coding describes a run of empty blocks in almost no bytes and reads past its
+  // data without a warning, so such a claim is refused here.
+  const bool tooMuch = ClaimsTooMuchForItsBytes(pixels, bytes.size());
+  if (tooMuch && library.arith_code) throw EJPEG(JERR_IMAGE_TOO_BIG);
+  codec_.errors.missingDataIsFatal = tooMuch;
 }
 
 int JpegDecompressor::Width() const { return static_cast<int>(codec_.library.image_width); }
