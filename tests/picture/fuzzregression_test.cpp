@@ -12,8 +12,9 @@
 
 namespace {
 
-// Inputs that the fuzz targets found faults with, kept in fuzz-inputs/ and fed through the
-// same three paths; each must end with the outcome it gives now that the fault is mended.
+// Hostile headers and the inputs that the fuzz targets found faults with, kept in
+// fuzz-inputs/ and fed through the targets' three paths; each must end with the outcome it
+// gives now that the fault is mended.
 struct FuzzInput {
   const char* file;
   QString bitmap;  // the message of each path, empty when it succeeds
@@ -44,6 +45,9 @@ TEST_P(FuzzRegression, EndsWithItsOutcomeOnEveryPath) {
 INSTANTIATE_TEST_SUITE_P(
     Found, FuzzRegression,
     testing::Values(
+        // The pixel limit holds on every path.
+        FuzzInput{"claims-65500-by-65500.bmp", kNotABitmap, JpegErrorText(52), kNotABitmap},
+        FuzzInput{"claims-65500-by-65500.jpg", kNotABitmap, JpegErrorText(42), JpegErrorText(42)},
         // Claimed sizes whose missing data the library would fill in, taking seconds.
         FuzzInput{"grey-claims-42-megapixels-in-377-bytes.jpg", kNotABitmap,
                   JpegErrorText(JWRN_HIT_MARKER), JpegErrorText(JWRN_HIT_MARKER)},
