@@ -2,9 +2,15 @@
 
 #include <QtGlobal>
 
+#include <climits>
+
 // The most pixels a source picture may have: a 6000x4000 photo is 24 million, and a
 // picture past this limit is refused before anything is allocated for it.
 inline constexpr qint64 kMaxPicturePixels = 250'000'000;
+
+// The widest row that a decoded picture (3 bytes a pixel) can hold: a QImage row's byte count
+// must fit an int. A bitmap header may claim 167 million x 1 within the pixel limit.
+inline constexpr qint64 kMaxPictureWidth = (INT_MAX - 31) / 24;
 
 // A stream whose data ends early, or whose scans make no sense, gets its missing pixels
 // filled in; past this many pixels for each byte it holds (and past the floor below, which

@@ -52,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         FuzzInput{"grey-claims-42-megapixels-in-377-bytes.jpg", kNotABitmap,
                   JpegErrorText(JWRN_HIT_MARKER), JpegErrorText(JWRN_HIT_MARKER)},
         FuzzInput{"grey-claims-240-megapixels-cut-short.jpg", kNotABitmap,
-                  JpegErrorText(JWRN_JPEG_EOF), JpegErrorText(JWRN_JPEG_EOF)}),
+                  JpegErrorText(JWRN_JPEG_EOF), JpegErrorText(JWRN_JPEG_EOF)},
+        // A row wider than a decoded picture can hold, within the pixel limit: its empty
+        // image was taken for a failed allocation.
+        FuzzInput{"rle4-row-of-167-million-pixels.bmp", kNotABitmap, JpegErrorText(52),
+                  kNotABitmap}),
     [](const testing::TestParamInfo<FuzzInput>& info) {
       std::string name = info.param.file;
       for (char& c : name) {
