@@ -1,10 +1,15 @@
 #include "fitpicturetojpeg.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 
+#include <optional>
+
 #include "bitmapreader.h"
+#include "fileerrors.h"
 #include "fitrectangle.h"
+#include "jpegdecompressor.h"
 #include "jpegsampleddecode.h"
 #include "nearestsampling.h"
 #include "picturekind.h"
@@ -12,13 +17,22 @@
 namespace {
 
 // A JPEG source is decoded at full size, but only the pixels that the nearest-pixel draw into
-// the rectangle takes are kept, so a large photo never sits in memory whole.
-void DrawJpeg(TJPEGImage& source, QImage& box, int boxWidth, int boxHeight) {
-  const QRect rect = FitRectangle(source.Width(), source.Height(), boxWidth, boxHeight);
+// the rectangle takes are kept, and the file is read in chunks as decoding goes on, so neither
+// a large photo nor its file sits in memory whole.
+void DrawJpeg(const QString& fileName, QImage& box, int boxWidth, int boxHeight) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) throw EFOpenError(fileName);
+  // An empty file is a picture of no pixels, as an image loaded from it is.
+  std::optional<JpegDecompressor> decompressor;
+  if (!file.peek(1).isEmpty()) {
+    decompressor.emplace(file);
+  } else if (file.error() != QFileDevice::NoError) {
+    throw EReadError();
+  }
+  const QRect rect = FitRectangle(decompressor ? decompressor->Width() : 0,
+                                  decompressor ? decompressor->Height() : 0, boxWidth, boxHeight);
   if (rect.isEmpty()) return;
-  // An image that holds only what it loaded hands those bytes back unchanged.
-  const QImage sampled = DecodeJpegSampled(source.SaveToBytes(), rect.width(), rect.height());
-  DrawNearest(box, rect, sampled);
+  DrawNearest(box, rect, DecodeJpegSampled(*decompressor, rect.width(), rect.height()));
 }
 
 void DrawBitmap(const QString& fileName, QImage& box, int boxWidth, int boxHeight) {
@@ -37,8 +51,7 @@ TJPEGImage FitPictureToJpeg(const QString& fileName, int boxWidth, int boxHeight
   QImage box(boxWidth, boxHeight, QImage::Format_RGB888);
   box.fill(Qt::white);
   if (kind == TPictureKind::Jpeg) {
-    result.LoadFromFile(fileName);
-    DrawJpeg(result, box, boxWidth, boxHeight);
+    DrawJpeg(fileName, box, boxWidth, boxHeight);
   } else {
     DrawBitmap(fileName, box, boxWidth, boxHeight);
   }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 
 #include <cstdint>
 #include <vector>
@@ -16,10 +17,18 @@
 // The work stays bounded by the bytes too: a stream that claims far more pixels than its
 // bytes hold fails when its data runs out, and a progressive stream fails past a sane number
 // of scans, both as "JPEG error #%d" (the scan limit with the pixel limit's code).
+class QIODevice;
+
 class JpegDecompressor {
  public:
+  static constexpr qint64 kChunkBytes = 64 * 1024;
+
   // Reads the header of bytes, which must outlive the decompressor.
   explicit JpegDecompressor(const QByteArray& bytes);
+  // Reads the header from device, which must outlive the decompressor, and the rest of the
+  // stream in chunks of chunkBytes as decoding needs them, so the whole stream is never held.
+  // The decoding equals that of the same bytes in memory; a failed read raises EReadError.
+  explicit JpegDecompressor(QIODevice& device, qint64 chunkBytes = kChunkBytes);
 
   [[nodiscard]] int Width() const;
   [[nodiscard]] int Height() const;
@@ -47,9 +56,27 @@ class JpegDecompressor {
     bool created = false;
   };
 
+  // Where the library reads the stream from when it comes from a device.
+  struct DeviceSource {
+    jpeg_source_mgr library{};
+    QIODevice* device = nullptr;
+    std::vector<JOCTET> chunk;
+    bool readFailed = false;
+  };
+
+  struct DeviceSourceCalls;
+
+  void Create();
+  // streamBytes: the size of the whole stream.
+  void ReadHeader(qint64 streamBytes);
+  // A library call sequence; raises EReadError when the device failed inside it, else EJPEG
+  // when the library did.
+  template <class Step>
+  void Call(Step&& step);
   [[nodiscard]] bool Quantized() const;
   void Read(JSAMPROW row);
 
+  DeviceSource source_;  // before the codec, which reads from it until it is destroyed
   Codec codec_;
   std::vector<unsigned char> levelRow_;  // grey level indices of a quantized row
 };

@@ -18,6 +18,10 @@ std::vector<int> SourceIndices(int destSize, int sourceSize) {
 
 QImage DecodeJpegSampled(const QByteArray& bytes, int width, int height) {
   JpegDecompressor decompressor(bytes);
+  return DecodeJpegSampled(decompressor, width, height);
+}
+
+QImage DecodeJpegSampled(JpegDecompressor& decompressor, int width, int height) {
   const int sourceWidth = decompressor.Width();
   const int sourceHeight = decompressor.Height();
   QImage result(std::max(width, 0), std::max(height, 0), QImage::Format_RGB888);

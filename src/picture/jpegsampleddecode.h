@@ -8,3 +8,8 @@
 // decoding the stream whole and scaling it with DrawNearest, without ever holding the whole
 // picture. Raises "JPEG error #%d" as decoding does.
 [[nodiscard]] QImage DecodeJpegSampled(const QByteArray& bytes, int width, int height);
+
+class JpegDecompressor;
+
+// The same from a decompressor whose header has been read and whose decoding has not begun.
+[[nodiscard]] QImage DecodeJpegSampled(JpegDecompressor& decompressor, int width, int height);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -64,6 +65,11 @@ class TADOQuery {
   void RemoveDataSource(TDataSource* source);
 
  private:
+  friend class TField;
+  // The current record's value of a field, and writing it in edit or insert state.
+  [[nodiscard]] const QVariant& FieldValue(int index) const;
+  void SetFieldValue(TField& field, QVariant value);
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -24,7 +24,15 @@ class TDataSource {
   // table is browsing; used by controls that want to change a value.
   void Edit();
 
-  // Called by the table.
+  // Called by the table, which promises:
+  // - NotifyActiveChanged when it opens or closes;
+  // - NotifyDataSetChanged after every change of the current record, the flags or the
+  //   contents (open, moves, Insert, Post, Cancel, Delete, Refresh), before AfterScroll;
+  // - NotifyEditingChanged whenever the state enters or leaves edit/insert;
+  // - NotifyRecordChanged(field) when a field's value is written (SetAsString, SetAsBytes,
+  //   release of a blob writer);
+  // - NotifyUpdateData at the check-browse step and at the start of Post in edit/insert
+  //   state: the controls then write their pending text into the fields.
   void NotifyActiveChanged();
   void NotifyDataSetChanged();
   void NotifyRecordChanged(TField* field);

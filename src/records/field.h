@@ -17,6 +17,9 @@ enum class TFieldKind {
 // current record buffer; writing outside edit or insert state fails.
 class TField {
  public:
+  TField(const TField&) = delete;
+  TField& operator=(const TField&) = delete;
+
   [[nodiscard]] const QString& FieldName() const;  // as the database spells it
   [[nodiscard]] TFieldKind Kind() const;
   [[nodiscard]] int Size() const;  // declared length of a string field, else 0
@@ -33,4 +36,15 @@ class TField {
   void SetAsBytes(const QByteArray& bytes);  // a null QByteArray stores NULL
 
   [[nodiscard]] TADOQuery& DataSet() const;
+
+ private:
+  friend class TADOQuery;
+  TField(TADOQuery& dataSet, int index, QString name, TFieldKind kind, int size, bool readOnly);
+
+  TADOQuery* dataSet_;
+  int index_;
+  QString name_;
+  TFieldKind kind_;
+  int size_;
+  bool readOnly_;
 };

@@ -1,7 +1,11 @@
 #include "jpegsampleddecode.h"
 
+#include <QBuffer>
+
 #include <gtest/gtest.h>
 
+#include "jpegdecode.h"
+#include "jpegdecompressor.h"
 #include "jpegfixtures.h"
 #include "jpegimage.h"
 #include "nearestsampling.h"
@@ -56,6 +60,107 @@ TEST(SampledDecode, NothingToDrawStillReadsTheStream) {
   EXPECT_EQ(MessageOf([] { (void)DecodeJpegSampled(QByteArray("BM....", 6), 300, 0); }),
             JpegErrorText(52));
   EXPECT_EQ(MessageOf([] { (void)DecodeJpegSampled(QByteArray(), 300, 300); }), JpegErrorText(41));
+}
+
+// Decoding from a device in chunks must give exactly what decoding the same bytes in memory
+// gives, whatever the chunk boundaries cut: markers, skipped segments, entropy-coded data.
+struct ChunkedCase {
+  StreamKind stream;
+  qint64 chunkBytes;
+  bool truncated;  // the stream's last third missing: the end-of-data path of both sources
+  bool segments;   // an APP1 and a comment segment after SOI, which the library skips over
+};
+
+std::vector<ChunkedCase> ChunkedCases() {
+  std::vector<ChunkedCase> cases;
+  for (const StreamKind& stream : StreamKinds()) {
+    for (qint64 chunk : {1, 7, 4096}) cases.push_back({stream, chunk, false, false});
+    cases.push_back({stream, 5, true, false});
+    cases.push_back({stream, 100, false, true});
+  }
+  return cases;
+}
+
+void PrintTo(const ChunkedCase& row, std::ostream* out) {
+  *out << row.stream.name << " in chunks of " << row.chunkBytes << (row.truncated ? ", cut" : "")
+       << (row.segments ? ", with skipped segments" : "");
+}
+
+// A marker segment of the given marker byte with length bytes of payload.
+QByteArray Segment(char marker, int length) {
+  QByteArray segment("\xFF");
+  segment.append(marker);
+  segment.append(static_cast<char>((length + 2) >> 8)).append(static_cast<char>(length + 2));
+  return segment.append(QByteArray(length, 'x'));
+}
+
+QImage DecodeFromDevice(const QByteArray& bytes, qint64 chunkBytes, QSize size) {
+  QBuffer device;
+  device.setData(bytes);
+  device.open(QIODevice::ReadOnly);
+  JpegDecompressor decompressor(device, chunkBytes);
+  return DecodeJpegSampled(decompressor, size.width(), size.height());
+}
+
+class ChunkedDecode : public testing::TestWithParam<ChunkedCase> {};
+
+TEST_P(ChunkedDecode, EqualsTheDecodeOfTheBytesInMemory) {
+  QByteArray stream = MakeStream(GetParam().stream);
+  if (GetParam().truncated) stream.truncate(stream.size() * 2 / 3);
+  if (GetParam().segments) stream.insert(2, Segment('\xE1', 1000) + Segment('\xFE', 250));
+  const QSize size = ReadJpegSize(stream);
+  const QImage expected = DecodeJpegSampled(stream, size.width(), size.height());
+  const QImage fromDevice = DecodeFromDevice(stream, GetParam().chunkBytes, size);
+  EXPECT_TRUE(fromDevice == expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, ChunkedDecode, testing::ValuesIn(ChunkedCases()),
+                         [](const testing::TestParamInfo<ChunkedCase>& info) {
+                           return std::string(info.param.stream.name) + "_" +
+                                  std::to_string(info.param.chunkBytes) +
+                                  (info.param.truncated ? "_cut" : "") +
+                                  (info.param.segments ? "_segments" : "");
+                         });
+
+// A device that fails after handing out its first bytes.
+class FailingDevice : public QIODevice {
+ public:
+  explicit FailingDevice(QByteArray start) : start_(std::move(start)) { open(ReadOnly); }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    if (start_.isEmpty()) return -1;
+    const qint64 count = std::min<qint64>(maxSize, start_.size());
+    std::copy_n(start_.constData(), count, data);
+    start_.remove(0, count);
+    return count;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray start_;
+};
+
+TEST(ChunkedDecode, ReadFailuresAndRejectedHeaders) {
+  const QByteArray stream = MakeStream(StreamKindNamed("baseline_420"));
+  EXPECT_EQ(MessageOf([&] {
+              FailingDevice device(stream.first(stream.size() / 2));
+              JpegDecompressor decompressor(device, 512);
+              (void)DecodeJpegSampled(decompressor, 10, 10);
+            }),
+            QStringLiteral("Stream read error"));
+  EXPECT_EQ(MessageOf([] {
+              FailingDevice device(QByteArray("\xFF"));
+              JpegDecompressor decompressor(device);
+            }),
+            QStringLiteral("Stream read error"));
+  EXPECT_EQ(MessageOf([] {
+              QBuffer device;
+              device.setData("BM....", 6);
+              device.open(QIODevice::ReadOnly);
+              JpegDecompressor decompressor(device);
+            }),
+            JpegErrorText(52));
 }
 
 }  // namespace

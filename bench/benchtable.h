@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Data sources for the benchmarks, each with the program's jpegpic table holding a given
+// number of rows of about 30 KB pictures: SQLite files in a private temporary folder, or fresh
+// databases on the private MariaDB server named by PIXHOLD_TEST_MARIADB_*. One odbc.ini names
+// them all and is written before the first connection: the driver manager caches what it has
+// read, so a process cannot switch one data source name to another database.
+class TBenchTable {
+ public:
+  enum class Engine { SQLite, MariaDB };
+
+  static constexpr const char* kSql = "select * from jpegpic";
+  static constexpr int kRowCounts[] = {200, 2000};
+
+  [[nodiscard]] static bool Available(Engine engine);
+  // The table's connection string for a data source of the engine whose jpegpic holds rows
+  // rows (one of kRowCounts), made and filled on first use.
+  [[nodiscard]] static QString ConnectionString(Engine engine, int rows);
+
+  // The table's connection string for a data source name, as the program writes it.
+  [[nodiscard]] static QString ConnectionStringOf(const QString& dataSourceName);
+
+  // Pictures are 300x300 q90 photos (about 30 KB each), a few different ones in turn.
+  [[nodiscard]] static QByteArray Picture(int row);
+  // Adds rows named p1, p2, ... with pictures to jpegpic on the data source, in one
+  // transaction.
+  static void Fill(const QString& dataSourceName, int rows);
+};

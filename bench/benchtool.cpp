@@ -1,0 +1,91 @@
+// The helper that bench/compare runs next to the peer programs: one piece of work per process,
+// so that wall time and peak memory are measured as whole processes, as for the peers.
+//   pixhold-bench-tool photo WIDTH HEIGHT QUALITY OUT.jpg   makes a photo-like input
+//   pixhold-bench-tool fit IN OUT.jpg                       fits IN into 300x300, stores at q70
+//   pixhold-bench-tool draw STORED.jpg                      decodes and draws into 300x300
+//   pixhold-bench-tool table-fill ROWS                      adds rows of pictures to jpegpic
+//   pixhold-bench-tool table-open                           opens the picture table
+//   pixhold-bench-tool idle                                 start-up alone, to subtract
+// The table commands use the program's data source "mysql_test" (ODBCINI names its file).
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <exception>
+
+#include "adoquery.h"
+#include "benchtable.h"
+#include "exception.h"
+#include "fitpicturetojpeg.h"
+#include "jpegencode.h"
+#include "jpegimage.h"
+#include "testphoto.h"
+
+namespace {
+
+constexpr int kBox = 300;
+constexpr int kStoredQuality = 70;
+
+int Usage() {
+  std::fputs(
+      "usage: pixhold-bench-tool photo WIDTH HEIGHT QUALITY OUT | fit IN OUT | draw STORED | "
+      "table-fill ROWS | table-open | idle\n",
+      stderr);
+  return 2;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+int Run(const QStringList& args) {
+  if (args.size() == 5 && args[0] == "photo") {
+    const QImage photo = MakeTestPhoto(args[1].toInt(), args[2].toInt());
+    return WriteFile(args[4], EncodeJpeg(photo, args[3].toInt())) ? 0 : 1;
+  }
+  if (args.size() == 3 && args[0] == "fit") {
+    TJPEGImage fitted = FitPictureToJpeg(args[1], kBox, kBox, kStoredQuality);
+    return WriteFile(args[2], fitted.SaveToBytes()) ? 0 : 1;
+  }
+  if (args.size() == 2 && args[0] == "draw") {
+    TJPEGImage stored;
+    stored.LoadFromFile(args[1]);
+    QImage area(kBox, kBox, QImage::Format_RGB32);
+    QPainter painter(&area);
+    stored.Draw(painter, area.rect());
+    return 0;
+  }
+  if (args.size() == 2 && args[0] == "table-fill") {
+    TBenchTable::Fill(QStringLiteral("mysql_test"), args[1].toInt());
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "table-open") {
+    TADOQuery table(QStringLiteral("ADOTAble1"));
+    table.SetSQL(QString::fromLatin1(TBenchTable::kSql));
+    table.SetConnectionString(TBenchTable::ConnectionStringOf(QStringLiteral("mysql_test")));
+    table.Open();
+    std::printf("%d rows\n", table.RecordCount());
+    return 0;
+  }
+  if (args.size() == 1 && args[0] == "idle") return 0;
+  return Usage();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QStringList args;
+  for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
+  try {
+    return Run(args);
+  } catch (const Exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "%s\n", error.what());
+  }
+  return 1;
+}

@@ -1,0 +1,59 @@
+#include "odbcconnection.h"
+
+#include "odbcapi.h"
+
+namespace {
+
+OdbcHandle& PreparedEnvironment(OdbcHandle& environment) {
+  environment.Check(OdbcApi::Instance().SetEnvAttr(environment.Get(), SQL_ATTR_ODBC_VERSION,
+                                                   reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0));
+  return environment;
+}
+
+SqlDialect DialectOf(const QString& dbmsName) {
+  if (dbmsName.contains(QLatin1String("SQLite"), Qt::CaseInsensitive)) return SqlDialect::SQLite;
+  if (dbmsName.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive) ||
+      dbmsName.contains(QLatin1String("MySQL"), Qt::CaseInsensitive)) {
+    return SqlDialect::MySql;
+  }
+  return SqlDialect::Standard;
+}
+
+}  // namespace
+
+OdbcConnection::OdbcConnection(const QString& connectionString)
+    : environment_(SQL_HANDLE_ENV, SQL_NULL_HANDLE),
+      connection_(SQL_HANDLE_DBC, PreparedEnvironment(environment_).Get()) {
+  const OdbcApi& api = OdbcApi::Instance();
+  std::u16string text = connectionString.toStdU16String();
+  SQLWCHAR completed[1024] = {};
+  SQLSMALLINT completedLength = 0;
+  connection_.Check(
+      api.DriverConnect(connection_.Get(), nullptr, reinterpret_cast<SQLWCHAR*>(text.data()),
+                        SQLSMALLINT(text.size()), completed, SQLSMALLINT(std::size(completed)),
+                        &completedLength, SQL_DRIVER_NOPROMPT));
+  SQLWCHAR name[256] = {};
+  SQLSMALLINT nameLength = 0;
+  const SQLRETURN result =
+      api.GetInfo(connection_.Get(), SQL_DBMS_NAME, name, sizeof name, &nameLength);
+  if (SQL_SUCCEEDED(result)) {
+    dbmsName_ = QString::fromUtf16(reinterpret_cast<const char16_t*>(name));
+  }
+  dialect_ = DialectOf(dbmsName_);
+}
+
+OdbcConnection::~OdbcConnection() { OdbcApi::Instance().Disconnect(connection_.Get()); }
+
+void OdbcConnection::SetAutoCommit(bool on) {
+  const auto value = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
+  connection_.Check(OdbcApi::Instance().SetConnectAttr(connection_.Get(), SQL_ATTR_AUTOCOMMIT,
+                                                       reinterpret_cast<SQLPOINTER>(value), 0));
+}
+
+void OdbcConnection::Commit() { EndTransaction(SQL_COMMIT); }
+
+void OdbcConnection::Rollback() { EndTransaction(SQL_ROLLBACK); }
+
+void OdbcConnection::EndTransaction(SQLSMALLINT completion) {
+  connection_.Check(OdbcApi::Instance().EndTran(SQL_HANDLE_DBC, connection_.Get(), completion));
+}

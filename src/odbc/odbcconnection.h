@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+#include "odbchandle.h"
+#include "sqldialect.h"
+
+// One connection to a data source, with its own environment. Connects without any prompt:
+// a data source that needs a login must carry it in its own settings.
+class OdbcConnection {
+ public:
+  explicit OdbcConnection(const QString& connectionString);
+  ~OdbcConnection();
+  OdbcConnection(const OdbcConnection&) = delete;
+  OdbcConnection& operator=(const OdbcConnection&) = delete;
+
+  [[nodiscard]] SQLHDBC Handle() const noexcept { return connection_.Get(); }
+  [[nodiscard]] const QString& DbmsName() const noexcept { return dbmsName_; }
+  [[nodiscard]] SqlDialect Dialect() const noexcept { return dialect_; }
+
+  // Transactions: off means every statement commits on its own (the default).
+  void SetAutoCommit(bool on);
+  void Commit();
+  void Rollback();
+
+ private:
+  void EndTransaction(SQLSMALLINT completion);
+
+  OdbcHandle environment_;
+  OdbcHandle connection_;
+  QString dbmsName_;
+  SqlDialect dialect_ = SqlDialect::Standard;
+};

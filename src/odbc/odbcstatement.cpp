@@ -1,0 +1,246 @@
+#include "odbcstatement.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "odbcapi.h"
+#include "odbcconnection.h"
+#include "odbcerror.h"
+
+namespace {
+
+constexpr qsizetype kChunkBytes = 256 * 1024;
+
+// The bytes of one parameter, alive until the statement has run.
+struct ParameterBuffer {
+  QByteArray bytes;
+  std::u16string text;
+  qint64 integer = 0;
+  double real = 0;
+  SQLLEN indicator = 0;
+};
+
+void BindParameter(SQLHSTMT statement, const OdbcHandle& handle, SQLUSMALLINT number,
+                   const QVariant& value, ParameterBuffer& buffer) {
+  const OdbcApi& api = OdbcApi::Instance();
+  const bool isNull = value.isNull();
+  buffer.indicator = isNull ? SQL_NULL_DATA : 0;
+  SQLSMALLINT cType = SQL_C_WCHAR;
+  SQLSMALLINT sqlType = SQL_WVARCHAR;
+  SQLULEN columnSize = 1;
+  SQLPOINTER data = nullptr;
+  SQLLEN length = 0;
+  switch (value.metaType().id()) {
+    case QMetaType::QByteArray:
+      buffer.bytes = value.toByteArray();
+      cType = SQL_C_BINARY;
+      sqlType = SQL_LONGVARBINARY;
+      columnSize = std::max<SQLULEN>(1, SQLULEN(buffer.bytes.size()));
+      data = buffer.bytes.data();
+      length = buffer.bytes.size();
+      break;
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+      buffer.integer = value.toLongLong();
+      cType = SQL_C_SBIGINT;
+      sqlType = SQL_BIGINT;
+      data = &buffer.integer;
+      break;
+    case QMetaType::Double:
+      buffer.real = value.toDouble();
+      cType = SQL_C_DOUBLE;
+      sqlType = SQL_DOUBLE;
+      data = &buffer.real;
+      break;
+    default:
+      buffer.text = value.toString().toStdU16String();
+      columnSize = std::max<SQLULEN>(1, SQLULEN(buffer.text.size()));
+      data = buffer.text.data();
+      length = SQLLEN(buffer.text.size() * sizeof(char16_t));
+      break;
+  }
+  if (!isNull) buffer.indicator = length;
+  handle.Check(api.BindParameter(statement, number, SQL_PARAM_INPUT, cType, sqlType, columnSize, 0,
+                                 data, length, &buffer.indicator));
+}
+
+QString FromWide(const SQLWCHAR* text) {
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(text));
+}
+
+}  // namespace
+
+OdbcStatement::OdbcStatement(const OdbcConnection& connection)
+    : statement_(SQL_HANDLE_STMT, connection.Handle()) {}
+
+bool OdbcStatement::SetQueryTimeout(int seconds) {
+  const SQLRETURN result = OdbcApi::Instance().SetStmtAttr(
+      statement_.Get(), SQL_ATTR_QUERY_TIMEOUT,
+      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(seconds)), 0);
+  // SQL_SUCCESS_WITH_INFO here is 01S02: the driver put its own value in place of ours.
+  return result == SQL_SUCCESS;
+}
+
+void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& parameters) {
+  const OdbcApi& api = OdbcApi::Instance();
+  CloseCursor();
+  std::vector<ParameterBuffer> buffers(parameters.size());
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    BindParameter(statement_.Get(), statement_, SQLUSMALLINT(i + 1), parameters[i], buffers[i]);
+  }
+  std::u16string text = sql.toStdU16String();
+  const SQLRETURN result = api.ExecDirect(
+      statement_.Get(), reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size()));
+  // The diagnostics go with the next call on the handle: collect them before unbinding.
+  std::optional<EOdbcError> failure;
+  if (result != SQL_NO_DATA && !SQL_SUCCEEDED(result)) {
+    failure = EOdbcError::FromHandle(SQL_HANDLE_STMT, statement_.Get());
+  }
+  api.FreeStmt(statement_.Get(), SQL_RESET_PARAMS);
+  if (failure) throw *failure;
+}
+
+std::vector<OdbcColumn> OdbcStatement::Columns() {
+  const OdbcApi& api = OdbcApi::Instance();
+  SQLSMALLINT count = 0;
+  statement_.Check(api.NumResultCols(statement_.Get(), &count));
+  std::vector<OdbcColumn> columns;
+  for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
+    SQLWCHAR name[256] = {};
+    SQLSMALLINT nameLength = 0;
+    SQLSMALLINT type = 0;
+    SQLULEN size = 0;
+    SQLSMALLINT digits = 0;
+    SQLSMALLINT nullable = 0;
+    statement_.Check(api.DescribeCol(statement_.Get(), i, name, SQLSMALLINT(std::size(name)),
+                                     &nameLength, &type, &size, &digits, &nullable));
+    columns.push_back({FromWide(name), type, qint64(size), nullable != SQL_NO_NULLS});
+  }
+  return columns;
+}
+
+bool OdbcStatement::Fetch() {
+  const SQLRETURN result = OdbcApi::Instance().Fetch(statement_.Get());
+  if (result == SQL_NO_DATA) return false;
+  statement_.Check(result);
+  return true;
+}
+
+QVariant OdbcStatement::Value(SQLUSMALLINT column, OdbcValueType type) {
+  const OdbcApi& api = OdbcApi::Instance();
+  SQLLEN indicator = 0;
+  bool isNull = false;
+  switch (type) {
+    case OdbcValueType::Integer: {
+      qint64 value = 0;
+      statement_.Check(
+          api.GetData(statement_.Get(), column, SQL_C_SBIGINT, &value, sizeof value, &indicator));
+      if (indicator == SQL_NULL_DATA) return QVariant(QMetaType::fromType<qint64>());
+      return QVariant::fromValue(value);
+    }
+    case OdbcValueType::Real: {
+      double value = 0;
+      statement_.Check(
+          api.GetData(statement_.Get(), column, SQL_C_DOUBLE, &value, sizeof value, &indicator));
+      if (indicator == SQL_NULL_DATA) return QVariant(QMetaType::fromType<double>());
+      return QVariant(value);
+    }
+    case OdbcValueType::Binary: {
+      QByteArray bytes = ReadLong(column, SQL_C_BINARY, 0, isNull);
+      if (isNull) return QVariant(QMetaType::fromType<QByteArray>());
+      return QVariant(std::move(bytes));
+    }
+    case OdbcValueType::Text:
+      break;
+  }
+  const QByteArray wide = ReadLong(column, SQL_C_WCHAR, sizeof(SQLWCHAR), isNull);
+  if (isNull) return QVariant(QMetaType::fromType<QString>());
+  return QVariant(QString::fromUtf16(reinterpret_cast<const char16_t*>(wide.constData()),
+                                     wide.size() / qsizetype(sizeof(char16_t))));
+}
+
+std::vector<QVariant> OdbcStatement::Row(const std::vector<OdbcColumn>& columns) {
+  std::vector<QVariant> values;
+  values.reserve(columns.size());
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    values.push_back(Value(SQLUSMALLINT(i + 1), columns[i].ValueType()));
+  }
+  return values;
+}
+
+// Reads a value that may be longer than one buffer, chunk after chunk, as drivers hand out
+// long data only through repeated SQLGetData calls.
+QByteArray OdbcStatement::ReadLong(SQLUSMALLINT column, SQLSMALLINT cType, int terminatorBytes,
+                                   bool& isNull) {
+  const OdbcApi& api = OdbcApi::Instance();
+  if (chunk_.isEmpty()) chunk_.resize(kChunkBytes);
+  const qsizetype room = chunk_.size() - terminatorBytes;
+  QByteArray value;
+  isNull = false;
+  for (;;) {
+    SQLLEN indicator = 0;
+    const SQLRETURN result = api.GetData(statement_.Get(), column, cType, chunk_.data(),
+                                         SQLLEN(chunk_.size()), &indicator);
+    if (result == SQL_NO_DATA) break;
+    statement_.Check(result);
+    if (indicator == SQL_NULL_DATA) {
+      isNull = true;
+      return {};
+    }
+    const bool truncated = indicator == SQL_NO_TOTAL || indicator > room;
+    if (!truncated) {
+      value.append(chunk_.constData(), qsizetype(indicator));
+      break;
+    }
+    if (value.isEmpty() && indicator != SQL_NO_TOTAL) value.reserve(qsizetype(indicator));
+    value.append(chunk_.constData(), room);
+  }
+  return value;
+}
+
+qint64 OdbcStatement::RowCount() {
+  SQLLEN count = 0;
+  statement_.Check(OdbcApi::Instance().RowCount(statement_.Get(), &count));
+  return count;
+}
+
+std::vector<QString> OdbcStatement::PrimaryKeys(const QString& table) {
+  CloseCursor();
+  std::u16string name = table.toStdU16String();
+  statement_.Check(OdbcApi::Instance().PrimaryKeys(statement_.Get(), nullptr, 0, nullptr, 0,
+                                                   reinterpret_cast<SQLWCHAR*>(name.data()),
+                                                   SQLSMALLINT(name.size())));
+  std::vector<std::pair<qint64, QString>> keys;
+  while (Fetch()) {
+    const QString column = Value(4, OdbcValueType::Text).toString();
+    keys.emplace_back(Value(5, OdbcValueType::Integer).toLongLong(), column);
+  }
+  CloseCursor();
+  std::sort(keys.begin(), keys.end());
+  std::vector<QString> columns;
+  for (const auto& key : keys) columns.push_back(key.second);
+  return columns;
+}
+
+std::vector<QString> OdbcStatement::BestRowIdentifier(const QString& table) {
+  CloseCursor();
+  std::u16string name = table.toStdU16String();
+  statement_.Check(
+      OdbcApi::Instance().SpecialColumns(statement_.Get(), SQL_BEST_ROWID, nullptr, 0, nullptr, 0,
+                                         reinterpret_cast<SQLWCHAR*>(name.data()),
+                                         SQLSMALLINT(name.size()), SQL_SCOPE_CURROW, SQL_NO_NULLS));
+  return ColumnOfEachRow(2);
+}
+
+std::vector<QString> OdbcStatement::ColumnOfEachRow(SQLUSMALLINT column) {
+  std::vector<QString> values;
+  while (Fetch()) values.push_back(Value(column, OdbcValueType::Text).toString());
+  CloseCursor();
+  return values;
+}
+
+void OdbcStatement::CloseCursor() { OdbcApi::Instance().FreeStmt(statement_.Get(), SQL_CLOSE); }
+
+void OdbcStatement::Cancel() noexcept { OdbcApi::Instance().Cancel(statement_.Get()); }

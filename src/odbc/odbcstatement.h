@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <vector>
+
+#include "odbccolumn.h"
+#include "odbchandle.h"
+
+class OdbcConnection;
+
+// One statement on a connection. Every value goes in as a bound parameter: QString, QByteArray,
+// qint64 and double values bind as text, binary, integer and floating-point data; a null
+// QVariant of one of these types binds NULL of that type.
+class OdbcStatement {
+ public:
+  explicit OdbcStatement(const OdbcConnection& connection);
+
+  // False when the driver does not take the time-out (it then keeps its own).
+  bool SetQueryTimeout(int seconds);
+
+  void Execute(const QString& sql, const std::vector<QVariant>& parameters = {});
+  [[nodiscard]] std::vector<OdbcColumn> Columns();
+  bool Fetch();
+  // The current row's value of a column, read in full (long data in chunks). Columns must be
+  // read in increasing order, each once.
+  [[nodiscard]] QVariant Value(SQLUSMALLINT column, OdbcValueType type);
+  // Every value of the current row, read with the columns' value types.
+  [[nodiscard]] std::vector<QVariant> Row(const std::vector<OdbcColumn>& columns);
+  // Rows affected by the last UPDATE, INSERT or DELETE.
+  [[nodiscard]] qint64 RowCount();
+
+  // Catalog queries: the primary key columns of a table in key order, and the columns that
+  // best identify a row.
+  [[nodiscard]] std::vector<QString> PrimaryKeys(const QString& table);
+  [[nodiscard]] std::vector<QString> BestRowIdentifier(const QString& table);
+
+  void CloseCursor();
+  // Asks the driver to stop the statement; the only call that may come from another thread.
+  void Cancel() noexcept;
+
+ private:
+  QByteArray ReadLong(SQLUSMALLINT column, SQLSMALLINT cType, int terminatorBytes, bool& isNull);
+  std::vector<QString> ColumnOfEachRow(SQLUSMALLINT column);
+
+  OdbcHandle statement_;
+  QByteArray chunk_;
+};

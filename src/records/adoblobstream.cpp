@@ -1,0 +1,27 @@
+#include "adoblobstream.h"
+
+#include "adoquery.h"
+#include "databaseerror.h"
+#include "datasetmessages.h"
+#include "datasetstate.h"
+#include "exceptionsink.h"
+#include "field.h"
+
+TADOBlobStream::TADOBlobStream(TField& field) : field_(field) {
+  TADOQuery& table = field.DataSet();
+  if (field.ReadOnly()) {
+    throw DataSetError(table.Name(), DataSetMessages::FieldReadOnly(field.FieldName()));
+  }
+  const TDataSetState state = table.State();
+  if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert) {
+    throw DataSetError(table.Name(), DataSetMessages::kNotEditing);
+  }
+}
+
+// Releasing stores the bytes; a failure here cannot be passed to the releasing code (it may
+// be unwinding already), so it goes to the error box.
+TADOBlobStream::~TADOBlobStream() {
+  Guarded([this] { field_.SetAsBytes(bytes_.isEmpty() ? QByteArray() : bytes_); });
+}
+
+void TADOBlobStream::Write(const QByteArray& bytes) { bytes_.append(bytes); }

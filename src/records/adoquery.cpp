@@ -1,0 +1,368 @@
+#include "adoquery.h"
+
+#include <algorithm>
+
+#include "databaseerror.h"
+#include "datasetmessages.h"
+#include "datasource.h"
+#include "field.h"
+#include "odbcapi.h"
+#include "odbcconnection.h"
+#include "resultcopy.h"
+#include "rowwriter.h"
+#include "tableconnection.h"
+#include "tableshape.h"
+
+namespace {
+
+TFieldKind KindOf(const OdbcColumn& column) {
+  if (column.IsLongBinary()) return TFieldKind::Blob;
+  if (column.IsBoundedText()) return TFieldKind::String;
+  return TFieldKind::Other;
+}
+
+}  // namespace
+
+struct TADOQuery::Impl {
+  explicit Impl(TADOQuery& owner, QString name) : owner(owner), name(std::move(name)) {}
+
+  TADOQuery& owner;
+  QString name;
+  QString sql;
+  QString connectionString;
+  int commandTimeout = 30;
+
+  TDataSetState state = TDataSetState::dsInactive;
+  std::unique_ptr<OdbcConnection> connection;
+  std::vector<OdbcColumn> columns;
+  TableShape shape;
+  std::vector<std::unique_ptr<TField>> fields;
+  std::vector<StoredRow> rows;
+  int current = -1;
+  bool bof = true;
+  bool eof = true;
+  bool modified = false;
+  // The record being edited or inserted, with the fields written since it began.
+  StoredRow buffer;
+  std::vector<bool> changed;
+  std::vector<TDataSource*> sources;
+
+  [[nodiscard]] bool Editing() const {
+    return state == TDataSetState::dsEdit || state == TDataSetState::dsInsert;
+  }
+
+  [[noreturn]] void Raise(const QString& text) const { throw DataSetError(name, text); }
+
+  void Notify(void (TDataSource::*notification)()) {
+    // A control may unlink its source while reacting.
+    for (TDataSource* source : std::vector<TDataSource*>(sources)) (source->*notification)();
+  }
+
+  void AfterScroll() {
+    if (owner.AfterScroll) owner.AfterScroll(owner);
+  }
+
+  void CheckActive() const {
+    if (state == TDataSetState::dsInactive) Raise(DataSetMessages::kClosed);
+  }
+
+  // Leaving a record: the controls hand over pending text, then a modified record is posted
+  // and an untouched one dropped.
+  void CheckBrowseMode() {
+    CheckActive();
+    if (!Editing()) return;
+    Notify(&TDataSource::NotifyUpdateData);
+    if (modified) {
+      owner.Post();
+    } else {
+      owner.Cancel();
+    }
+  }
+
+  // Post, Cancel, Delete and Refresh end by reading the current record again.
+  void ResyncFlags() {
+    if (current < 0 && !rows.empty()) current = 0;
+    current = std::min(current, int(rows.size()) - 1);
+    bof = eof = current < 0;
+  }
+
+  void SetState(TDataSetState next) {
+    const bool wasEditing = Editing();
+    state = next;
+    modified = false;
+    if (wasEditing != Editing()) Notify(&TDataSource::NotifyEditingChanged);
+  }
+
+  void BuildFields() {
+    fields.clear();
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      const OdbcColumn& column = columns[i];
+      const TFieldKind kind = KindOf(column);
+      const int size = kind == TFieldKind::String ? int(column.size) : 0;
+      fields.push_back(std::unique_ptr<TField>(
+          new TField(owner, int(i), column.name, kind, size, shape.computed[i])));
+    }
+  }
+
+  void Scrolled() {
+    Notify(&TDataSource::NotifyDataSetChanged);
+    AfterScroll();
+  }
+
+  // First (toLast false) and Last.
+  void MoveToEnd(bool toLast) {
+    CheckBrowseMode();
+    current = rows.empty() ? -1 : toLast ? int(rows.size()) - 1 : 0;
+    (toLast ? eof : bof) = true;
+    (toLast ? bof : eof) = rows.empty();
+    Scrolled();
+  }
+
+  // Next (+1) and Prior (-1): nothing at a set flag of that end; at the last record the
+  // record stays and the flag is set.
+  void Step(int direction) {
+    CheckBrowseMode();
+    bool& ahead = direction > 0 ? eof : bof;
+    bool& behind = direction > 0 ? bof : eof;
+    if (ahead) return;
+    behind = false;
+    const int next = current + direction;
+    if (next >= 0 && next < int(rows.size())) {
+      current = next;
+    } else {
+      ahead = true;
+    }
+    Scrolled();
+  }
+
+  [[nodiscard]] RowWriter Writer() { return RowWriter(*connection, shape, columns); }
+
+  void Load(ResultCopy result) {
+    columns = std::move(result.columns);
+    rows = std::move(result.rows);
+  }
+};
+
+TADOQuery::TADOQuery(QString name) : impl_(std::make_unique<Impl>(*this, std::move(name))) {
+  OdbcApi::Instance();
+}
+
+TADOQuery::~TADOQuery() {
+  Close();
+  for (TDataSource* source : std::vector<TDataSource*>(impl_->sources)) {
+    source->SetDataSet(nullptr);
+  }
+}
+
+const QString& TADOQuery::Name() const { return impl_->name; }
+
+void TADOQuery::SetSQL(const QString& sql) { impl_->sql = sql; }
+
+void TADOQuery::SetConnectionString(const QString& connectionString) {
+  impl_->connectionString = connectionString;
+}
+
+void TADOQuery::SetCommandTimeout(int seconds) { impl_->commandTimeout = seconds; }
+
+bool TADOQuery::Active() const { return impl_->state != TDataSetState::dsInactive; }
+
+void TADOQuery::SetActive(bool active) {
+  if (active) {
+    Open();
+  } else {
+    Close();
+  }
+}
+
+void TADOQuery::Open() {
+  Impl& d = *impl_;
+  if (Active()) return;
+  std::unique_ptr<OdbcConnection> connection = OpenTableConnection(d.connectionString);
+  ResultCopy result = ReadWholeResult(*connection, d.sql, d.commandTimeout);
+  d.shape = ProbeTable(*connection, d.sql, result.columns);
+  d.connection = std::move(connection);
+  d.Load(std::move(result));
+  d.BuildFields();
+  d.current = d.rows.empty() ? -1 : 0;
+  d.bof = true;
+  d.eof = d.rows.empty();
+  d.state = TDataSetState::dsBrowse;
+  d.modified = false;
+  d.Notify(&TDataSource::NotifyActiveChanged);
+  d.Notify(&TDataSource::NotifyDataSetChanged);
+  if (!d.rows.empty()) d.AfterScroll();
+}
+
+void TADOQuery::Close() {
+  Impl& d = *impl_;
+  if (!Active()) return;
+  d.SetState(TDataSetState::dsInactive);
+  d.rows.clear();
+  d.current = -1;
+  d.bof = d.eof = true;
+  d.connection.reset();
+  // Fields go before the controls hear of it: they must drop what they hold of them.
+  d.fields.clear();
+  d.columns.clear();
+  d.Notify(&TDataSource::NotifyActiveChanged);
+}
+
+TDataSetState TADOQuery::State() const { return impl_->state; }
+
+bool TADOQuery::Bof() const { return impl_->bof; }
+
+bool TADOQuery::Eof() const { return impl_->eof; }
+
+bool TADOQuery::Modified() const { return impl_->modified; }
+
+bool TADOQuery::CanModify() const { return Active() && impl_->shape.modifiable; }
+
+bool TADOQuery::IsEmpty() const {
+  return impl_->rows.empty() && impl_->state != TDataSetState::dsInsert;
+}
+
+int TADOQuery::RecordCount() const { return int(impl_->rows.size()); }
+
+TField& TADOQuery::FieldByName(const QString& name) {
+  TField* field = FindField(name);
+  if (field == nullptr) impl_->Raise(DataSetMessages::FieldNotFound(name));
+  return *field;
+}
+
+TField* TADOQuery::FindField(const QString& name) {
+  for (const auto& field : impl_->fields) {
+    if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0) {
+      return field.get();
+    }
+  }
+  return nullptr;
+}
+
+int TADOQuery::FieldCount() const { return int(impl_->fields.size()); }
+
+TField& TADOQuery::Fields(int index) { return *impl_->fields.at(std::size_t(index)); }
+
+void TADOQuery::First() { impl_->MoveToEnd(false); }
+
+void TADOQuery::Last() { impl_->MoveToEnd(true); }
+
+void TADOQuery::Next() { impl_->Step(+1); }
+
+void TADOQuery::Prior() { impl_->Step(-1); }
+
+void TADOQuery::Insert() {
+  Impl& d = *impl_;
+  d.CheckBrowseMode();
+  if (!CanModify()) d.Raise(DataSetMessages::kReadOnly);
+  d.buffer = StoredRow::Known(NullValues(d.columns));
+  d.changed.assign(d.columns.size(), false);
+  d.SetState(TDataSetState::dsInsert);
+  d.Scrolled();
+}
+
+void TADOQuery::Edit() {
+  Impl& d = *impl_;
+  if (d.Editing()) return;
+  if (d.current < 0) {
+    Insert();
+    return;
+  }
+  d.CheckBrowseMode();
+  if (!CanModify()) d.Raise(DataSetMessages::kReadOnly);
+  d.buffer = d.rows[std::size_t(d.current)];
+  d.changed.assign(d.columns.size(), false);
+  d.SetState(TDataSetState::dsEdit);
+}
+
+void TADOQuery::Post() {
+  Impl& d = *impl_;
+  if (!d.Editing()) d.Raise(DataSetMessages::kNotEditing);
+  d.Notify(&TDataSource::NotifyUpdateData);
+  // A failure leaves the state and every value entered so far as they are.
+  if (d.state == TDataSetState::dsInsert) {
+    StoredRow stored = d.Writer().Insert(d.buffer, d.changed);
+    const int at = d.current < 0 ? int(d.rows.size()) : d.current;
+    d.rows.insert(d.rows.begin() + at, std::move(stored));
+    d.current = at;
+  } else {
+    StoredRow& row = d.rows[std::size_t(d.current)];
+    row = d.Writer().Update(row, d.buffer, d.changed);
+  }
+  d.SetState(TDataSetState::dsBrowse);
+  d.ResyncFlags();
+  d.Notify(&TDataSource::NotifyDataSetChanged);
+}
+
+void TADOQuery::Cancel() {
+  Impl& d = *impl_;
+  if (!d.Editing()) return;
+  const bool wasInsert = d.state == TDataSetState::dsInsert;
+  d.SetState(TDataSetState::dsBrowse);
+  d.ResyncFlags();
+  d.Notify(&TDataSource::NotifyDataSetChanged);
+  if (wasInsert) d.AfterScroll();
+}
+
+void TADOQuery::Delete() {
+  Impl& d = *impl_;
+  d.CheckActive();
+  if (d.state == TDataSetState::dsInsert) {
+    Cancel();
+    return;
+  }
+  if (d.current < 0) d.Raise(DataSetMessages::kEmpty);
+  d.Writer().Delete(d.rows[std::size_t(d.current)]);
+  d.rows.erase(d.rows.begin() + d.current);
+  d.SetState(TDataSetState::dsBrowse);
+  d.ResyncFlags();
+  d.Scrolled();
+}
+
+void TADOQuery::Refresh() {
+  Impl& d = *impl_;
+  d.CheckBrowseMode();
+  ResultCopy result = ReadWholeResult(*d.connection, d.sql, d.commandTimeout);
+  if (!SameLayout(result.columns, d.columns)) d.Raise(DataSetMessages::kLayoutChanged);
+  // The record that was current stays current when it can still be found by its key.
+  if (d.current >= 0 && !d.shape.key.empty()) {
+    const StoredRow& was = d.rows[std::size_t(d.current)];
+    const auto sameKey = [&](const StoredRow& row) {
+      return std::all_of(d.shape.key.begin(), d.shape.key.end(), [&](int column) {
+        return row.values[std::size_t(column)] == was.values[std::size_t(column)];
+      });
+    };
+    const auto found = std::find_if(result.rows.begin(), result.rows.end(), sameKey);
+    if (found != result.rows.end()) d.current = int(found - result.rows.begin());
+  }
+  d.rows = std::move(result.rows);
+  d.ResyncFlags();
+  d.Notify(&TDataSource::NotifyDataSetChanged);
+}
+
+void TADOQuery::AddDataSource(TDataSource* source) { impl_->sources.push_back(source); }
+
+void TADOQuery::RemoveDataSource(TDataSource* source) {
+  auto& sources = impl_->sources;
+  sources.erase(std::remove(sources.begin(), sources.end(), source), sources.end());
+}
+
+const QVariant& TADOQuery::FieldValue(int index) const {
+  const Impl& d = *impl_;
+  static const QVariant none;
+  if (d.Editing()) return d.buffer.values[std::size_t(index)];
+  if (d.current < 0) return none;
+  return d.rows[std::size_t(d.current)].values[std::size_t(index)];
+}
+
+void TADOQuery::SetFieldValue(TField& field, QVariant value) {
+  Impl& d = *impl_;
+  if (field.ReadOnly()) d.Raise(DataSetMessages::FieldReadOnly(field.FieldName()));
+  if (!d.Editing()) d.Raise(DataSetMessages::kNotEditing);
+  const auto index = std::size_t(field.index_);
+  d.buffer.values[index] = std::move(value);
+  d.changed[index] = true;
+  d.modified = true;
+  for (TDataSource* source : std::vector<TDataSource*>(d.sources)) {
+    source->NotifyRecordChanged(&field);
+  }
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// The texts the picture table raises. Those of the table's own rules go after its name (see
+// DataSetError()); those of the write-through stand alone, like the driver's own messages.
+namespace DataSetMessages {
+
+inline const QString kClosed = QStringLiteral("Cannot perform this operation on a closed dataset");
+inline const QString kNotEditing = QStringLiteral("Dataset not in edit or insert mode");
+inline const QString kReadOnly = QStringLiteral("Cannot modify a read-only dataset");
+inline const QString kEmpty = QStringLiteral("Cannot perform this operation on an empty dataset");
+
+[[nodiscard]] inline QString FieldNotFound(const QString& name) {
+  return QStringLiteral("Field '%1' not found").arg(name);
+}
+[[nodiscard]] inline QString FieldReadOnly(const QString& name) {
+  return QStringLiteral("Field '%1' cannot be modified").arg(name);
+}
+
+// Optimistic locking: the row no longer holds the values this copy read.
+inline const QString kRowChanged = QStringLiteral(
+    "The record was changed or deleted by someone else since it was read; cancel, refresh and "
+    "apply the change again");
+// A row without a key whose known values are all unusable for comparison.
+inline const QString kRowNotIdentifiable =
+    QStringLiteral("The record cannot be told apart from other rows in the database");
+// The layout of the result changed between open and refresh.
+inline const QString kLayoutChanged =
+    QStringLiteral("The columns of the query changed since the table was opened");
+
+}  // namespace DataSetMessages

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+#include "odbccolumn.h"
+
+class OdbcConnection;
+
+// What the database itself says about the table behind the query: drivers here report every
+// column updatable (SQLite) or "unknown" (MariaDB), so the table is asked directly.
+struct TableShape {
+  QString table;               // the one table the query reads; empty when it is anything else
+  bool modifiable = false;     // one base table (or a view the database can update)
+  std::vector<int> key;        // result columns that identify a row; empty: none known
+  std::vector<bool> computed;  // per result column: filled by the database, never written
+  int autoIncrement = -1;      // the result column the database numbers on insert, if any
+  // Per result column: the character set of a text column where the database compares text
+  // ignoring case or trailing blanks (MariaDB), so that comparing as bytes needs it.
+  std::vector<QString> charset;
+};
+
+// Finds the shape of the table that "select * from <table>" reads.
+[[nodiscard]] TableShape ProbeTable(OdbcConnection& connection, const QString& sql,
+                                    const std::vector<OdbcColumn>& columns);

@@ -1,0 +1,203 @@
+#include "form1.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include "qtprinters.h"
+
+#include <memory>
+
+#include "adoquery.h"
+#include "bitbtn.h"
+#include "dbedit.h"
+#include "dbnavigator.h"
+#include "exceptionsink.h"
+#include "image.h"
+#include "testdatabase.h"
+#include "windowfont.h"
+
+namespace {
+
+// The window on an ODBC configuration without any data source: showing it fails to open the
+// table, which the sink notes instead of a box.
+class Form1Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(config_.isValid());
+    previousOdbcIni_ = qgetenv("ODBCINI");
+    qputenv("ODBCINI", config_.filePath("odbc.ini").toLocal8Bit());
+    previous_ = SetExceptionSink([this](std::exception_ptr) { ++reported_; });
+    form_ = std::make_unique<TForm1>();
+  }
+  void TearDown() override {
+    form_.reset();
+    SetExceptionSink(std::move(previous_));
+    qputenv("ODBCINI", previousOdbcIni_);
+  }
+
+  void ShowActive() {
+    form_->show();
+    QApplication::setActiveWindow(form_.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    QApplication::processEvents();  // the window has been fitted to its frame
+  }
+
+  // A control's place in the client area of the window.
+  QRect PlaceOf(QWidget* control) const {
+    return QRect(control->mapTo(form_.get(), QPoint(0, 0)), control->size());
+  }
+
+  QTemporaryDir config_;
+  QByteArray previousOdbcIni_;
+  ExceptionSink previous_;
+  int reported_ = 0;
+  std::unique_ptr<TForm1> form_;
+};
+
+TEST_F(Form1Test, DescriptionSetsCaptionPlaceSizeAndFont) {
+  EXPECT_EQ(Form1, form_.get());
+  EXPECT_EQ(form_->windowTitle(), "Pixhold Demo");
+  EXPECT_EQ(form_->pos(), QPoint(239, 237));
+  EXPECT_EQ(form_->size(), QSize(470, 456));
+  EXPECT_EQ(WindowFont::TextHeight(form_->font()), 13);
+  EXPECT_EQ(form_->LayoutScale(), 1.0);
+  EXPECT_EQ(form_->Label1->text(), "Name :");
+  EXPECT_EQ(form_->BitBtn1->text(), QString::fromUtf8("載入相片"));
+  EXPECT_EQ(form_->BitBtn1->NumGlyphs(), 2);
+  // Every glyph of the caption comes from an installed font.
+  const QFontMetrics metrics(form_->BitBtn1->font());
+  for (QChar c : form_->BitBtn1->text())
+    EXPECT_TRUE(metrics.inFontUcs4(c.unicode())) << int(c.unicode());
+  EXPECT_FALSE(form_->ADOTAble1->Active());
+}
+
+struct PlaceCase {
+  const char* name;
+  QRect place;
+};
+
+void PrintTo(const PlaceCase& row, std::ostream* out) { *out << row.name; }
+
+class Form1PlaceTest : public Form1Test, public ::testing::WithParamInterface<PlaceCase> {};
+
+TEST_P(Form1PlaceTest, ControlSitsAtItsPlaceAndStaysThereWhenTheWindowGrows) {
+  auto* control = form_->findChild<QWidget*>(GetParam().name);
+  ASSERT_NE(control, nullptr);
+  QRect expected = GetParam().place;
+  if (expected.width() == 0) {  // sized to its text
+    expected.setSize(QSize(control->fontMetrics().horizontalAdvance(form_->Label1->text()), 13));
+  }
+  ShowActive();
+  EXPECT_EQ(PlaceOf(control), expected);
+  form_->resize(900, 700);
+  QApplication::processEvents();
+  EXPECT_EQ(PlaceOf(control), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Form1PlaceTest,
+                         ::testing::Values(PlaceCase{"Image1", QRect(80, 92, 300, 300)},
+                                           PlaceCase{"Label1", QRect(116, 56, 0, 0)},
+                                           PlaceCase{"DBNavigator1", QRect(108, 8, 240, 25)},
+                                           PlaceCase{"DBEdit1", QRect(192, 52, 121, 21)},
+                                           PlaceCase{"BitBtn1", QRect(176, 408, 97, 25)}),
+                         RowName());
+
+TEST_F(Form1Test, ShowingOpensTheTableOnceAndReportsItsFailure) {
+  ShowActive();
+  EXPECT_EQ(reported_, 1);  // no "mysql_test" in this configuration
+  form_->showMinimized();
+  form_->showNormal();
+  QApplication::processEvents();
+  EXPECT_EQ(reported_, 1);
+}
+
+TEST(Form1OnDatabase, ShowingOpensThePictureTable) {
+  TestDatabase database(TestEngine::SQLite);
+  database.CreatePictureTable();
+  int reported = 0;
+  ExceptionSink previous = SetExceptionSink([&](std::exception_ptr) { ++reported; });
+  {
+    TForm1 form;
+    EXPECT_FALSE(form.ADOTAble1->Active());  // made closed
+    form.show();
+    EXPECT_TRUE(form.ADOTAble1->Active());
+  }
+  SetExceptionSink(std::move(previous));
+  EXPECT_EQ(reported, 0);
+}
+
+TEST_F(Form1Test, FocusStartsInTheNameBoxAndTabSkipsTheNavigator) {
+  ShowActive();
+  EXPECT_EQ(QApplication::focusWidget(), form_->DBEdit1);
+  const std::vector<std::pair<bool, QWidget*>> steps = {{false, form_->BitBtn1},
+                                                        {false, form_->DBEdit1},
+                                                        {true, form_->BitBtn1},
+                                                        {true, form_->DBEdit1}};
+  for (const auto& [backward, expected] : steps) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                    backward ? Qt::ShiftModifier : Qt::NoModifier);
+    EXPECT_EQ(QApplication::focusWidget(), expected) << (backward ? "Shift+Tab" : "Tab");
+  }
+}
+
+struct ArrowCase {
+  const char* name;
+  Qt::Key key;
+  const char* focused;
+};
+
+void PrintTo(const ArrowCase& row, std::ostream* out) { *out << row.name; }
+
+class Form1ArrowTest : public Form1Test, public ::testing::WithParamInterface<ArrowCase> {};
+
+TEST_P(Form1ArrowTest, ArrowOnTheLoadButtonMovesAlongTheTabOrder) {
+  ShowActive();
+  form_->BitBtn1->setFocus();
+  QTest::keyClick(form_->BitBtn1, GetParam().key);
+  ASSERT_NE(QApplication::focusWidget(), nullptr);
+  EXPECT_EQ(QApplication::focusWidget()->objectName(), GetParam().focused);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, Form1ArrowTest,
+                         ::testing::Values(ArrowCase{"Right", Qt::Key_Right, "DBNavigator1"},
+                                           ArrowCase{"Down", Qt::Key_Down, "DBNavigator1"},
+                                           ArrowCase{"Left", Qt::Key_Left, "DBEdit1"},
+                                           ArrowCase{"Up", Qt::Key_Up, "DBEdit1"}),
+                         RowName());
+
+struct ScrollCase {
+  const char* name;
+  QSize client;
+  bool horizontal;
+  bool vertical;
+};
+
+void PrintTo(const ScrollCase& row, std::ostream* out) { *out << row.name; }
+
+class Form1ScrollTest : public Form1Test, public ::testing::WithParamInterface<ScrollCase> {};
+
+TEST_P(Form1ScrollTest, ScrollBarsShowWhileTheClientAreaIsBelowTheControls) {
+  ShowActive();
+  form_->resize(GetParam().client);
+  QApplication::processEvents();
+  auto* area = form_->findChild<QScrollArea*>();
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->horizontalScrollBar()->isVisible(), GetParam().horizontal);
+  EXPECT_EQ(area->verticalScrollBar()->isVisible(), GetParam().vertical);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, Form1ScrollTest,
+    ::testing::Values(ScrollCase{"DescribedSize", QSize(470, 456), false, false},
+                      ScrollCase{"JustLargeEnough", QSize(380, 433), false, false},
+                      ScrollCase{"OnePixelNarrow", QSize(379, 460), true, false},
+                      ScrollCase{"OnePixelLow", QSize(470, 432), false, true},
+                      ScrollCase{"Small", QSize(200, 200), true, true}),
+    RowName());
+
+}  // namespace

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "desktopsession.h"
+#include "runningprogram.h"
+#include "testdatabase.h"
+
+// Base of the end-to-end tests: a desktop session on the test display (skipped when there is
+// none), a private folder for databases and ODBC configurations, and the program started on it.
+class EndToEndTest : public ::testing::Test {
+ protected:
+  static constexpr const char* kMainWindowTitle = "Pixhold Demo";
+  static constexpr const char* kApplicationTitle = "pixhold";
+
+  void SetUp() override;
+
+  // ODBC configurations for the program: "mysql_test" missing, or naming a fresh database
+  // with an empty picture table (Database() then reaches it for setting up rows or checking).
+  // An engine may be missing here: check TestDatabase::Unavailable(engine) first.
+  [[nodiscard]] QProcessEnvironment WithoutDataSource();
+  [[nodiscard]] QProcessEnvironment WithEmptyDatabase(TestEngine engine = TestEngine::SQLite);
+  [[nodiscard]] TestDatabase& Database() { return *database_; }
+  // The database file of a SQLite one, for the sqlite3 tool.
+  [[nodiscard]] QString DatabasePath() const;
+
+  [[nodiscard]] std::unique_ptr<RunningProgram> Start(const QProcessEnvironment& environment,
+                                                      const QStringList& wrapper = {});
+
+  // A node's place relative to the client area's top-left corner.
+  [[nodiscard]] static QRect PlaceIn(const QRect& client, const AccessibleNode* node);
+
+  std::unique_ptr<DesktopSession> session_;
+  QTemporaryDir folder_;
+  std::unique_ptr<TestDatabase> database_;
+};

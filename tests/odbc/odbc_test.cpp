@@ -1,0 +1,112 @@
+// The driver-manager layer against the real drivers: column metadata, bound values of every
+// kind read back in full, diagnostics and transactions.
+#include <gtest/gtest.h>
+
+#include "odbcconnection.h"
+#include "odbcerror.h"
+#include "odbcstatement.h"
+#include "testdatabase.h"
+
+namespace {
+
+class OdbcLayer : public DatabaseTest {
+ protected:
+  void SetUp() override {
+    DatabaseTest::SetUp();
+    if (IsSkipped()) return;
+    Database().CreatePictureTable();
+    Database().Execute(
+        QStringLiteral("CREATE TABLE scratch (i bigint, r double precision, s varchar(100), b %1)")
+            .arg(Database().Engine() == TestEngine::SQLite ? QStringLiteral("longvarbinary")
+                                                           : QStringLiteral("longblob")));
+  }
+};
+
+TEST_P(OdbcLayer, DescribesThePictureColumns) {
+  OdbcStatement statement(Database().Connection());
+  statement.Execute(QStringLiteral("select * from jpegpic"));
+  const std::vector<OdbcColumn> columns = statement.Columns();
+  ASSERT_EQ(columns.size(), 3u);
+  EXPECT_EQ(columns[1].name, QStringLiteral("PicName"));
+  EXPECT_TRUE(columns[1].IsBoundedText());
+  EXPECT_EQ(columns[1].size, 50);
+  EXPECT_EQ(columns[2].name, QStringLiteral("Pic"));
+  EXPECT_TRUE(columns[2].IsLongBinary());
+  EXPECT_EQ(columns[0].ValueType(), OdbcValueType::Integer);
+  EXPECT_EQ(OdbcStatement(Database().Connection()).PrimaryKeys(QStringLiteral("jpegpic")),
+            std::vector<QString>{QStringLiteral("id")});
+}
+
+TEST_P(OdbcLayer, FindsTheUniqueColumnOfATableWithoutPrimaryKey) {
+  Database().Execute(QStringLiteral("CREATE TABLE named (n integer NOT NULL, s varchar(9))"));
+  Database().Execute(QStringLiteral("CREATE UNIQUE INDEX named_n ON named (n)"));
+  // MariaDB reports such a column as the primary key itself, SQLite as the best identifier.
+  OdbcStatement catalog(Database().Connection());
+  std::vector<QString> key = catalog.PrimaryKeys(QStringLiteral("named"));
+  if (key.empty()) key = catalog.BestRowIdentifier(QStringLiteral("named"));
+  EXPECT_EQ(key, std::vector<QString>{QStringLiteral("n")});
+}
+
+QByteArray Pattern(qsizetype size) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (qsizetype i = 0; i < size; ++i) bytes[i] = char((i * 7 + i / 251) % 256);
+  return bytes;
+}
+
+TEST_P(OdbcLayer, ReadsBackEveryBoundValue) {
+  const std::vector<std::vector<QVariant>> rows = {
+      {QVariant(qint64(-9007199254740993)), QVariant(2.5), QVariant(QStringLiteral("Grüße 写真")),
+       QVariant(QByteArray("\x00\x01\xff", 3))},
+      {QVariant(QMetaType::fromType<qint64>()), QVariant(QMetaType::fromType<double>()),
+       QVariant(QString(QLatin1String(""))), QVariant(Pattern(1024 * 1024 + 3))},
+      {QVariant(qint64(1)), QVariant(0.0), QVariant(QMetaType::fromType<QString>()),
+       QVariant(QMetaType::fromType<QByteArray>())},
+  };
+  for (const auto& row : rows) {
+    Database().Execute(QStringLiteral("INSERT INTO scratch (i, r, s, b) VALUES (?, ?, ?, ?)"), row);
+  }
+  const auto stored = Database().Query(QStringLiteral("SELECT i, r, s, b FROM scratch ORDER BY i"));
+  ASSERT_EQ(stored.size(), rows.size());
+  // NULL sorts first on both engines.
+  const std::vector<std::size_t> order = {1, 0, 2};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& expected = rows[order[i]];
+    for (std::size_t column = 0; column < expected.size(); ++column) {
+      SCOPED_TRACE(testing::Message() << "row " << order[i] << " column " << column);
+      EXPECT_EQ(stored[i][column].isNull(), expected[column].isNull());
+      if (!expected[column].isNull()) {
+        EXPECT_TRUE(stored[i][column] == expected[column]);
+      }
+    }
+  }
+}
+
+TEST_P(OdbcLayer, FailureCarriesTheDriversDiagnostics) {
+  try {
+    Database().Execute(QStringLiteral("SELECT * FROM no_such_table"));
+    ADD_FAILURE() << "no error";
+  } catch (const EOdbcError& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("no_such_table"))) << e.what();
+    EXPECT_EQ(e.SqlState().size(), 5);
+    if (Database().Engine() == TestEngine::MariaDB) {
+      EXPECT_EQ(e.NativeCode(), 1146);
+    }
+  }
+}
+
+TEST_P(OdbcLayer, RollbackDropsAndCommitKeepsTheWork) {
+  OdbcConnection& connection = Database().Connection();
+  connection.SetAutoCommit(false);
+  Database().Execute(QStringLiteral("INSERT INTO scratch (i) VALUES (1)"));
+  connection.Rollback();
+  Database().Execute(QStringLiteral("INSERT INTO scratch (i) VALUES (2)"));
+  connection.Commit();
+  connection.SetAutoCommit(true);
+  const auto stored = Database().Query(QStringLiteral("SELECT i FROM scratch"));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0][0].toLongLong(), 2);
+}
+
+PIXHOLD_ON_EVERY_ENGINE(OdbcLayer);
+
+}  // namespace

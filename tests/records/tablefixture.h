@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "adoquery.h"
+#include "datalink.h"
+#include "datasource.h"
+#include "exception.h"
+#include "testdatabase.h"
+
+// Records what the bound controls and the picture handler are told, as one line of words:
+// "active", "dataset", "record:<field>", "editing", "update" and "scroll" (AfterScroll).
+class NotificationRecorder : public TDataLink {
+ public:
+  QStringList events;
+
+  void ActiveChanged() override { events.push_back(QStringLiteral("active")); }
+  void DataSetChanged() override { events.push_back(QStringLiteral("dataset")); }
+  void RecordChanged(TField* field) override;
+  void EditingChanged() override { events.push_back(QStringLiteral("editing")); }
+  void UpdateData() override { events.push_back(QStringLiteral("update")); }
+
+  [[nodiscard]] QString Take();  // the events so far, joined by blanks; clears them
+};
+
+// Runs a script step on the table: an operation name ("Open", "Next", "Post", ...), or
+// "Name=<text>" to write PicName; RunAll runs blank-separated steps.
+void RunStep(TADOQuery& table, const QString& step);
+void RunAll(TADOQuery& table, const char* steps);
+
+// A picture table "ADOTAble1" set up as the program sets it up, over the test's database,
+// with a data source and a recorder bound to it.
+class TableTest : public DatabaseTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Fills jpegpic with records named r1, r2, ... in id order.
+  void AddRecords(int count);
+  // PicName of every row in the database, in id order (or the order given).
+  [[nodiscard]] QStringList StoredNames(const QString& order = QStringLiteral("id"));
+  [[nodiscard]] QString CurrentName() const;
+  // Runs the message of the failure the call raises (empty when it raises none).
+  template <class Call>
+  [[nodiscard]] static QString FailureOf(Call&& call) {
+    try {
+      call();
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return {};
+  }
+
+  std::unique_ptr<TADOQuery> table;
+  std::unique_ptr<TDataSource> source;
+  std::unique_ptr<NotificationRecorder> recorder;
+};

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class OdbcConnection;
+
+// Failures show Qt strings as text.
+void PrintTo(const QString& text, std::ostream* out);
+
+// The database engines the tests run against.
+enum class TestEngine { SQLite, MariaDB };
+
+// A fresh, private "mysql_test" data source for one test: a new SQLite file, or a new database
+// on the private MariaDB server that scripts/test starts (PIXHOLD_TEST_MARIADB_*). The
+// process's private odbc.ini (ODBCINI, see OdbcIniPath) names it "mysql_test", so code under
+// test that connects with the program's connection string reaches it. One test database at a
+// time; the driver manager keeps the first odbc.ini it reads, so a process serves one engine
+// (ctest runs each test in a process of its own; Unavailable() says when a run cannot). The test
+// itself can run SQL on a second connection of its own (Execute, Query).
+class TestDatabase {
+ public:
+  // The program's connection string, naming "mysql_test".
+  static const QString kConnectionString;
+
+  // Why the engine cannot be used here (empty when it can); MariaDB needs the private server.
+  [[nodiscard]] static QString Unavailable(TestEngine engine);
+
+  explicit TestDatabase(TestEngine engine);  // throws std::runtime_error when Unavailable()
+  ~TestDatabase();
+  TestDatabase(const TestDatabase&) = delete;
+  TestDatabase& operator=(const TestDatabase&) = delete;
+
+  [[nodiscard]] TestEngine Engine() const { return engine_; }
+  // Creates jpegpic from the project's schema for the engine (schema/sqlite.sql, mariadb.sql).
+  void CreatePictureTable();
+  // Runs statements on the test's own connection, with bound parameters.
+  void Execute(const QString& sql, const std::vector<QVariant>& parameters = {});
+  [[nodiscard]] std::vector<std::vector<QVariant>> Query(
+      const QString& sql, const std::vector<QVariant>& parameters = {});
+  // The test's own connection (opened on first use).
+  [[nodiscard]] OdbcConnection& Connection();
+  // The process's private folder (it holds the odbc.ini and the SQLite file).
+  [[nodiscard]] static QString Folder();
+  // The odbc.ini that ODBCINI names for the whole process.
+  [[nodiscard]] static QString OdbcIniPath();
+
+ private:
+  TestEngine engine_;
+  std::unique_ptr<OdbcConnection> connection_;
+};
+
+// One run of a test: the engine, and the row of the test's case table (0 without one).
+struct EngineRow {
+  TestEngine engine;
+  std::size_t row = 0;
+  std::string name;  // the row's name; empty without a case table
+};
+void PrintTo(const EngineRow& run, std::ostream* out);
+
+// Every engine once, or every engine with every row of a case table (any container of
+// structs with a `name` that GoogleTest accepts: letters, digits, underscores).
+[[nodiscard]] std::vector<EngineRow> OnEveryEngine();
+template <class Rows>
+[[nodiscard]] std::vector<EngineRow> OnEveryEngine(const Rows& rows) {
+  std::vector<EngineRow> runs;
+  for (const EngineRow& engine : OnEveryEngine()) {
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+      runs.push_back({engine.engine, i, std::string(rows[i].name)});
+    }
+  }
+  return runs;
+}
+[[nodiscard]] std::string EngineRowName(const ::testing::TestParamInfo<EngineRow>& info);
+
+// Runs the same tests on every engine with a fresh TestDatabase each: derive from it (an own
+// SetUp calls DatabaseTest::SetUp() first and returns when IsSkipped()), read the case row as
+// GetParam().row, and instantiate with PIXHOLD_ON_EVERY_ENGINE(Suite) or
+// PIXHOLD_ON_EVERY_ENGINE(Suite, caseTable). MariaDB runs skip without the private server.
+class DatabaseTest : public ::testing::TestWithParam<EngineRow> {
+ protected:
+  void SetUp() override;
+  void TearDown() override { database_.reset(); }
+  [[nodiscard]] TestDatabase& Database() { return *database_; }
+
+ private:
+  std::unique_ptr<TestDatabase> database_;
+};
+
+#define PIXHOLD_ON_EVERY_ENGINE(Suite, ...)                                                 \
+  INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::ValuesIn(OnEveryEngine(__VA_ARGS__)), \
+                           EngineRowName)
