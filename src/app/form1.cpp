@@ -15,12 +15,15 @@
 
 #include "adoquery.h"
 #include "bitbtn.h"
+#include "currentpicturedisplay.h"
 #include "datasource.h"
 #include "dbedit.h"
 #include "dbnavigator.h"
 #include "exceptionsink.h"
 #include "image.h"
 #include "loadglyph.h"
+#include "loadpicturecommand.h"
+#include "openpicturedialog.h"
 #include "windowfont.h"
 
 TForm1* Form1 = nullptr;
@@ -33,6 +36,9 @@ constexpr const char* kNameCaption = "Name :";
 constexpr const char* kConnectionString =
     "Provider=MSDASQL.1;Persist Security Info=False;Data Source=mysql_test";
 constexpr const char* kQuery = "select * from jpegpic";
+constexpr const char* kPictureFilter =
+    "Supported Graphic Files|*.jpg;*.jpeg;*.bmp|JPEG Image File|*.jpg;*.jpeg|Bitmaps|*.bmp|"
+    "All Files|*.*";
 
 // Places in the client area at 96 pixels per inch: left, top, width, height.
 constexpr QRect kImage1(80, 92, 300, 300);
@@ -94,6 +100,10 @@ void TForm1::ReadDescription() {
                          Scaled(kScrollExtent.height(), layoutScale_));
   scrollArea_->setWidget(client);  // first, so that the controls are made with the window font
   PlaceControls(client);
+
+  Dlg = std::make_unique<TOpenPictureDialog>(this);
+  Dlg->SetFilter(QString::fromLatin1(kPictureFilter));
+  Dlg->SetFilterIndex(0);
 
   DataSource1 = std::make_unique<TDataSource>();
   ADOTAble1 = std::make_unique<TADOQuery>(QStringLiteral("ADOTAble1"));
@@ -167,11 +177,9 @@ double TForm1::LayoutScale() const { return layoutScale_; }
 
 void TForm1::FormShow(QObject* /*sender*/) { ADOTAble1->SetActive(true); }
 
-// The current picture display replaces this.
-void TForm1::Table1AfterScroll(TADOQuery& /*sender*/) {}
+void TForm1::Table1AfterScroll(TADOQuery& /*sender*/) { ShowCurrentPicture(*ADOTAble1, *Image1); }
 
-// The load command replaces this.
-void TForm1::BitBtn1Click(QObject* /*sender*/) {}
+void TForm1::BitBtn1Click(QObject* /*sender*/) { LoadPicture(*Dlg, *ADOTAble1, *Image1); }
 
 bool TForm1::event(QEvent* event) {
   const bool handled = QWidget::event(event);

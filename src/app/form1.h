@@ -13,6 +13,7 @@ class TDataSource;
 class TDBEdit;
 class TDBNavigator;
 class TImage;
+class TOpenPictureDialog;
 
 // The main window. Its components are made from the window description in the constructor
 // (the picture table stays closed) and live as long as the window; all its behaviour lies in
@@ -40,6 +41,7 @@ class TForm1 : public QWidget {
   TImage* Image1 = nullptr;
   TBitBtn* BitBtn1 = nullptr;
   QLabel* Label1 = nullptr;
+  std::unique_ptr<TOpenPictureDialog> Dlg;
   std::unique_ptr<TADOQuery> ADOTAble1;
 
   // Handlers.

@@ -21,7 +21,13 @@ TADOBlobStream::TADOBlobStream(TField& field) : field_(field) {
 // Releasing stores the bytes; a failure here cannot be passed to the releasing code (it may
 // be unwinding already), so it goes to the error box.
 TADOBlobStream::~TADOBlobStream() {
+  if (abandoned_) return;
   Guarded([this] { field_.SetAsBytes(bytes_.isEmpty() ? QByteArray() : bytes_); });
 }
 
 void TADOBlobStream::Write(const QByteArray& bytes) { bytes_.append(bytes); }
+
+void TADOBlobStream::Abandon() {
+  bytes_.clear();
+  abandoned_ = true;
+}

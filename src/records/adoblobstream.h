@@ -17,8 +17,12 @@ class TADOBlobStream {
   TADOBlobStream& operator=(const TADOBlobStream&) = delete;
 
   void Write(const QByteArray& bytes);
+  // Drops what was collected: releasing then leaves the field, its value and its changed mark
+  // as they were (a load that produced nothing must not empty the field).
+  void Abandon();
 
  private:
   TField& field_;
   QByteArray bytes_;
+  bool abandoned_ = false;
 };

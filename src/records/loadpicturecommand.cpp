@@ -1,0 +1,40 @@
+#include "loadpicturecommand.h"
+
+#include <QByteArray>
+
+#include "adoblobstream.h"
+#include "adoquery.h"
+#include "field.h"
+#include "fitpicturetojpeg.h"
+#include "image.h"
+#include "openpicturedialog.h"
+
+namespace {
+
+constexpr int kBoxSize = 300;
+constexpr int kQuality = 70;
+
+}  // namespace
+
+void LoadPicture(TOpenPictureDialog& dialog, TADOQuery& table, TImage& image) {
+  if (!dialog.Execute()) return;
+  const TDataSetState state = table.State();
+  if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert) table.Edit();
+
+  TADOBlobStream writer(table.FieldByName(QStringLiteral("Pic")));
+  try {
+    image.SetGraphic(FitPictureToJpeg(dialog.FileName(), kBoxSize, kBoxSize, kQuality));
+    // The area's own copy is encoded now, at the quality it kept.
+    const QByteArray bytes = image.Graphic()->SaveToBytes();
+    // An empty picture (a file kind the fitting does not read) writes nothing; then the field
+    // keeps its bytes instead of losing them.
+    if (bytes.isEmpty()) {
+      writer.Abandon();
+    } else {
+      writer.Write(bytes);
+    }
+  } catch (...) {
+    writer.Abandon();
+    throw;
+  }
+}

@@ -1,0 +1,71 @@
+#include "openpicturedialog.h"
+
+#include <QAbstractItemView>
+#include <QFileDialog>
+#include <QGridLayout>
+
+#include <algorithm>
+
+#include "exceptionsink.h"
+#include "picturepreview.h"
+
+TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : parent_(parent) {}
+
+void TOpenPictureDialog::SetFilter(const QString& filter) { filter_ = filter; }
+
+const QString& TOpenPictureDialog::Filter() const { return filter_; }
+
+void TOpenPictureDialog::SetFilterIndex(int index) { filterIndex_ = index; }
+
+int TOpenPictureDialog::FilterIndex() const { return filterIndex_; }
+
+const QString& TOpenPictureDialog::FileName() const { return fileName_; }
+
+QStringList TOpenPictureDialog::NameFilters() const {
+  const QStringList parts = filter_.split(QLatin1Char('|'));
+  QStringList filters;
+  for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+    QStringList patterns = parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    // "*.*" means every file, also one without a dot in its name.
+    std::replace(patterns.begin(), patterns.end(), QStringLiteral("*.*"), QStringLiteral("*"));
+    filters.push_back(parts[i] + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+                      QLatin1Char(')'));
+  }
+  return filters;
+}
+
+void TOpenPictureDialog::Prepare(QFileDialog& dialog) const {
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);  // a typed name of a missing file is accepted
+  dialog.setSizeGripEnabled(true);
+  const QStringList filters = NameFilters();
+  dialog.setNameFilters(filters);
+  const int index = std::max(filterIndex_, 1) - 1;
+  if (index < filters.size()) dialog.selectNameFilter(filters[index]);
+  if (!fileName_.isEmpty()) dialog.selectFile(fileName_);
+
+  auto* preview = new TPicturePreview(&dialog);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
+  }
+  QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
+                   [preview](const QString& path) { Guarded([&] { preview->ShowFile(path); }); });
+  // Typing a name selects the matching file in the list without making it current.
+  if (auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
+    QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, preview,
+                     [preview, &dialog] {
+                       Guarded([&] { preview->ShowFile(dialog.selectedFiles().value(0)); });
+                     });
+  }
+  preview->ShowFile(fileName_);
+}
+
+bool TOpenPictureDialog::Execute() {
+  QFileDialog dialog(parent_);
+  Prepare(dialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+  fileName_ = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+  filterIndex_ = static_cast<int>(NameFilters().indexOf(dialog.selectedNameFilter())) + 1;
+  return true;
+}

@@ -1,0 +1,155 @@
+#include "picturepreview.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QPainter>
+#include <QStyle>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include "bitmapreader.h"
+#include "exceptionsink.h"
+#include "jpegdecode.h"
+#include "jpegsampleddecode.h"
+#include "picturekind.h"
+
+const QString TPicturePreview::kNoPictureCaption = QStringLiteral("Picture:");
+const QString TPicturePreview::kNoPictureText = QStringLiteral("(None)");
+const QString TPicturePreview::kPreviewTitle = QStringLiteral("Preview");
+
+namespace {
+
+constexpr int kPanelWidth = 180;
+constexpr int kPictureTop = 24;
+
+QSize Reduced(QSize size) {
+  const QSize bound(TPicturePreview::kLargestSide, TPicturePreview::kLargestSide);
+  if (size.width() <= bound.width() && size.height() <= bound.height()) return size;
+  return size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+}
+
+QImage ReadReduced(const QString& path, QSize& size) {
+  switch (PictureKindOf(path)) {
+    case TPictureKind::Jpeg: {
+      QFile file(path);
+      if (!file.open(QIODevice::ReadOnly)) return {};
+      const QByteArray bytes = file.readAll();
+      size = ReadJpegSize(bytes);
+      const QSize reduced = Reduced(size);
+      return DecodeJpegSampled(bytes, reduced.width(), reduced.height());
+    }
+    case TPictureKind::Bitmap: {
+      const QImage whole = ReadBitmapFile(path);
+      size = whole.size();
+      return whole.scaled(Reduced(size), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    case TPictureKind::None:
+      break;
+  }
+  return {};
+}
+
+}  // namespace
+
+QString TPicturePreview::SizeCaption(QSize size) {
+  return QStringLiteral(" (%1x%2)").arg(size.width()).arg(size.height());
+}
+
+TPicturePreview::Picture TPicturePreview::Read(const QString& path) {
+  Picture picture{path, {}, {}};
+  try {
+    picture.image = ReadReduced(path, picture.size);
+  } catch (...) {
+    picture.image = QImage();  // a file that cannot be read shows as no picture
+  }
+  if (picture.image.isNull() || picture.size.isEmpty()) picture = Picture{path, {}, {}};
+  return picture;
+}
+
+TPicturePreview::TPicturePreview(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("PicturePreview"));
+  setMinimumWidth(kPanelWidth);
+  caption_ = new QLabel(kNoPictureCaption, this);
+  caption_->setTextFormat(Qt::PlainText);
+  previewButton_ = new QToolButton(this);
+  previewButton_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+  previewButton_->setToolTip(kPreviewTitle);
+  previewButton_->setAccessibleName(kPreviewTitle);
+  previewButton_->setEnabled(false);
+  auto* top = new QHBoxLayout;
+  top->setContentsMargins(0, 0, 0, 0);
+  top->addWidget(caption_, 1);
+  top->addWidget(previewButton_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(4, 0, 0, 0);
+  layout->addLayout(top);
+  layout->addStretch(1);
+  connect(previewButton_, &QToolButton::clicked, this,
+          [this] { Guarded([this] { OpenLarger(); }); });
+  connect(&reader_, &QFutureWatcher<Picture>::finished, this, [this] {
+    Guarded([this] {
+      if (reader_.future().resultCount() > 0) Present(reader_.result());
+    });
+  });
+}
+
+// A read still running finishes in the pool; its result is dropped with the watcher.
+TPicturePreview::~TPicturePreview() = default;
+
+void TPicturePreview::ShowFile(const QString& path) {
+  path_ = path;
+  if (path.isEmpty() || PictureKindOf(path) == TPictureKind::None) {
+    Present(Picture{path, {}, {}});
+    return;
+  }
+  reader_.setFuture(QtConcurrent::run(&TPicturePreview::Read, path));
+}
+
+void TPicturePreview::Present(const Picture& picture) {
+  if (picture.path != path_) return;  // an older read that finished late
+  picture_ = picture;
+  const bool shown = !picture_.image.isNull();
+  caption_->setText(shown ? SizeCaption(picture_.size) : kNoPictureCaption);
+  previewButton_->setEnabled(shown);
+  update();
+  emit Shown();
+}
+
+QString TPicturePreview::Caption() const { return caption_->text(); }
+
+const QImage& TPicturePreview::Image() const { return picture_.image; }
+
+bool TPicturePreview::Reading() const { return reader_.isRunning(); }
+
+QToolButton* TPicturePreview::PreviewButton() const { return previewButton_; }
+
+void TPicturePreview::paintEvent(QPaintEvent* /*event*/) {
+  Guarded([this] { Paint(); });
+}
+
+void TPicturePreview::Paint() {
+  QPainter painter(this);
+  const QRect area = rect().adjusted(4, kPictureTop, 0, 0);
+  if (picture_.image.isNull()) {
+    painter.drawText(area, Qt::AlignCenter, kNoPictureText);
+    return;
+  }
+  QRect target(QPoint(), picture_.image.size().scaled(area.size(), Qt::KeepAspectRatio));
+  target.moveCenter(area.center());
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(target, picture_.image);
+}
+
+void TPicturePreview::OpenLarger() {
+  if (picture_.image.isNull()) return;
+  QDialog window(this);
+  window.setWindowTitle(kPreviewTitle);
+  auto* picture = new QLabel(&window);
+  picture->setPixmap(QPixmap::fromImage(picture_.image));
+  picture->setAlignment(Qt::AlignCenter);
+  auto* layout = new QVBoxLayout(&window);
+  layout->addWidget(picture);
+  window.exec();  // Esc closes it
+}

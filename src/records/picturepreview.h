@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QFutureWatcher>
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QToolButton;
+
+// The preview beside the open-picture dialog's file list: the selected picture file scaled to
+// fit with its proportions kept and centred, a label with its size (" (640x480)"), or
+// "Picture:" and "(None)" for anything that cannot be shown, and a "Preview" button that opens
+// it larger. Files are decoded off the user-interface thread, so a large photo never freezes
+// the dialog; an unreadable file just shows "(None)".
+class TPicturePreview : public QWidget {
+  Q_OBJECT
+
+ public:
+  static const QString kNoPictureCaption;  // "Picture:"
+  static const QString kNoPictureText;     // "(None)"
+  static const QString kPreviewTitle;      // "Preview", also the button's hint
+  [[nodiscard]] static QString SizeCaption(QSize size);
+
+  // What the preview shows of a file: the picture reduced to at most this many pixels a side,
+  // and the picture's own size.
+  static constexpr int kLargestSide = 800;
+  struct Picture {
+    QString path;
+    QImage image;  // null when the file cannot be shown
+    QSize size;
+  };
+  // Reads the file, on any thread; never raises.
+  [[nodiscard]] static Picture Read(const QString& path);
+
+  explicit TPicturePreview(QWidget* parent = nullptr);
+  ~TPicturePreview() override;
+
+  // Starts showing the file (empty: nothing); the panel changes when it has been read.
+  void ShowFile(const QString& path);
+
+  [[nodiscard]] QString Caption() const;
+  [[nodiscard]] const QImage& Image() const;  // null while "(None)" shows
+  [[nodiscard]] bool Reading() const;
+  [[nodiscard]] QToolButton* PreviewButton() const;
+
+ signals:
+  void Shown();  // the panel now shows the last file asked for
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void Present(const Picture& picture);
+  void Paint();
+  void OpenLarger();
+
+  QString path_;
+  Picture picture_;
+  QLabel* caption_ = nullptr;
+  QToolButton* previewButton_ = nullptr;
+  QFutureWatcher<Picture> reader_;
+};

@@ -1,0 +1,234 @@
+#include "loadpicturecommand.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "dialoganswer.h"
+#include "exceptionsink.h"
+#include "field.h"
+#include "image.h"
+#include "openpicturedialog.h"
+#include "picturetabletest.h"
+#include "picturetestfiles.h"
+#include "qtprinters.h"
+
+namespace {
+
+const QString kFilter = QStringLiteral(
+    "Supported Graphic Files|*.jpg;*.jpeg;*.bmp|JPEG Image File|*.jpg;*.jpeg|Bitmaps|*.bmp|All "
+    "Files|*.*");
+
+// Collects what reaches the error box while it lives.
+class ReportedErrors {
+ public:
+  ReportedErrors()
+      : previous_(SetExceptionSink([this](std::exception_ptr error) {
+          try {
+            std::rethrow_exception(error);
+          } catch (const Exception& e) {
+            messages.push_back(e.Message());
+          }
+        })) {}
+  ~ReportedErrors() { SetExceptionSink(std::move(previous_)); }
+  ReportedErrors(const ReportedErrors&) = delete;
+  ReportedErrors& operator=(const ReportedErrors&) = delete;
+
+  std::vector<QString> messages;
+
+ private:
+  ExceptionSink previous_;
+};
+
+// The load command on the picture table as the window wires it, the dialog with the window's
+// filter; the dialog is answered by typing a path.
+class LoadPictureTest : public PictureTableTest {
+ protected:
+  void SetUp() override {
+    PictureTableTest::SetUp();
+    if (IsSkipped()) return;
+    dialog.SetFilter(kFilter);
+    dialog.SetFilterIndex(0);
+    jpeg = WriteFile(files.filePath("photo.jpg"), StoredPicture(640, 480, 1));
+    bitmap = WriteBitmapFile(files.filePath("drawing.bmp"), 120, 200, 2);
+  }
+
+  // Clicks the load button, choosing this path ("" cancels); the failure's text, if any.
+  QString Load(const QString& path, const QString& filter = {}) {
+    DialogAnswer answer(path, filter);
+    const QString failure = FailureOf([&] { LoadPicture(dialog, *table, image); });
+    EXPECT_TRUE(answer.Shown());
+    return failure;
+  }
+
+  // Every stored row: name and picture bytes, in id order.
+  std::vector<std::pair<QString, QByteArray>> StoredRows() {
+    std::vector<std::pair<QString, QByteArray>> rows;
+    for (const auto& row :
+         Database().Query(QStringLiteral("SELECT PicName, Pic FROM jpegpic ORDER BY id"))) {
+      rows.emplace_back(row.at(0).toString(), row.at(1).toByteArray());
+    }
+    return rows;
+  }
+
+  [[nodiscard]] TField& Pic() { return table->FieldByName(QStringLiteral("Pic")); }
+
+  QTemporaryDir files;
+  QString jpeg;
+  QString bitmap;
+  TOpenPictureDialog dialog;
+};
+
+class LoadCommand : public LoadPictureTest {};
+
+TEST_P(LoadCommand, CancelChangesNothing) {
+  if (IsSkipped()) return;
+  AddRecords(1);
+  table->Open();
+  EXPECT_EQ(Load(QString()), "");
+  EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+  EXPECT_FALSE(table->Modified());
+  EXPECT_EQ(image.Graphic(), nullptr);
+}
+
+TEST_P(LoadCommand, EmptyTableGetsANewRecordWithThePictureAndNoName) {
+  if (IsSkipped()) return;
+  table->Open();
+  EXPECT_EQ(Load(jpeg), "");
+  EXPECT_EQ(table->State(), TDataSetState::dsInsert);
+  ASSERT_NE(image.Graphic(), nullptr);
+  EXPECT_EQ(image.Graphic()->Bitmap().size(), QSize(300, 300));
+  table->Post();
+  const auto rows = StoredRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].first, "");
+  EXPECT_EQ(rows[0].second, FittedBytes(jpeg));
+}
+
+TEST_P(LoadCommand, NameTypedThenPictureLoadedArePostedTogether) {
+  if (IsSkipped()) return;
+  AddRecords(1);
+  table->Open();
+  RunAll(*table, "Edit Name=Harbour");
+  EXPECT_EQ(Load(bitmap), "");
+  EXPECT_EQ(table->State(), TDataSetState::dsEdit);
+  table->Post();
+  const auto rows = StoredRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].first, "Harbour");
+  EXPECT_EQ(rows[0].second, FittedBytes(bitmap));
+}
+
+TEST_P(LoadCommand, TwoLoadsInARowStoreTheLastOne) {
+  if (IsSkipped()) return;
+  AddRecords(1);
+  table->Open();
+  EXPECT_EQ(Load(jpeg), "");
+  EXPECT_EQ(Load(bitmap), "");
+  table->Next();  // leaving the record posts it
+  const auto rows = StoredRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].second, FittedBytes(bitmap));
+  EXPECT_NE(rows[0].second, FittedBytes(jpeg));
+}
+
+TEST_P(LoadCommand, CancelledEditKeepsTheRowAndTheAreaKeepsTheLoadedPicture) {
+  if (IsSkipped()) return;
+  const QByteArray stored = StoredPicture(50, 40);
+  AddRecord(QStringLiteral("r1"), stored);
+  table->Open();
+  EXPECT_EQ(Load(jpeg), "");
+  table->Cancel();
+  EXPECT_EQ(StoredRows().at(0).second, stored);
+  ASSERT_NE(image.Graphic(), nullptr);
+  EXPECT_EQ(image.Graphic()->Bitmap().size(), QSize(300, 300));
+}
+
+TEST_P(LoadCommand, ClosedTableFailsAfterTheDialog) {
+  if (IsSkipped()) return;
+  EXPECT_EQ(Load(jpeg), "ADOTAble1: Cannot perform this operation on a closed dataset");
+  EXPECT_EQ(image.Graphic(), nullptr);
+}
+
+PIXHOLD_ON_EVERY_ENGINE(LoadCommand);
+
+// A bitmap file whose header is complete but names 7 bits per pixel.
+QByteArray BitmapOfSevenBitsPerPixel() {
+  QByteArray bytes("BM");
+  const auto add = [&](quint32 value, int size) {
+    for (int i = 0; i < size; ++i) bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  add(58, 4);  // file size
+  add(0, 4);
+  add(54, 4);  // pixels offset
+  add(40, 4);  // information header
+  add(1, 4);   // width
+  add(1, 4);   // height
+  add(1, 2);   // planes
+  add(7, 2);   // bits per pixel
+  for (int i = 0; i < 7; ++i) add(0, 4);
+  return bytes;
+}
+
+// Loads that produce no picture. The field keeps the bytes it had before the click, unchanged
+// and unmarked, so nothing the user had is lost.
+struct FailedLoadCase {
+  const char* name;
+  const char* file;
+  QByteArray content;  // none: the file is missing
+  const char* filter;
+  const char* failure;  // "%1" is the path
+  bool areaKeepsPicture;
+};
+
+const FailedLoadCase kFailedLoads[] = {
+    {"MissingJpeg", "missing.jpg", QByteArray(), "", "Cannot open file %1", true},
+    {"GifUnderAllFiles", "anim.gif", QByteArray("GIF89a\x01\0\x01\0\0\0\0;", 13), "All Files (*)",
+     "", false},
+    {"DamagedBitmap", "broken.bmp", BitmapOfSevenBitsPerPixel(), "", "Bitmap image is not valid",
+     true},
+};
+
+class FailedLoad : public LoadPictureTest {};
+
+TEST_P(FailedLoad, KeepsTheFieldsBytes) {
+  if (IsSkipped()) return;
+  const FailedLoadCase& row = kFailedLoads[GetParam().row];
+  const QByteArray stored = StoredPicture(50, 40);
+  AddRecord(QStringLiteral("r1"), stored);
+  table->Open();
+  const QString path = files.filePath(QString::fromLatin1(row.file));
+  if (!row.content.isNull()) WriteFile(path, row.content);
+
+  ReportedErrors errors;
+  EXPECT_EQ(Load(path, QString::fromLatin1(row.filter)),
+            QString::fromLatin1(row.failure).arg(path));
+  EXPECT_EQ(table->State(), TDataSetState::dsEdit);
+  EXPECT_EQ(Pic().AsBytes(), stored);
+  EXPECT_FALSE(table->Modified());
+  ASSERT_EQ(image.Graphic() != nullptr, true);
+  EXPECT_EQ(image.Graphic()->Width() == 50, row.areaKeepsPicture);
+
+  // An empty picture reports the empty stream once, at its first paint, after the paint.
+  image.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&image));
+  image.repaint();
+  QApplication::processEvents();
+  image.repaint();
+  QApplication::processEvents();
+  const std::vector<QString> expected =
+      row.areaKeepsPicture ? std::vector<QString>{} : std::vector<QString>{"JPEG error #41"};
+  EXPECT_EQ(errors.messages, expected);
+
+  table->Post();
+  EXPECT_EQ(StoredRows().at(0).second, stored);
+}
+
+PIXHOLD_ON_EVERY_ENGINE(FailedLoad, kFailedLoads);
+
+}  // namespace

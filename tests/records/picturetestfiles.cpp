@@ -1,0 +1,42 @@
+#include "picturetestfiles.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include "fitpicturetojpeg.h"
+#include "jpegimage.h"
+
+QImage TestPattern(int width, int height, int seed) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      image.setPixel(x, y, qRgb((x * 3 + seed) % 256, (y * 5 + seed * 7) % 256, (x + y) % 128));
+    }
+  }
+  return image;
+}
+
+QByteArray StoredPicture(int width, int height, int seed) {
+  TJPEGImage picture;
+  picture.SetCompressionQuality(70);
+  picture.Assign(TestPattern(width, height, seed));
+  return picture.SaveToBytes();
+}
+
+QString WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+      << path.toStdString();
+  return path;
+}
+
+QString WriteBitmapFile(const QString& path, int width, int height, int seed) {
+  EXPECT_TRUE(
+      TestPattern(width, height, seed).convertToFormat(QImage::Format_RGB888).save(path, "BMP"));
+  return path;
+}
+
+QByteArray FittedBytes(const QString& path) {
+  return FitPictureToJpeg(path, 300, 300, 70).SaveToBytes();
+}
