@@ -128,7 +128,8 @@ TBitmapHeader ReadBitmapHeader(Bytes file) {
     table = ReadInfoHeader(file, headerSize, header);
   else
     throw EInvalidGraphic();
-  if (static_cast<qint64>(header.width) * header.height > kMaxPicturePixels)
+  if (static_cast<qint64>(header.width) * header.height > kMaxPicturePixels ||
+      header.width > kMaxPictureWidth)
     throw EInvalidGraphic();
   if (header.bitCount == 16 || header.bitCount == 32) CheckMasks(header.masks, header.bitCount);
 

@@ -18,6 +18,24 @@ void StartSource(j_decompress_ptr) {}
 
 void EndSource(j_decompress_ptr) {}
 
+// Called as the library reads each row of blocks of each scan.
+void LimitScans(j_common_ptr common) {
+  const auto* library = reinterpret_cast<j_decompress_ptr>(common);
+  if (library->input_scan_number > kMaxJpegScans) {
+    common->err->msg_code = JERR_IMAGE_TOO_BIG;
+    common->err->error_exit(common);
+  }
+}
+
+// More pixels than the floor and than the bytes can describe at the densest a real stream
+// reaches.
+[[nodiscard]] bool ClaimsTooMuchForItsBytes(std::uint64_t pixels, qint64 bytes) {
+  const auto budget = std::max<std::uint64_t>(
+      kFilledPixelsFloor,
+      static_cast<std::uint64_t>(std::max<qint64>(bytes, 0)) * kMaxFilledPixelsPerByte);
+  return pixels > budget;
+}
+
 }  // namespace
 
 // The device source behaves as the library's memory source does at the end of its bytes: a
@@ -65,7 +83,7 @@ JpegDecompressor::JpegDecompressor(const QByteArray& bytes) {
     jpeg_mem_src(&codec_.library, reinterpret_cast<const unsigned char*>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));
   });
-  ReadHeader();
+  ReadHeader(bytes.size());
 }
 
 JpegDecompressor::JpegDecompressor(QIODevice& device, qint64 chunkBytes) {
@@ -78,25 +96,31 @@ JpegDecompressor::JpegDecompressor(QIODevice& device, qint64 chunkBytes) {
   source_.library.term_source = EndSource;
   Create();
   codec_.library.src = &source_.library;
-  ReadHeader();
+  ReadHeader(device.size());
 }
 
 void JpegDecompressor::Create() {
   jpeg_decompress_struct& library = codec_.library;
   library.err = InstallJpegErrorManager(codec_.errors);
+  codec_.progress.progress_monitor = LimitScans;
   Call([&] {
     jpeg_create_decompress(&library);
     codec_.created = true;
+    library.progress = &codec_.progress;
   });
 }
 
-void JpegDecompressor::ReadHeader() {
+void JpegDecompressor::ReadHeader(qint64 streamBytes) {
   jpeg_decompress_struct& library = codec_.library;
   Call([&] { jpeg_read_header(&library, TRUE); });
-  if (static_cast<std::uint64_t>(library.image_width) * library.image_height >
-      static_cast<std::uint64_t>(kMaxPicturePixels)) {
-    throw EJPEG(JERR_IMAGE_TOO_BIG);
-  }
+  const std::uint64_t pixels =
+      static_cast<std::uint64_t>(library.image_width) * library.image_height;
+  if (pixels > static_cast<std::uint64_t>(kMaxPicturePixels)) throw EJPEG(JERR_IMAGE_TOO_BIG);
+  // Arithmetic coding describes a run of empty blocks in almost no bytes and reads past its
+  // data without a warning, so such a claim is refused here.
+  const bool tooMuch = ClaimsTooMuchForItsBytes(pixels, streamBytes);
+  if (tooMuch && library.arith_code) throw EJPEG(JERR_IMAGE_TOO_BIG);
+  codec_.errors.missingDataIsFatal = tooMuch;
 }
 
 template <class Step>

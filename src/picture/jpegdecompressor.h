@@ -14,6 +14,9 @@
 // time as RGB triples. Every library failure raises EJPEG; the decompressor is destroyed on
 // every path. A stream above the picture pixel limit is refused right after its header,
 // before anything is allocated from its dimensions: a tiny file may claim 65500 x 65500.
+// The work stays bounded by the bytes too: a stream that claims far more pixels than its
+// bytes hold fails when its data runs out, and a progressive stream fails past a sane number
+// of scans, both as "JPEG error #%d" (the scan limit with the pixel limit's code).
 class QIODevice;
 
 class JpegDecompressor {
@@ -49,6 +52,7 @@ class JpegDecompressor {
 
     jpeg_decompress_struct library{};
     JpegErrorManager errors;
+    jpeg_progress_mgr progress{};
     bool created = false;
   };
 
@@ -63,7 +67,8 @@ class JpegDecompressor {
   struct DeviceSourceCalls;
 
   void Create();
-  void ReadHeader();
+  // streamBytes: the size of the whole stream.
+  void ReadHeader(qint64 streamBytes);
   // A library call sequence; raises EReadError when the device failed inside it, else EJPEG
   // when the library did.
   template <class Step>

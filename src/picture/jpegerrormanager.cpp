@@ -1,5 +1,7 @@
 #include "jpegerrormanager.h"
 
+#include <jerror.h>
+
 namespace {
 
 [[noreturn]] void JumpBack(j_common_ptr codec) {
@@ -9,12 +11,24 @@ namespace {
 
 void StaySilent(j_common_ptr) {}
 
+[[nodiscard]] bool TellsOfMissingData(int code) {
+  return code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER || code == JWRN_BOGUS_PROGRESSION;
+}
+
+// Level -1 is a warning about corrupt data; the message code is already set.
+void OnMessage(j_common_ptr codec, int level) {
+  auto* manager = reinterpret_cast<JpegErrorManager*>(codec->err);
+  if (level < 0 && manager->missingDataIsFatal && TellsOfMissingData(manager->library.msg_code))
+    JumpBack(codec);
+}
+
 }  // namespace
 
 jpeg_error_mgr* InstallJpegErrorManager(JpegErrorManager& manager) {
   jpeg_std_error(&manager.library);
   manager.library.error_exit = JumpBack;
   manager.library.output_message = StaySilent;
+  manager.library.emit_message = OnMessage;
   return &manager.library;
 }
 

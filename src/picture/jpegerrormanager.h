@@ -15,6 +15,10 @@
 struct JpegErrorManager {
   jpeg_error_mgr library{};
   std::jmp_buf jump{};
+  // Set for a stream that claims far more pixels than its bytes can describe: the warnings
+  // that the data ran out (or the scans make no sense) then fail the decode, since the
+  // library would otherwise fill every missing pixel, however many the header claims.
+  bool missingDataIsFatal = false;
 };
 
 // Installs the manager on a compressor or decompressor that is about to be created.

@@ -220,6 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                    &kNotValid},
         FailureRow{"PastThePixelLimit",
                    [] { return Patched(Patched(Palette8(), 18, 20000), 22, 12501); }, &kNotValid},
+        FailureRow{"RowWiderThanAPictureHolds",
+                   [] { return Patched(Patched(Palette8(), 18, 167'772'167), 22, 1); }, &kNotValid},
         FailureRow{"PixelsInsideTheColourTable", [] { return Patched(Palette8(), 10, 100); },
                    &kNotValid},
         FailureRow{"MaskWithAGap", [] { return Masked16(0x7C01, 0x03E0, 0x001E); }, &kNotValid},

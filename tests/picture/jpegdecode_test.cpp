@@ -108,6 +108,27 @@ QByteArray CutAt(double fractionOfData) {
   return stream;
 }
 
+// A stream of the given kind whose frame header claims width x height.
+QByteArray ClaimingSize(const char* kind, unsigned char sofMarker, int width, int height) {
+  QByteArray stream = MakeStream(StreamKindNamed(kind));
+  const qsizetype sof = MarkerOffsets(stream, sofMarker).at(0);
+  const char size[] = {static_cast<char>(height >> 8), static_cast<char>(height & 0xFF),
+                       static_cast<char>(width >> 8), static_cast<char>(width & 0xFF)};
+  stream.replace(sof + 5, 4, QByteArray(size, 4));
+  return stream;
+}
+
+// A progressive stream with its last scan repeated until it has scanCount scans; the library
+// warns about the repeats and decodes them.
+QByteArray WithScans(int scanCount) {
+  QByteArray stream = MakeStream(StreamKindNamed("progressive"));
+  const std::vector<qsizetype> scans = MarkerOffsets(stream, 0xDA);
+  const qsizetype end = stream.size() - 2;  // the end-of-image marker
+  const QByteArray last = stream.mid(scans.back(), end - scans.back());
+  for (int i = static_cast<int>(scans.size()); i < scanCount; ++i) stream.insert(end, last);
+  return stream;
+}
+
 struct BadInput {
   const char* name;
   std::function<QByteArray()> bytes;
@@ -130,33 +151,49 @@ TEST_P(BadInputs, FailAtTheirStepWithTheirCode) {
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, BadInputs,
-    testing::Values(BadInput{"empty_data", [] { return QByteArray(); }, 0, 41},
-                    BadInput{"bitmap_file_bytes",
-                             [] { return QByteArray("BM\x36\x00\x00\x00", 6); }, 52, 0},
-                    BadInput{"cut_inside_the_header",
-                             [] {
-                               QByteArray stream = MakeStream(StreamKindNamed("baseline_420"));
-                               return stream.left(MarkerOffsets(stream, 0xC4).at(1) + 9);
-                             },
-                             JERR_BAD_HUFF_TABLE, 0},
-                    BadInput{"cut_inside_the_data", [] { return CutAt(0.5); }, 0, 0},
-                    BadInput{"claims_65500_by_65500",
-                             [] {
-                               return WithFrameHeader([](QByteArray& stream, qsizetype sof) {
-                                 stream.replace(sof + 5, 4, QByteArray("\xFF\xDC\xFF\xDC", 4));
-                               });
-                             },
-                             42, 0},
-                    BadInput{"twelve_bit_samples",
-                             [] {
-                               return WithFrameHeader([](QByteArray& stream, qsizetype sof) {
-                                 stream[sof + 1] = static_cast<char>(0xC1);  // extended sequential
-                                 stream[sof + 4] = 12;
-                               });
-                             },
-                             JERR_BAD_PRECISION, 0},
-                    BadInput{"arithmetic_coded",
-                             [] { return MakeStream(StreamKindNamed("arithmetic")); }, 0, 0}),
+    testing::Values(
+        BadInput{"empty_data", [] { return QByteArray(); }, 0, 41},
+        BadInput{"bitmap_file_bytes", [] { return QByteArray("BM\x36\x00\x00\x00", 6); }, 52, 0},
+        BadInput{"cut_inside_the_header",
+                 [] {
+                   QByteArray stream = MakeStream(StreamKindNamed("baseline_420"));
+                   return stream.left(MarkerOffsets(stream, 0xC4).at(1) + 9);
+                 },
+                 JERR_BAD_HUFF_TABLE, 0},
+        BadInput{"cut_inside_the_data", [] { return CutAt(0.5); }, 0, 0},
+        BadInput{"claims_65500_by_65500",
+                 [] {
+                   return WithFrameHeader([](QByteArray& stream, qsizetype sof) {
+                     stream.replace(sof + 5, 4, QByteArray("\xFF\xDC\xFF\xDC", 4));
+                   });
+                 },
+                 42, 0},
+        BadInput{"twelve_bit_samples",
+                 [] {
+                   return WithFrameHeader([](QByteArray& stream, qsizetype sof) {
+                     stream[sof + 1] = static_cast<char>(0xC1);  // extended sequential
+                     stream[sof + 4] = 12;
+                   });
+                 },
+                 JERR_BAD_PRECISION, 0},
+        BadInput{"arithmetic_coded", [] { return MakeStream(StreamKindNamed("arithmetic")); }, 0,
+                 0},
+        // Far more pixels than the bytes hold: filling them in would be unbounded
+        // work for a small file.
+        BadInput{"claims_far_more_than_its_bytes",
+                 [] { return ClaimingSize("baseline_420", 0xC0, 15000, 15000); }, 0,
+                 JWRN_HIT_MARKER},
+        BadInput{"cut_short_claiming_far_more_than_its_bytes",
+                 [] {
+                   QByteArray stream = ClaimingSize("progressive", 0xC2, 15000, 15000);
+                   const std::vector<qsizetype> scans = MarkerOffsets(stream, 0xDA);
+                   return stream.first((scans.at(1) + scans.at(2)) / 2);
+                 },
+                 0, JWRN_HIT_MARKER},
+        BadInput{"arithmetic_claiming_far_more_than_its_bytes",
+                 [] { return ClaimingSize("arithmetic", 0xC9, 15000, 15000); }, 42, 0},
+        BadInput{"one_hundred_scans", [] { return WithScans(100); }, 0, 0},
+        BadInput{"more_scans_than_any_encoder_writes", [] { return WithScans(101); }, 0, 42}),
     [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
 
 TEST(BadInputs, DataCutShortDrawsTheMissingPartGrey) {

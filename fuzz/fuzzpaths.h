@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The ways a picture file's bytes reach the program, each run the way the program runs it.
+// Each returns the message of the failure it raised, or an empty text when it succeeded; the
+// fuzz targets and the regression test of their findings share them.
+
+// Decodes the bytes as a bitmap file.
+[[nodiscard]] QString RunBitmapPath(const QByteArray& bytes);
+
+// Loads the bytes into a JPEG image and draws it into a 300 x 300 picture display.
+[[nodiscard]] QString RunJpegDrawPath(const QByteArray& bytes);
+
+// Writes the bytes to a private file named ".bmp" when they start with "B" (no JPEG stream
+// does) and ".jpg" otherwise, fits that file into 300 x 300 and encodes the result at
+// quality 70, as loading a picture into a record does.
+[[nodiscard]] QString RunFitPath(const QByteArray& bytes);
