@@ -104,11 +104,13 @@ void TPicturePreview::ShowFile(const QString& path) {
     Present(Picture{path, {}, {}});
     return;
   }
+  reading_ = true;
   reader_.setFuture(QtConcurrent::run(&TPicturePreview::Read, path));
 }
 
 void TPicturePreview::Present(const Picture& picture) {
   if (picture.path != path_) return;  // an older read that finished late
+  reading_ = false;
   picture_ = picture;
   const bool shown = !picture_.image.isNull();
   caption_->setText(shown ? SizeCaption(picture_.size) : kNoPictureCaption);
@@ -121,7 +123,7 @@ QString TPicturePreview::Caption() const { return caption_->text(); }
 
 const QImage& TPicturePreview::Image() const { return picture_.image; }
 
-bool TPicturePreview::Reading() const { return reader_.isRunning(); }
+bool TPicturePreview::Reading() const { return reading_; }
 
 QToolButton* TPicturePreview::PreviewButton() const { return previewButton_; }
 

@@ -57,6 +57,9 @@ class TPicturePreview : public QWidget {
   void OpenLarger();
 
   QString path_;
+  // Until the panel shows the last file asked for: a finished read is handed over later, from
+  // the event loop.
+  bool reading_ = false;
   Picture picture_;
   QLabel* caption_ = nullptr;
   QToolButton* previewButton_ = nullptr;
