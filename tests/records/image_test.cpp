@@ -7,11 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "qtprinters.h"
+#include "reportederrors.h"
 
 #include <vector>
-
-#include "exception.h"
-#include "exceptionsink.h"
 
 namespace {
 
@@ -96,14 +94,8 @@ QByteArray StreamFailingAtDecode() {
 }
 
 TEST(Image, DecodeFailureAtPaintIsReportedOnceAfterThePaintThenDrawsNothing) {
-  std::vector<QString> reports;
-  ExceptionSink previous = SetExceptionSink([&](std::exception_ptr error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (const Exception& e) {
-      reports.push_back(e.Message());
-    }
-  });
+  ReportedErrors reported;
+  const std::vector<QString>& reports = reported.messages;
   TImage image;
   TJPEGImage broken;
   broken.LoadFromBytes(StreamFailingAtDecode());
@@ -115,7 +107,6 @@ TEST(Image, DecodeFailureAtPaintIsReportedOnceAfterThePaintThenDrawsNothing) {
   QApplication::processEvents();
   image.repaint();
   QApplication::processEvents();
-  SetExceptionSink(std::move(previous));
 
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_TRUE(reports[0].startsWith("JPEG error #")) << reports[0].toStdString();

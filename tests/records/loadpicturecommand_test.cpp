@@ -6,44 +6,22 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <vector>
 
 #include "dialoganswer.h"
-#include "exceptionsink.h"
 #include "field.h"
 #include "image.h"
 #include "openpicturedialog.h"
 #include "picturetabletest.h"
 #include "picturetestfiles.h"
 #include "qtprinters.h"
+#include "reportederrors.h"
 
 namespace {
 
 const QString kFilter = QStringLiteral(
     "Supported Graphic Files|*.jpg;*.jpeg;*.bmp|JPEG Image File|*.jpg;*.jpeg|Bitmaps|*.bmp|All "
     "Files|*.*");
-
-// Collects what reaches the error box while it lives.
-class ReportedErrors {
- public:
-  ReportedErrors()
-      : previous_(SetExceptionSink([this](std::exception_ptr error) {
-          try {
-            std::rethrow_exception(error);
-          } catch (const Exception& e) {
-            messages.push_back(e.Message());
-          }
-        })) {}
-  ~ReportedErrors() { SetExceptionSink(std::move(previous_)); }
-  ReportedErrors(const ReportedErrors&) = delete;
-  ReportedErrors& operator=(const ReportedErrors&) = delete;
-
-  std::vector<QString> messages;
-
- private:
-  ExceptionSink previous_;
-};
 
 // The load command on the picture table as the window wires it, the dialog with the window's
 // filter; the dialog is answered by typing a path.
