@@ -5,6 +5,10 @@
 //   pixhold-bench-tool draw STORED.jpg                      decodes and draws into 300x300
 //   pixhold-bench-tool table-fill ROWS                      adds rows of pictures to jpegpic
 //   pixhold-bench-tool table-open                           opens the picture table
+//   pixhold-bench-tool table-walk                           opens it, then First and Next
+//                                                           through every record, each picture
+//                                                           decoded and drawn; prints the
+//                                                           median and worst step
 //   pixhold-bench-tool idle                                 start-up alone, to subtract
 // The table commands use the program's data source "mysql_test" (ODBCINI names its file).
 #include <QFile>
@@ -13,12 +17,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
+#include <vector>
 
 #include "adoquery.h"
 #include "benchtable.h"
 #include "exception.h"
+#include "field.h"
 #include "fitpicturetojpeg.h"
 #include "jpegencode.h"
 #include "jpegimage.h"
@@ -32,7 +40,7 @@ constexpr int kStoredQuality = 70;
 int Usage() {
   std::fputs(
       "usage: pixhold-bench-tool photo WIDTH HEIGHT QUALITY OUT | fit IN OUT | draw STORED | "
-      "table-fill ROWS | table-open | idle\n",
+      "table-fill ROWS | table-open | table-walk | idle\n",
       stderr);
   return 2;
 }
@@ -40,6 +48,40 @@ int Usage() {
 bool WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// What the display does for each record that becomes current: decode its picture and draw it
+// into the area.
+void DrawCurrent(TADOQuery& table, QImage& area) {
+  TJPEGImage picture;
+  picture.LoadFromBytes(table.FieldByName(QStringLiteral("Pic")).AsBytes());
+  QPainter painter(&area);
+  painter.fillRect(area.rect(), Qt::white);
+  picture.Draw(painter, area.rect());
+}
+
+// Each step from First through the last Next, timed with its drawing.
+int WalkTable() {
+  using Clock = std::chrono::steady_clock;
+  TADOQuery table(QStringLiteral("ADOTAble1"));
+  table.SetSQL(QString::fromLatin1(TBenchTable::kSql));
+  table.SetConnectionString(TBenchTable::ConnectionStringOf(QStringLiteral("mysql_test")));
+  QImage area(kBox, kBox, QImage::Format_RGB32);
+  table.AfterScroll = [&area](TADOQuery& sender) { DrawCurrent(sender, area); };
+  table.Open();
+  std::vector<double> steps;
+  auto started = Clock::now();
+  table.First();
+  do {
+    const auto done = Clock::now();
+    steps.push_back(std::chrono::duration<double, std::milli>(done - started).count());
+    started = Clock::now();
+    table.Next();
+  } while (!table.Eof());
+  std::sort(steps.begin(), steps.end());
+  std::printf("%d rows, step median %.3f ms, worst %.3f ms\n", table.RecordCount(),
+              steps[steps.size() / 2], steps.back());
+  return 0;
 }
 
 int Run(const QStringList& args) {
@@ -71,6 +113,7 @@ int Run(const QStringList& args) {
     std::printf("%d rows\n", table.RecordCount());
     return 0;
   }
+  if (args.size() == 1 && args[0] == "table-walk") return WalkTable();
   if (args.size() == 1 && args[0] == "idle") return 0;
   return Usage();
 }

@@ -6,6 +6,7 @@
 #include "datasetmessages.h"
 #include "datasource.h"
 #include "field.h"
+#include "keptresult.h"
 #include "odbcapi.h"
 #include "odbcconnection.h"
 #include "resultcopy.h"
@@ -38,6 +39,10 @@ struct TADOQuery::Impl {
   TableShape shape;
   std::vector<std::unique_ptr<TField>> fields;
   std::vector<StoredRow> rows;
+  // The driver's own result, where rows leave their long values, and per column the long value
+  // last read from it with the row it belongs to (the display asks for a picture twice).
+  std::shared_ptr<KeptResult> kept;
+  std::vector<std::pair<qint64, QVariant>> lastKept;
   int current = -1;
   bool bof = true;
   bool eof = true;
@@ -137,9 +142,33 @@ struct TADOQuery::Impl {
 
   [[nodiscard]] RowWriter Writer(OdbcConnection& to) { return RowWriter(to, shape, columns); }
 
+  // The rows of a result whose columns are those of the table.
   void Load(ResultCopy result) {
-    columns = std::move(result.columns);
     rows = std::move(result.rows);
+    kept = std::move(result.kept);
+    lastKept.assign(columns.size(), {});
+  }
+
+  // A value of a stored row, read from the kept result when the row left it there. A failed
+  // read (the driver lost its result) raises the driver's text.
+  const QVariant& StoredValue(const StoredRow& row, std::size_t column) {
+    if (row.keptRow == 0 || !columns[column].IsLong()) return row.values[column];
+    auto& last = lastKept[column];
+    if (last.first != row.keptRow) {
+      last = {};
+      last.second = kept->Value(row.keptRow, int(column), columns[column].ValueType());
+      last.first = row.keptRow;
+    }
+    return last.second;
+  }
+
+  // The row with every value held here: what an edit starts from and a write compares.
+  StoredRow Whole(const StoredRow& row) {
+    if (row.keptRow == 0) return row;
+    StoredRow whole = row;
+    for (std::size_t i = 0; i < columns.size(); ++i) whole.values[i] = StoredValue(row, i);
+    whole.keptRow = 0;
+    return whole;
   }
 };
 
@@ -178,9 +207,10 @@ void TADOQuery::Open() {
   Impl& d = *impl_;
   if (Active()) return;
   auto connection = std::make_unique<TableConnection>(d.connectionString);
-  ResultCopy result = ReadWholeResult(connection->Connection(), d.sql, d.commandTimeout);
+  ResultCopy result = ReadTableResult(connection->Shared(), d.sql, d.commandTimeout);
   d.shape = ProbeTable(connection->Connection(), d.sql, result.columns);
   d.connection = std::move(connection);
+  d.columns = result.columns;
   d.Load(std::move(result));
   d.BuildFields();
   d.current = d.rows.empty() ? -1 : 0;
@@ -198,6 +228,8 @@ void TADOQuery::Close() {
   if (!Active()) return;
   d.SetState(TDataSetState::dsInactive);
   d.rows.clear();
+  d.kept.reset();
+  d.lastKept.clear();
   d.current = -1;
   d.bof = d.eof = true;
   d.connection.reset();
@@ -269,7 +301,7 @@ void TADOQuery::Edit() {
   }
   d.CheckBrowseMode();
   if (!CanModify()) d.Raise(DataSetMessages::kReadOnly);
-  d.buffer = d.rows[std::size_t(d.current)];
+  d.buffer = d.Whole(d.rows[std::size_t(d.current)]);
   d.changed.assign(d.columns.size(), false);
   d.SetState(TDataSetState::dsEdit);
 }
@@ -286,9 +318,10 @@ void TADOQuery::Post() {
     d.rows.insert(d.rows.begin() + at, std::move(stored));
     d.current = at;
   } else {
-    StoredRow& row = d.rows[std::size_t(d.current)];
-    row = d.connection->ForWrite(
-        [&](OdbcConnection& to) { return d.Writer(to).Update(row, d.buffer, d.changed); });
+    // Read before the write: a failure here is no write of unknown outcome.
+    const StoredRow original = d.Whole(d.rows[std::size_t(d.current)]);
+    d.rows[std::size_t(d.current)] = d.connection->ForWrite(
+        [&](OdbcConnection& to) { return d.Writer(to).Update(original, d.buffer, d.changed); });
   }
   d.SetState(TDataSetState::dsBrowse);
   d.ResyncFlags();
@@ -313,8 +346,8 @@ void TADOQuery::Delete() {
     return;
   }
   if (d.current < 0) d.Raise(DataSetMessages::kEmpty);
-  d.connection->ForWrite(
-      [&](OdbcConnection& to) { d.Writer(to).Delete(d.rows[std::size_t(d.current)]); });
+  const StoredRow original = d.Whole(d.rows[std::size_t(d.current)]);
+  d.connection->ForWrite([&](OdbcConnection& to) { d.Writer(to).Delete(original); });
   d.rows.erase(d.rows.begin() + d.current);
   d.SetState(TDataSetState::dsBrowse);
   d.ResyncFlags();
@@ -324,8 +357,9 @@ void TADOQuery::Delete() {
 void TADOQuery::Refresh() {
   Impl& d = *impl_;
   d.CheckBrowseMode();
-  ResultCopy result = d.connection->ForRead(
-      [&](OdbcConnection& from) { return ReadWholeResult(from, d.sql, d.commandTimeout); });
+  ResultCopy result = d.connection->ForRead([&](const std::shared_ptr<OdbcConnection>& from) {
+    return ReadTableResult(from, d.sql, d.commandTimeout);
+  });
   if (!SameLayout(result.columns, d.columns)) d.Raise(DataSetMessages::kLayoutChanged);
   // The record that was current stays current when it can still be found by its key.
   if (d.current >= 0 && !d.shape.key.empty()) {
@@ -338,7 +372,7 @@ void TADOQuery::Refresh() {
     const auto found = std::find_if(result.rows.begin(), result.rows.end(), sameKey);
     if (found != result.rows.end()) d.current = int(found - result.rows.begin());
   }
-  d.rows = std::move(result.rows);
+  d.Load(std::move(result));
   d.ResyncFlags();
   d.Notify(&TDataSource::NotifyDataSetChanged);
 }
@@ -351,11 +385,11 @@ void TADOQuery::RemoveDataSource(TDataSource* source) {
 }
 
 const QVariant& TADOQuery::FieldValue(int index) const {
-  const Impl& d = *impl_;
+  Impl& d = *impl_;
   static const QVariant none;
   if (d.Editing()) return d.buffer.values[std::size_t(index)];
   if (d.current < 0) return none;
-  return d.rows[std::size_t(d.current)].values[std::size_t(index)];
+  return d.StoredValue(d.rows[std::size_t(d.current)], std::size_t(index));
 }
 
 void TADOQuery::SetFieldValue(TField& field, QVariant value) {

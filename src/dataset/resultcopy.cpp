@@ -35,9 +35,13 @@ bool SameLayout(const std::vector<OdbcColumn>& a, const std::vector<OdbcColumn>&
                     });
 }
 
-ResultCopy ReadWholeResult(OdbcConnection& connection, const QString& sql, int timeoutSeconds,
-                           const std::vector<QVariant>& parameters) {
-  OdbcStatement statement(connection);
+namespace {
+
+// Runs the statement under the command time-out (seconds; 0: none), which also covers reading
+// its rows for as long as the caller keeps the timer.
+void ExecuteTimed(OdbcStatement& statement, OdbcConnection& connection, const QString& sql,
+                  int timeoutSeconds, const std::vector<QVariant>& parameters,
+                  std::optional<OdbcCancelTimer>& timer) {
   // MariaDB's driver refuses the statement time-out; the server's own limit for the session
   // does the same job there.
   if (timeoutSeconds > 0 && !statement.SetQueryTimeout(timeoutSeconds) &&
@@ -46,13 +50,60 @@ ResultCopy ReadWholeResult(OdbcConnection& connection, const QString& sql, int t
         .Execute(QStringLiteral("SET SESSION max_statement_time = %1").arg(timeoutSeconds));
   }
   // SQLite's driver takes the time-out but lets a running statement go on.
-  std::optional<OdbcCancelTimer> timer;
   if (timeoutSeconds > 0 && connection.Dialect() == SqlDialect::SQLite) {
     timer.emplace(statement, timeoutSeconds);
   }
   statement.Execute(sql, parameters);
+}
+
+// Whether the driver holds a static cursor's whole result on the client, so that copying its
+// long values would hold them twice. MariaDB's Connector/ODBC (3.1.15 here) stores every
+// result whole, whatever is asked. SQLite's driver builds the whole result in memory for a
+// static cursor too, while a forward-only one steps through the file when the data source
+// says StepAPI=1: there the table's own copy is the only one and costs less than the driver's
+// (see the issue note's figures), so SQLite keeps reading forward. Other engines keep the copy
+// of their own as well until their drivers are known.
+bool LeavesLongValuesWithDriver(const OdbcConnection& connection) {
+  return connection.Dialect() == SqlDialect::MySql;
+}
+
+}  // namespace
+
+ResultCopy ReadWholeResult(OdbcConnection& connection, const QString& sql, int timeoutSeconds,
+                           const std::vector<QVariant>& parameters) {
+  OdbcStatement statement(connection);
+  std::optional<OdbcCancelTimer> timer;
+  ExecuteTimed(statement, connection, sql, timeoutSeconds, parameters, timer);
   ResultCopy result;
   result.columns = statement.Columns();
   while (statement.Fetch()) result.rows.push_back(StoredRow::Known(statement.Row(result.columns)));
+  return result;
+}
+
+ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection, const QString& sql,
+                           int timeoutSeconds) {
+  if (!LeavesLongValuesWithDriver(*connection)) {
+    return ReadWholeResult(*connection, sql, timeoutSeconds);
+  }
+  auto kept = std::make_shared<KeptResult>(connection);
+  OdbcStatement& statement = kept->Statement();
+  if (!statement.SetStaticCursor()) return ReadWholeResult(*connection, sql, timeoutSeconds);
+  std::optional<OdbcCancelTimer> timer;
+  ExecuteTimed(statement, *connection, sql, timeoutSeconds, {}, timer);
+  ResultCopy result;
+  result.columns = statement.Columns();
+  const std::vector<QVariant> placeholders = NullValues(result.columns);
+  qint64 position = 0;
+  while (statement.Fetch()) {
+    StoredRow row = StoredRow::Known(placeholders);
+    row.keptRow = ++position;
+    for (std::size_t i = 0; i < result.columns.size(); ++i) {
+      const OdbcColumn& column = result.columns[i];
+      if (!column.IsLong())
+        row.values[i] = statement.Value(SQLUSMALLINT(i + 1), column.ValueType());
+    }
+    result.rows.push_back(std::move(row));
+  }
+  result.kept = std::move(kept);
   return result;
 }

@@ -3,8 +3,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
+#include "keptresult.h"
 #include "odbccolumn.h"
 #include "storedrow.h"
 
@@ -14,12 +16,19 @@ class OdbcConnection;
 struct ResultCopy {
   std::vector<OdbcColumn> columns;
   std::vector<StoredRow> rows;
+  // Where the long values are that rows leave out (their keptRow); null when rows hold all.
+  std::shared_ptr<KeptResult> kept;
 };
 
 // Runs the query under the command time-out (seconds; 0: none) and reads every row.
 [[nodiscard]] ResultCopy ReadWholeResult(OdbcConnection& connection, const QString& sql,
                                          int timeoutSeconds,
                                          const std::vector<QVariant>& parameters = {});
+
+// Runs the table's query like ReadWholeResult, but where the driver holds the whole result on
+// the client anyway, its long values are left there (see KeptResult) instead of copied.
+[[nodiscard]] ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection,
+                                         const QString& sql, int timeoutSeconds);
 
 // A value per column, each NULL of the column's value type: a new record.
 [[nodiscard]] std::vector<QVariant> NullValues(const std::vector<OdbcColumn>& columns);

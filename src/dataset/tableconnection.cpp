@@ -29,13 +29,15 @@ TableConnection::TableConnection(const QString& connectionString) {
 
 TableConnection::~TableConnection() = default;
 
-OdbcConnection& TableConnection::Connection() {
+OdbcConnection& TableConnection::Connection() { return *Shared(); }
+
+const std::shared_ptr<OdbcConnection>& TableConnection::Shared() {
   if (!connection_) Connect();
-  return *connection_;
+  return connection_;
 }
 
 void TableConnection::Connect() {
-  connection_ = std::make_unique<OdbcConnection>(connectionString_);
+  connection_ = std::make_shared<OdbcConnection>(connectionString_);
 }
 
 EOdbcError TableConnection::WriteOutcomeUnknown(const EOdbcError& error) {

@@ -22,18 +22,20 @@ class TableConnection {
 
   // The connection for a step that sends nothing that could change the database.
   [[nodiscard]] OdbcConnection& Connection();
+  // The same, shared with what must keep it open (a result read over it).
+  [[nodiscard]] const std::shared_ptr<OdbcConnection>& Shared();
 
-  // Runs a read. When the connection turns out lost, the read runs once more on a new one:
-  // reading twice does no harm.
+  // Runs a read, given the shared connection. When the connection turns out lost, the read
+  // runs once more on a new one: reading twice does no harm.
   template <class Read>
   auto ForRead(Read&& read) {
     try {
-      return read(Connection());
+      return read(Shared());
     } catch (const EOdbcError& error) {
       if (!error.ConnectionLost()) throw;
       connection_.reset();
     }
-    return read(Connection());
+    return read(Shared());
   }
 
   // Runs a write, first opening a new connection when the current one is lost or no longer
@@ -59,5 +61,5 @@ class TableConnection {
   void Connect();
 
   QString connectionString_;
-  std::unique_ptr<OdbcConnection> connection_;
+  std::shared_ptr<OdbcConnection> connection_;
 };

@@ -21,6 +21,8 @@
   X(NumResultCols, SQLNumResultCols)    \
   X(DescribeCol, SQLDescribeColW)       \
   X(Fetch, SQLFetch)                    \
+  X(FetchScroll, SQLFetchScroll)        \
+  X(GetStmtAttr, SQLGetStmtAttrW)       \
   X(GetData, SQLGetData)                \
   X(RowCount, SQLRowCount)              \
   X(FreeStmt, SQLFreeStmt)              \

@@ -23,4 +23,9 @@ struct OdbcColumn {
   // Bounded character data, ANSI or wide (drivers report either for the same column).
   [[nodiscard]] bool IsBoundedText() const;
   [[nodiscard]] bool IsLongBinary() const { return sqlType == SQL_LONGVARBINARY; }
+  // Long data of any kind (pictures, long texts): read in chunks, worth not copying.
+  [[nodiscard]] bool IsLong() const {
+    return sqlType == SQL_LONGVARBINARY || sqlType == SQL_LONGVARCHAR ||
+           sqlType == SQL_WLONGVARCHAR;
+  }
 };

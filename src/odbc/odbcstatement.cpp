@@ -83,6 +83,20 @@ bool OdbcStatement::SetQueryTimeout(int seconds) {
   return result == SQL_SUCCESS;
 }
 
+bool OdbcStatement::SetStaticCursor() {
+  const OdbcApi& api = OdbcApi::Instance();
+  // A driver that cannot give this kind puts another in its place and says so (01S02).
+  if (!SQL_SUCCEEDED(api.SetStmtAttr(statement_.Get(), SQL_ATTR_CURSOR_TYPE,
+                                     reinterpret_cast<SQLPOINTER>(SQLULEN(SQL_CURSOR_STATIC)),
+                                     0))) {
+    return false;
+  }
+  SQLULEN granted = 0;
+  statement_.Check(
+      api.GetStmtAttr(statement_.Get(), SQL_ATTR_CURSOR_TYPE, &granted, sizeof granted, nullptr));
+  return granted == SQL_CURSOR_STATIC;
+}
+
 void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& parameters) {
   const OdbcApi& api = OdbcApi::Instance();
   CloseCursor();
@@ -123,6 +137,14 @@ std::vector<OdbcColumn> OdbcStatement::Columns() {
 
 bool OdbcStatement::Fetch() {
   const SQLRETURN result = OdbcApi::Instance().Fetch(statement_.Get());
+  if (result == SQL_NO_DATA) return false;
+  statement_.Check(result);
+  return true;
+}
+
+bool OdbcStatement::FetchAbsolute(qint64 row) {
+  const SQLRETURN result =
+      OdbcApi::Instance().FetchScroll(statement_.Get(), SQL_FETCH_ABSOLUTE, SQLLEN(row));
   if (result == SQL_NO_DATA) return false;
   statement_.Check(result);
   return true;

@@ -20,9 +20,15 @@ class OdbcStatement {
   // False when the driver does not take the time-out (it then keeps its own).
   bool SetQueryTimeout(int seconds);
 
+  // Asks for a static cursor that can be positioned on any row (before Execute); false when
+  // the driver gives another kind.
+  bool SetStaticCursor();
+
   void Execute(const QString& sql, const std::vector<QVariant>& parameters = {});
   [[nodiscard]] std::vector<OdbcColumn> Columns();
   bool Fetch();
+  // Positions a static cursor on a row (1: the first) again; false when there is no such row.
+  bool FetchAbsolute(qint64 row);
   // The current row's value of a column, read in full (long data in chunks). Columns must be
   // read in increasing order, each once.
   [[nodiscard]] QVariant Value(SQLUSMALLINT column, OdbcValueType type);

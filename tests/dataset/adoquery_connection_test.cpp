@@ -199,6 +199,40 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
 INSTANTIATE_TEST_SUITE_P(MariaDB, TableAfterLostConnection,
                          ::testing::ValuesIn(OnMariaDb(kLostConnectionCases)), EngineRowName);
 
+struct NamedRow {
+  const char* name;
+};
+
+QByteArray Picture(qsizetype size, int seed) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (qsizetype i = 0; i < size; ++i) bytes[i] = char((i * 31 + seed + i / 4093) % 256);
+  return bytes;
+}
+
+// The pictures stay where the driver holds the result: moving on reads them from there, with
+// the server gone and after the table went on to a new connection.
+class TableKeepsItsResult : public TableOnOwnServer {};
+
+TEST_P(TableKeepsItsResult, PicturesAreReadWithoutTheServer) {
+  AddRecords(2);
+  const QByteArray pictures[] = {Picture(3000, 1), Picture(5000, 2)};
+  Database().Execute(QStringLiteral("UPDATE jpegpic SET Pic = ? WHERE PicName = 'r1'"),
+                     {pictures[0]});
+  Database().Execute(QStringLiteral("UPDATE jpegpic SET Pic = ? WHERE PicName = 'r2'"),
+                     {pictures[1]});
+  table->Open();
+  server->Kill();
+  RunStep(*table, QStringLiteral("Next"));
+  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), pictures[1]);
+  RunStep(*table, QStringLiteral("Prior"));
+  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), pictures[0]);
+}
+
+const NamedRow kServerKilled[] = {{"ServerKilled"}};
+
+INSTANTIATE_TEST_SUITE_P(MariaDB, TableKeepsItsResult,
+                         ::testing::ValuesIn(OnMariaDb(kServerKilled)), EngineRowName);
+
 // The MySQL driver's own reconnect would put a new session under the statements of a write
 // begun in the old one (a commit on the new session stores nothing, yet succeeds): the
 // table's connection turns it off even where the data source asks for it.
@@ -211,9 +245,6 @@ TEST_P(DriverReconnect, IsOffWhereTheDataSourceAsksForIt) {
   EXPECT_FALSE(connection.Connection().Alive()) << "the driver replaced the lost connection";
 }
 
-struct NamedRow {
-  const char* name;
-};
 const NamedRow kDataSourceOption[] = {{"OptionInDataSource"}};
 
 INSTANTIATE_TEST_SUITE_P(MariaDB, DriverReconnect,
@@ -237,12 +268,6 @@ const WriteInFlightCase kWriteInFlightCases[] = {
     {"LargePictureServerKilled", Fault::ServerKilled, Write::Update, 8 * 1024 * 1024},
     {"LargePictureCutOffWhileSent", Fault::PacketTooLarge, Write::Update, 8 * 1024 * 1024},
 };
-
-QByteArray Picture(qsizetype size, int seed) {
-  QByteArray bytes(size, Qt::Uninitialized);
-  for (qsizetype i = 0; i < size; ++i) bytes[i] = char((i * 31 + seed + i / 4093) % 256);
-  return bytes;
-}
 
 class TableLosingWriteInFlight : public TableOnOwnServer {
  protected:

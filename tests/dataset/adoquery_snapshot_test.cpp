@@ -1,0 +1,99 @@
+// The table's copy is a static one also where the driver holds the pictures (MariaDB): what
+// another client changes after the open shows only after Refresh, and a post compares the
+// picture read at open or refresh.
+#include <gtest/gtest.h>
+
+#include "datasetmessages.h"
+#include "field.h"
+#include "tabletest.h"
+
+namespace {
+
+// The picture r1 holds at open, the one another client puts there, the one the table writes.
+// Larger than the layer's read chunk, so that each is read in several pieces.
+QByteArray Picture(int which) {
+  QByteArray bytes(300 * 1024, Qt::Uninitialized);
+  for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 7 + which * 101) % 251);
+  return bytes;
+}
+enum { kAtOpen, kTheirs, kOurs };
+
+struct SnapshotCase {
+  const char* name;
+  const char* other;  // what a second client does to r1 after the open (?: its picture)
+  const char* steps;  // then; "Pic=ours" writes the table's picture
+  const char* action;
+  bool conflict;
+  const char* shownName;  // the current record afterwards
+  int shownPicture;
+  const char* storedName;  // r1's row in the database afterwards
+  int storedPicture;
+};
+
+const char* const kNameAndPicture =
+    "UPDATE jpegpic SET PicName = 'theirs', Pic = ? WHERE PicName = 'r1'";
+const char* const kPictureOnly = "UPDATE jpegpic SET Pic = ? WHERE PicName = 'r1'";
+const char* const kNameOnly = "UPDATE jpegpic SET PicName = 'theirs' WHERE PicName = 'r1'";
+
+const SnapshotCase kSnapshotCases[] = {
+    {"MovingAwayAndBackShowsTheOldValues", kNameAndPicture, "Next", "Prior", false, "r1", kAtOpen,
+     "theirs", kTheirs},
+    {"RefreshShowsTheNewValues", kNameAndPicture, "Next Prior", "Refresh", false, "theirs", kTheirs,
+     "theirs", kTheirs},
+    {"PictureOverTheirsConflicts", kPictureOnly, "Edit Pic=ours", "Post", true, "r1", kOurs, "r1",
+     kTheirs},
+    {"PictureAfterRefreshIsStored", kPictureOnly, "Refresh Edit Pic=ours", "Post", false, "r1",
+     kOurs, "r1", kOurs},
+    {"PictureWhereOnlyTheNameChangedIsStored", kNameOnly, "Edit Pic=ours", "Post", false, "theirs",
+     kOurs, "theirs", kOurs},
+    {"NameOverTheirPictureIsStored", kPictureOnly, "Edit Name=mine", "Post", false, "mine", kTheirs,
+     "mine", kTheirs},
+    {"DeleteAfterTheirPictureChange", kPictureOnly, "Next Prior", "Delete", false, "r2", -1, "",
+     -1},
+};
+
+class TableSnapshot : public TableTest {
+ protected:
+  void RunSteps(const char* steps) {
+    for (const QString& step :
+         QString::fromUtf8(steps).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      if (step == QLatin1String("Pic=ours")) {
+        table->FieldByName(QStringLiteral("Pic")).SetAsBytes(Picture(kOurs));
+      } else {
+        RunStep(*table, step);
+      }
+    }
+  }
+};
+
+TEST_P(TableSnapshot, OtherClientsChangesShowOnlyAfterRefresh) {
+  const SnapshotCase& c = kSnapshotCases[GetParam().row];
+  Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES ('r1', ?)"),
+                     {QVariant(Picture(kAtOpen))});
+  Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName) VALUES ('r2')"));
+  table->Open();
+  const QString other = QString::fromUtf8(c.other);
+  Database().Execute(other, other.contains(QLatin1Char('?'))
+                                ? std::vector<QVariant>{Picture(kTheirs)}
+                                : std::vector<QVariant>{});
+  RunSteps(c.steps);
+  const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(c.action)); });
+  EXPECT_EQ(failure, c.conflict ? DataSetMessages::kRowChanged : QString());
+  EXPECT_EQ(CurrentName(), QString::fromUtf8(c.shownName));
+  if (c.shownPicture >= 0) {
+    EXPECT_TRUE(table->FieldByName(QStringLiteral("Pic")).AsBytes() == Picture(c.shownPicture));
+  }
+  const auto stored = Database().Query(
+      QStringLiteral("SELECT PicName, Pic FROM jpegpic WHERE PicName <> 'r2' ORDER BY id"));
+  if (c.storedPicture < 0) {
+    EXPECT_TRUE(stored.empty());
+    return;
+  }
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].at(0).toString(), QString::fromUtf8(c.storedName));
+  EXPECT_TRUE(stored[0].at(1).toByteArray() == Picture(c.storedPicture));
+}
+
+PIXHOLD_ON_EVERY_ENGINE(TableSnapshot, kSnapshotCases);
+
+}  // namespace
