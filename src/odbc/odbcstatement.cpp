@@ -129,14 +129,16 @@ std::vector<OdbcColumn> OdbcStatement::Columns() {
     };
     describe();
     // A name that fills the buffer may have been cut: SQLite's driver then reports the cut
-    // length and success, so the length alone cannot tell. Ask again with more room.
+    // length and success, so the length alone cannot tell. Ask again with more room. (That
+    // driver counts the name's UTF-8 bytes, so the name ends at its terminator.)
     while (nameLength >= SQLSMALLINT(name.size() - 1) && name.size() < kLongestName) {
       name.resize(std::min(name.size() * 2, kLongestName));
       describe();
     }
-    columns.push_back({QString::fromUtf16(reinterpret_cast<const char16_t*>(name.data()),
-                                          std::min<qsizetype>(nameLength, name.size() - 1)),
-                       type, qint64(size), nullable != SQL_NO_NULLS});
+    const auto end = std::find(name.begin(), name.end(), SQLWCHAR(0));
+    columns.push_back(
+        {QString::fromUtf16(reinterpret_cast<const char16_t*>(name.data()), end - name.begin()),
+         type, qint64(size), nullable != SQL_NO_NULLS});
   }
   return columns;
 }
