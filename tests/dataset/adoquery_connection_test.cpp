@@ -18,7 +18,7 @@
 #include "privatemariadbserver.h"
 #include "socketproxy.h"
 #include "tableconnection.h"
-#include "tablefixture.h"
+#include "tabletest.h"
 
 namespace {
 
