@@ -45,12 +45,15 @@ class TableOnOwnServer : public TableTest {
       GTEST_SKIP() << TestDatabase::Unavailable(TestEngine::MariaDB).toStdString();
     }
     server.emplace();
+    BeforeTestDatabase();
     TableTest::SetUp();
   }
   void TearDown() override {
     TableTest::TearDown();
-    server.reset();
+    server.reset();  // also names the socket of before the server again
   }
+  // Once the server runs, before the test's database is made on it.
+  virtual void BeforeTestDatabase() {}
 
   // The server's ids of the connections on the test database other than the test's own.
   std::vector<qint64> OtherConnections() {
@@ -251,19 +254,9 @@ const LostAfterCommitCase kLostAfterCommitCases[] = {
 // after the server answered its commit, when the driver turns autocommit on again.
 class TableLosingConnectionAfterCommit : public TableOnOwnServer {
  protected:
-  void SetUp() override {
-    if (!TestDatabase::Unavailable(TestEngine::MariaDB).isEmpty()) {
-      GTEST_SKIP() << TestDatabase::Unavailable(TestEngine::MariaDB).toStdString();
-    }
-    server.emplace();
+  void BeforeTestDatabase() override {
     proxy.emplace(qEnvironmentVariable(kSocketVariable));
     qputenv(kSocketVariable, proxy->Path().toLocal8Bit());
-    TableTest::SetUp();
-  }
-  void TearDown() override {
-    TableTest::TearDown();
-    proxy.reset();
-    server.reset();  // names the socket of before the server again
   }
 
   static constexpr const char* kSocketVariable = "PIXHOLD_TEST_MARIADB_SOCKET";
