@@ -48,8 +48,9 @@ const SnapshotCase kSnapshotCases[] = {
      kOurs, "theirs", kOurs},
     {"NameOverTheirPictureIsStored", kPictureOnly, "Edit Name=mine", "Post", false, "mine", kTheirs,
      "mine", kTheirs},
-    {"DeleteAfterTheirPictureChange", kPictureOnly, "Next Prior", "Delete", false, "r2", -1, "",
-     -1},
+    {"DeleteOverTheirPictureConflicts", kPictureOnly, "Next Prior", "Delete", true, "r1", kAtOpen,
+     "r1", kTheirs},
+    {"DeleteAfterRefreshDeletes", kPictureOnly, "Refresh", "Delete", false, "r2", -1, "", -1},
 };
 
 class TableSnapshot : public TableTest {
