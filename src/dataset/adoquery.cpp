@@ -207,7 +207,8 @@ void TADOQuery::Open() {
   Impl& d = *impl_;
   if (Active()) return;
   auto connection = std::make_unique<TableConnection>(d.connectionString);
-  ResultCopy result = ReadTableResult(connection->Shared(), d.sql, d.commandTimeout);
+  ResultCopy result = ReadTableResult(connection->Shared(), d.sql, d.commandTimeout,
+                                      connection->DriverHoldsWholeResults());
   d.shape = ProbeTable(connection->Connection(), d.sql, result.columns);
   d.connection = std::move(connection);
   d.columns = result.columns;
@@ -358,7 +359,7 @@ void TADOQuery::Refresh() {
   Impl& d = *impl_;
   d.CheckBrowseMode();
   ResultCopy result = d.connection->ForRead([&](const std::shared_ptr<OdbcConnection>& from) {
-    return ReadTableResult(from, d.sql, d.commandTimeout);
+    return ReadTableResult(from, d.sql, d.commandTimeout, d.connection->DriverHoldsWholeResults());
   });
   if (!SameLayout(result.columns, d.columns)) d.Raise(DataSetMessages::kLayoutChanged);
   // The record that was current stays current when it can still be found by its key.

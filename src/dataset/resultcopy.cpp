@@ -10,17 +10,22 @@
 
 namespace {
 
-// SQLite's values in the storage class each one has (see sqlitestorage.h).
-std::vector<QVariant> SqliteRow(OdbcStatement& statement, const std::vector<OdbcColumn>& columns) {
+// The current row's values. SQLite's come in the storage class each one has (see
+// sqlitestorage.h). Long values are left out (NULL in their place) when leaveLong is set.
+std::vector<QVariant> ReadRow(OdbcStatement& statement, const std::vector<OdbcColumn>& columns,
+                              bool sqlite, bool leaveLong) {
   std::vector<QVariant> values;
   values.reserve(columns.size());
   for (std::size_t i = 0; i < columns.size(); ++i) {
     const OdbcValueType declared = columns[i].ValueType();
     const auto column = SQLUSMALLINT(i + 1);
-    values.push_back(
-        declared == OdbcValueType::Binary
-            ? statement.Value(column, declared)
-            : SqliteValueFromText(statement.Value(column, OdbcValueType::Text), declared));
+    if (leaveLong && columns[i].IsLong()) {
+      values.push_back(NullValues({columns[i]}).front());
+    } else if (sqlite && declared != OdbcValueType::Binary) {
+      values.push_back(SqliteValueFromText(statement.Value(column, OdbcValueType::Text), declared));
+    } else {
+      values.push_back(statement.Value(column, declared));
+    }
   }
   return values;
 }
@@ -76,17 +81,6 @@ void ExecuteTimed(OdbcStatement& statement, OdbcConnection& connection, const QS
   statement.Execute(sql, parameters);
 }
 
-// Whether the driver holds a static cursor's whole result on the client, so that copying its
-// long values would hold them twice. MariaDB's Connector/ODBC (3.1.15 here) stores every
-// result whole, whatever is asked. SQLite's driver builds the whole result in memory for a
-// static cursor too, while a forward-only one steps through the file when the data source
-// says StepAPI=1: there the table's own copy is the only one and costs less than the driver's
-// (see the issue note's figures), so SQLite keeps reading forward. Other engines keep the copy
-// of their own as well until their drivers are known.
-bool LeavesLongValuesWithDriver(const OdbcConnection& connection) {
-  return connection.Dialect() == SqlDialect::MySql;
-}
-
 }  // namespace
 
 ResultCopy ReadWholeResult(OdbcConnection& connection, const QString& sql, int timeoutSeconds,
@@ -98,17 +92,14 @@ ResultCopy ReadWholeResult(OdbcConnection& connection, const QString& sql, int t
   result.columns = statement.Columns();
   const bool sqlite = connection.Dialect() == SqlDialect::SQLite;
   while (statement.Fetch()) {
-    result.rows.push_back(StoredRow::Known(sqlite ? SqliteRow(statement, result.columns)
-                                                  : statement.Row(result.columns)));
+    result.rows.push_back(StoredRow::Known(ReadRow(statement, result.columns, sqlite, false)));
   }
   return result;
 }
 
 ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection, const QString& sql,
-                           int timeoutSeconds) {
-  if (!LeavesLongValuesWithDriver(*connection)) {
-    return ReadWholeResult(*connection, sql, timeoutSeconds);
-  }
+                           int timeoutSeconds, bool driverHoldsResult) {
+  if (!driverHoldsResult) return ReadWholeResult(*connection, sql, timeoutSeconds);
   auto kept = std::make_shared<KeptResult>(connection);
   OdbcStatement& statement = kept->Statement();
   if (!statement.SetStaticCursor()) return ReadWholeResult(*connection, sql, timeoutSeconds);
@@ -116,16 +107,11 @@ ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection, co
   ExecuteTimed(statement, *connection, sql, timeoutSeconds, {}, timer);
   ResultCopy result;
   result.columns = statement.Columns();
-  const std::vector<QVariant> placeholders = NullValues(result.columns);
+  const bool sqlite = connection->Dialect() == SqlDialect::SQLite;
   qint64 position = 0;
   while (statement.Fetch()) {
-    StoredRow row = StoredRow::Known(placeholders);
+    StoredRow row = StoredRow::Known(ReadRow(statement, result.columns, sqlite, true));
     row.keptRow = ++position;
-    for (std::size_t i = 0; i < result.columns.size(); ++i) {
-      const OdbcColumn& column = result.columns[i];
-      if (!column.IsLong())
-        row.values[i] = statement.Value(SQLUSMALLINT(i + 1), column.ValueType());
-    }
     result.rows.push_back(std::move(row));
   }
   result.kept = std::move(kept);

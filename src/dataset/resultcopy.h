@@ -26,9 +26,11 @@ struct ResultCopy {
                                          const std::vector<QVariant>& parameters = {});
 
 // Runs the table's query like ReadWholeResult, but where the driver holds the whole result on
-// the client anyway, its long values are left there (see KeptResult) instead of copied.
+// the client anyway (driverHoldsResult), its long values are left there (see KeptResult)
+// instead of copied.
 [[nodiscard]] ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection,
-                                         const QString& sql, int timeoutSeconds);
+                                         const QString& sql, int timeoutSeconds,
+                                         bool driverHoldsResult);
 
 // A value per column, each NULL of the column's value type: a new record.
 [[nodiscard]] std::vector<QVariant> NullValues(const std::vector<OdbcColumn>& columns);

@@ -19,12 +19,34 @@ qulonglong DataSourceOptions(const QString& dataSource) {
   return options.trimmed().toULongLong();
 }
 
+// Per engine, whether its driver holds whole results on the client. MariaDB's Connector/ODBC
+// (3.1.15 here; no streaming mode before 3.1.17) stores every result whole. SQLite's driver
+// builds every result in memory unless the data source says StepAPI, with which a forward
+// cursor steps through the file and the table's own copy is the only one (a static cursor
+// would still be held whole, and costs more than the table's copy: see the issue note).
+// Other engines keep the table's own copy until their drivers are known.
+bool HoldsWholeResults(SqlDialect dialect, const QString& dataSource) {
+  switch (dialect) {
+    case SqlDialect::MySql:
+      return true;
+    case SqlDialect::SQLite: {
+      // The driver's own reading of a switch: yes, true or a non-zero number.
+      const QString step = DataSourceSetting(dataSource, QStringLiteral("StepAPI")).trimmed();
+      return step.isEmpty() || !QStringLiteral("YyTt123456789").contains(step.front());
+    }
+    case SqlDialect::Standard:
+      return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 TableConnection::TableConnection(const QString& connectionString) {
   const OdbcConnectionSettings settings = ParseConnectionString(connectionString);
   connectionString_ = settings.text;
   Connect();
+  driverHoldsWholeResults_ = HoldsWholeResults(connection_->Dialect(), settings.dataSource);
   if (connection_->Dialect() != SqlDialect::MySql) return;
   const qulonglong options = DataSourceOptions(settings.dataSource);
   const qulonglong wanted = (options | kFoundRowsOption) & ~kAutoReconnectOption;

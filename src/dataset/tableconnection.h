@@ -20,6 +20,10 @@ class TableConnection {
   TableConnection(const TableConnection&) = delete;
   TableConnection& operator=(const TableConnection&) = delete;
 
+  // Whether the driver holds a static cursor's whole result on the client in any case, so
+  // that copying its long values would hold them twice (see ReadTableResult).
+  [[nodiscard]] bool DriverHoldsWholeResults() const { return driverHoldsWholeResults_; }
+
   // The connection for a step that sends nothing that could change the database.
   [[nodiscard]] OdbcConnection& Connection();
   // The same, shared with what must keep it open (a result read over it).
@@ -62,4 +66,5 @@ class TableConnection {
 
   QString connectionString_;
   std::shared_ptr<OdbcConnection> connection_;
+  bool driverHoldsWholeResults_ = false;
 };

@@ -1,6 +1,6 @@
-// The table's copy is a static one also where the driver holds the pictures (MariaDB): what
-// another client changes after the open shows only after Refresh, and a post compares the
-// picture read at open or refresh.
+// The table's copy is a static one also where the driver holds the pictures (MariaDB, and
+// SQLite without StepAPI): what another client changes after the open shows only after
+// Refresh, and a post compares the picture read at open or refresh.
 #include <gtest/gtest.h>
 
 #include "datasetmessages.h"
@@ -18,8 +18,12 @@ QByteArray Picture(int which) {
 }
 enum { kAtOpen, kTheirs, kOurs };
 
+// The program's data source, or one where SQLite's driver holds whole results too.
+enum DataSource : bool { kProgram, kWhole };
+
 struct SnapshotCase {
   const char* name;
+  DataSource dataSource;
   const char* other;  // what a second client does to r1 after the open (?: its picture)
   const char* steps;  // then; "Pic=ours" writes the table's picture
   const char* action;
@@ -36,21 +40,32 @@ const char* const kPictureOnly = "UPDATE jpegpic SET Pic = ? WHERE PicName = 'r1
 const char* const kNameOnly = "UPDATE jpegpic SET PicName = 'theirs' WHERE PicName = 'r1'";
 
 const SnapshotCase kSnapshotCases[] = {
-    {"MovingAwayAndBackShowsTheOldValues", kNameAndPicture, "Next", "Prior", false, "r1", kAtOpen,
-     "theirs", kTheirs},
-    {"RefreshShowsTheNewValues", kNameAndPicture, "Next Prior", "Refresh", false, "theirs", kTheirs,
-     "theirs", kTheirs},
-    {"PictureOverTheirsConflicts", kPictureOnly, "Edit Pic=ours", "Post", true, "r1", kOurs, "r1",
-     kTheirs},
-    {"PictureAfterRefreshIsStored", kPictureOnly, "Refresh Edit Pic=ours", "Post", false, "r1",
-     kOurs, "r1", kOurs},
-    {"PictureWhereOnlyTheNameChangedIsStored", kNameOnly, "Edit Pic=ours", "Post", false, "theirs",
-     kOurs, "theirs", kOurs},
-    {"NameOverTheirPictureIsStored", kPictureOnly, "Edit Name=mine", "Post", false, "mine", kTheirs,
-     "mine", kTheirs},
-    {"DeleteOverTheirPictureConflicts", kPictureOnly, "Next Prior", "Delete", true, "r1", kAtOpen,
-     "r1", kTheirs},
-    {"DeleteAfterRefreshDeletes", kPictureOnly, "Refresh", "Delete", false, "r2", -1, "", -1},
+    {"MovingAwayAndBackShowsTheOldValues", kProgram, kNameAndPicture, "Next", "Prior", false, "r1",
+     kAtOpen, "theirs", kTheirs},
+    {"RefreshShowsTheNewValues", kProgram, kNameAndPicture, "Next Prior", "Refresh", false,
+     "theirs", kTheirs, "theirs", kTheirs},
+    {"PictureOverTheirsConflicts", kProgram, kPictureOnly, "Edit Pic=ours", "Post", true, "r1",
+     kOurs, "r1", kTheirs},
+    {"PictureAfterRefreshIsStored", kProgram, kPictureOnly, "Refresh Edit Pic=ours", "Post", false,
+     "r1", kOurs, "r1", kOurs},
+    {"PictureWhereOnlyTheNameChangedIsStored", kProgram, kNameOnly, "Edit Pic=ours", "Post", false,
+     "theirs", kOurs, "theirs", kOurs},
+    {"NameOverTheirPictureIsStored", kProgram, kPictureOnly, "Edit Name=mine", "Post", false,
+     "mine", kTheirs, "mine", kTheirs},
+    {"DeleteOverTheirPictureConflicts", kProgram, kPictureOnly, "Next Prior", "Delete", true, "r1",
+     kAtOpen, "r1", kTheirs},
+    {"DeleteAfterRefreshDeletes", kProgram, kPictureOnly, "Refresh", "Delete", false, "r2", -1, "",
+     -1},
+    {"DriverHoldsResultMovingAwayAndBack", kWhole, kNameAndPicture, "Next", "Prior", false, "r1",
+     kAtOpen, "theirs", kTheirs},
+    {"DriverHoldsResultRefresh", kWhole, kNameAndPicture, "Next Prior", "Refresh", false, "theirs",
+     kTheirs, "theirs", kTheirs},
+    {"DriverHoldsResultPictureOverTheirs", kWhole, kPictureOnly, "Edit Pic=ours", "Post", true,
+     "r1", kOurs, "r1", kTheirs},
+    {"DriverHoldsResultPictureWhereOnlyTheNameChanged", kWhole, kNameOnly, "Edit Pic=ours", "Post",
+     false, "theirs", kOurs, "theirs", kOurs},
+    {"DriverHoldsResultDeleteOverTheirPicture", kWhole, kPictureOnly, "Next Prior", "Delete", true,
+     "r1", kAtOpen, "r1", kTheirs},
 };
 
 class TableSnapshot : public TableTest {
@@ -72,6 +87,10 @@ TEST_P(TableSnapshot, OtherClientsChangesShowOnlyAfterRefresh) {
   Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES ('r1', ?)"),
                      {QVariant(Picture(kAtOpen))});
   Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName) VALUES ('r2')"));
+  if (c.dataSource == kWhole) {
+    table->SetConnectionString(QStringLiteral("Provider=MSDASQL.1;Data Source=") +
+                               TestDatabase::kWholeResultsDataSource);
+  }
   table->Open();
   const QString other = QString::fromUtf8(c.other);
   Database().Execute(other, other.contains(QLatin1Char('?'))

@@ -57,6 +57,8 @@ const QString TestDatabase::kOptionsDataSource = QStringLiteral("mysql_test_opti
 
 const QString TestDatabase::kOptionDataSource = QStringLiteral("mysql_test_option");
 
+const QString TestDatabase::kWholeResultsDataSource = QStringLiteral("mysql_test_whole");
+
 namespace {
 
 // The process's private folder: its odbc.ini and the SQLite file.
@@ -115,11 +117,13 @@ TestDatabase::TestDatabase(TestEngine engine) : engine_(engine) {
     OdbcStatement(server).Execute(
         QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(MariaDbName()));
   }
-  // The further entries are the same database with option bits set.
-  WriteFile(OdbcIniPath(),
-            QStringLiteral("[mysql_test]\n%1\n[%2]\n%1OPTIONS=%4\n[%3]\n%1OPTION=%4\n")
-                .arg(settings, kOptionsDataSource, kOptionDataSource)
-                .arg(kDataSourceOptions));
+  // The further entries are the same database with option bits set, and without StepAPI.
+  WriteFile(
+      OdbcIniPath(),
+      QStringLiteral("[mysql_test]\n%1\n[%2]\n%1OPTIONS=%4\n[%3]\n%1OPTION=%4\n[%5]\n%6")
+          .arg(settings, kOptionsDataSource, kOptionDataSource)
+          .arg(kDataSourceOptions)
+          .arg(kWholeResultsDataSource, QString(settings).remove(QStringLiteral("StepAPI=1\n"))));
   SettingsInUse() = settings;
 }
 

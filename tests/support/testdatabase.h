@@ -34,6 +34,8 @@ class TestDatabase {
   // that it also reads, OPTION.
   static const QString kOptionsDataSource;
   static const QString kOptionDataSource;
+  // The same database with SQLite's driver building whole results (no StepAPI).
+  static const QString kWholeResultsDataSource;
   // Multiple statements in one call (bit 26) and the driver's own reconnect (bit 22).
   static constexpr qulonglong kMultipleStatementsOption = qulonglong(1) << 26;
   static constexpr qulonglong kDataSourceOptions = kMultipleStatementsOption | qulonglong(1) << 22;
