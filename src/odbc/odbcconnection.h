@@ -24,7 +24,8 @@ class OdbcConnection {
   // tell count as alive, and the next statement reports the loss.
   [[nodiscard]] bool Alive() const;
 
-  // Transactions: off means every statement commits on its own (the default).
+  // On (the default): every statement commits on its own. Off: statements join one
+  // transaction, which Commit or Rollback ends.
   void SetAutoCommit(bool on);
   void Commit();
   void Rollback();

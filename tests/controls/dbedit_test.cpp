@@ -18,7 +18,7 @@
 
 namespace {
 
-using enum TNavigateBtn;
+using enum NavigatorButtonKind;
 
 const QStringList kTwoNames = {QStringLiteral("Harbour"), QStringLiteral("Orchard")};
 const QString kPasted = QStringLiteral("Pasted");
@@ -53,7 +53,7 @@ struct TableRow {
   QStringList names;
   QString schema;
   bool open;
-  TDataSetState stateAfter;
+  DataSetState stateAfter;
 };
 
 void PrintTo(const TableRow& row, std::ostream* out) { *out << row.name; }
@@ -62,25 +62,25 @@ class ChangesAskForEditing : public ::testing::TestWithParam<std::tuple<ChangeRo
 
 TEST_P(ChangesAskForEditing, OnlyAModifiableOpenTableLetsTheTextChange) {
   const auto& [change, table] = GetParam();
-  ControlsBench bench(table.names, table.schema);
+  ControlsWindow bench(table.names, table.schema);
   if (table.open) bench.Open();
   QApplication::clipboard()->setText(kPasted);
   bench.edit->setFocus();
   const QString before = bench.edit->text();
   EXPECT_TRUE(bench.edit->isReadOnly());
   change.change(*bench.edit);
-  const TDataSetState stateAfter = change.fromMenuNeedingText && before.isEmpty() && table.open
-                                       ? TDataSetState::dsBrowse
+  const DataSetState stateAfter = change.fromMenuNeedingText && before.isEmpty() && table.open
+                                       ? DataSetState::dsBrowse
                                        : table.stateAfter;
   EXPECT_EQ(bench.table.State(), stateAfter);
-  const bool editing = stateAfter == TDataSetState::dsEdit || stateAfter == TDataSetState::dsInsert;
+  const bool editing = stateAfter == DataSetState::dsEdit || stateAfter == DataSetState::dsInsert;
   if (!editing) {
     EXPECT_EQ(bench.edit->text(), before);
-  } else if (stateAfter == TDataSetState::dsEdit) {
+  } else if (stateAfter == DataSetState::dsEdit) {
     EXPECT_EQ(bench.edit->text(), change.textAfter);
   }
   EXPECT_EQ(bench.edit->isReadOnly(), !editing);
-  EXPECT_EQ(bench.scrolls, stateAfter == TDataSetState::dsInsert ? 1 : 0);
+  EXPECT_EQ(bench.scrolls, stateAfter == DataSetState::dsInsert ? 1 : 0);
   EXPECT_TRUE(bench.errors.isEmpty()) << bench.errors.join(u'\n').toStdString();
 }
 
@@ -129,12 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "", true}),
         ::testing::Values(
-            TableRow{"browsing", kTwoNames, ControlsBench::kProjectSchema, true,
-                     TDataSetState::dsEdit},
-            TableRow{"empty_table", {}, ControlsBench::kProjectSchema, true,
-                     TDataSetState::dsInsert},
-            TableRow{"closed", kTwoNames, ControlsBench::kProjectSchema, false,
-                     TDataSetState::dsInactive},
+            TableRow{"browsing", kTwoNames, ControlsWindow::kProjectSchema, true,
+                     DataSetState::dsEdit},
+            TableRow{"empty_table", {}, ControlsWindow::kProjectSchema, true,
+                     DataSetState::dsInsert},
+            TableRow{"closed", kTwoNames, ControlsWindow::kProjectSchema, false,
+                     DataSetState::dsInactive},
             TableRow{"read_only_table",
                      {},
                      "create table pictures (id integer primary key autoincrement, "
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "insert into pictures (PicName) values ('Harbour');"
                      "create view jpegpic as select * from pictures",
                      true,
-                     TDataSetState::dsBrowse},
+                     DataSetState::dsBrowse},
             TableRow{"read_only_field",
                      {},
                      "create table jpegpic (id integer primary key autoincrement, "
@@ -150,14 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "Pic longvarbinary);"
                      "insert into jpegpic (Title) values ('Harbour')",
                      true,
-                     TDataSetState::dsBrowse})),
+                     DataSetState::dsBrowse})),
     [](const ::testing::TestParamInfo<std::tuple<ChangeRow, TableRow>>& info) {
       return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
     });
 
 struct StoreRow {
   std::string name;
-  std::function<void(ControlsBench&)> store;
+  std::function<void(ControlsWindow&)> store;
   QStringList storedNames;
 };
 
@@ -166,40 +166,40 @@ void PrintTo(const StoreRow& row, std::ostream* out) { *out << row.name; }
 class TypedNameIsStored : public ::testing::TestWithParam<StoreRow> {};
 
 TEST_P(TypedNameIsStored, WhenTheTableCollectsPendingValues) {
-  ControlsBench bench(kTwoNames);
+  ControlsWindow bench(kTwoNames);
   bench.Open();
   bench.edit->setFocus();
   bench.edit->selectAll();
   QTest::keyClicks(bench.edit, "Quay");
   GetParam().store(bench);
   EXPECT_EQ(bench.StoredNames(), GetParam().storedNames);
-  EXPECT_EQ(bench.table.State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(bench.table.State(), DataSetState::dsBrowse);
   EXPECT_TRUE(bench.errors.isEmpty()) << bench.errors.join(u'\n').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, TypedNameIsStored,
     ::testing::Values(
-        StoreRow{"next", [](ControlsBench& b) { b.Click(nbNext); }, {"Quay", "Orchard"}},
+        StoreRow{"next", [](ControlsWindow& b) { b.Click(nbNext); }, {"Quay", "Orchard"}},
         StoreRow{"post_with_focus_in_box",
-                 [](ControlsBench& b) { b.Click(nbPost); },
+                 [](ControlsWindow& b) { b.Click(nbPost); },
                  {"Quay", "Orchard"}},
-        StoreRow{"refresh", [](ControlsBench& b) { b.Click(nbRefresh); }, {"Quay", "Orchard"}},
+        StoreRow{"refresh", [](ControlsWindow& b) { b.Click(nbRefresh); }, {"Quay", "Orchard"}},
         StoreRow{"insert",
-                 [](ControlsBench& b) {
+                 [](ControlsWindow& b) {
                    b.Click(nbInsert);
                    b.Click(nbCancel);
                  },
                  {"Quay", "Orchard"}},
         StoreRow{"leaving_the_box_then_post",
-                 [](ControlsBench& b) {
+                 [](ControlsWindow& b) {
                    b.load->setFocus();
                    EXPECT_EQ(b.CurrentName(), "Quay") << "written on leaving";
                    b.table.Post();
                  },
                  {"Quay", "Orchard"}},
         StoreRow{"cancel",
-                 [](ControlsBench& b) {
+                 [](ControlsWindow& b) {
                    b.Click(nbCancel);
                    EXPECT_EQ(b.edit->text(), "Harbour");
                  },
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<StoreRow>& info) { return info.param.name; });
 
 TEST(DBEdit, ShowsTheCurrentRecordAndIsEmptyWhileClosed) {
-  ControlsBench bench(kTwoNames);
+  ControlsWindow bench(kTwoNames);
   EXPECT_EQ(bench.edit->text(), "");
   EXPECT_TRUE(bench.edit->isReadOnly());
   bench.Open();
@@ -223,7 +223,7 @@ TEST(DBEdit, ShowsTheCurrentRecordAndIsEmptyWhileClosed) {
 }
 
 TEST(DBEdit, EscapePutsTheFieldValueBackAndSelectsIt) {
-  ControlsBench bench(kTwoNames);
+  ControlsWindow bench(kTwoNames);
   bench.Open();
   bench.edit->setFocus();
   QTest::keyClicks(bench.edit, "side");
@@ -231,14 +231,14 @@ TEST(DBEdit, EscapePutsTheFieldValueBackAndSelectsIt) {
   QTest::keyClick(bench.edit, Qt::Key_Escape);
   EXPECT_EQ(bench.edit->text(), "Harbour");
   EXPECT_EQ(bench.edit->selectedText(), "Harbour");
-  EXPECT_EQ(bench.table.State(), TDataSetState::dsEdit) << "the record is not touched";
+  EXPECT_EQ(bench.table.State(), DataSetState::dsEdit) << "the record is not touched";
   EXPECT_FALSE(bench.table.Modified());
   bench.Click(nbNext);
   EXPECT_EQ(bench.StoredNames(), kTwoNames);
 }
 
 TEST(DBEdit, MaximumLengthIsTheFieldSize) {
-  ControlsBench bench({"short"},
+  ControlsWindow bench({"short"},
                       "create table jpegpic (id integer primary key autoincrement, "
                       "PicName varchar(10), Pic longvarbinary)");
   bench.Open();
@@ -254,7 +254,7 @@ TEST(DBEdit, MaximumLengthIsTheFieldSize) {
 // SQLite keeps longer text in a varchar(10) column; the box must not cut it on display, or a
 // later edit would store the cut text.
 TEST(DBEdit, LongerStoredValueIsShownWhole) {
-  ControlsBench bench({"short", "a name longer than ten"},
+  ControlsWindow bench({"short", "a name longer than ten"},
                       "create table jpegpic (id integer primary key autoincrement, "
                       "PicName varchar(10), Pic longvarbinary)");
   bench.Open();
@@ -269,7 +269,7 @@ TEST(DBEdit, LongerStoredValueIsShownWhole) {
 }
 
 TEST(DBEdit, MissingFieldIsReportedUnderTheBoxName) {
-  ControlsBench bench({},
+  ControlsWindow bench({},
                       "create table jpegpic (id integer primary key autoincrement, "
                       "Title varchar(50), Pic longvarbinary)");
   bench.database.Execute("insert into jpegpic (Title) values ('x')");
@@ -279,7 +279,7 @@ TEST(DBEdit, MissingFieldIsReportedUnderTheBoxName) {
   EXPECT_EQ(bench.edit->text(), "");
   EXPECT_TRUE(bench.edit->isReadOnly());
   QTest::keyClicks(bench.edit, "x");
-  EXPECT_EQ(bench.table.State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(bench.table.State(), DataSetState::dsBrowse);
 }
 
 }  // namespace

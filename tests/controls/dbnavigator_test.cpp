@@ -12,21 +12,21 @@
 
 namespace {
 
-using enum TNavigateBtn;
+using enum NavigatorButtonKind;
 
 const QStringList kThreeNames = {QStringLiteral("Harbour"), QStringLiteral("Orchard"),
                                  QStringLiteral("Lantern")};
 
-TNavigateButtonSet EnabledButtons(const ControlsBench& bench) {
-  TNavigateButtonSet enabled;
-  for (TNavigateBtn button : kNavigateButtons) {
+NavigatorButtonSet EnabledButtons(const ControlsWindow& bench) {
+  NavigatorButtonSet enabled;
+  for (NavigatorButtonKind button : kNavigatorButtonKinds) {
     enabled.set(static_cast<std::size_t>(button), bench.Button(button).isEnabled());
   }
   return enabled;
 }
 
 // Fires the repeat timer of a held button once, as its time running out would.
-void FireRepeat(TNavigateButton& button) {
+void FireRepeat(NavigatorButton& button) {
   auto* timer = button.findChild<QTimer*>();
   ASSERT_NE(timer, nullptr);
   ASSERT_TRUE(timer->isActive());
@@ -37,8 +37,8 @@ void FireRepeat(TNavigateButton& button) {
 struct ScrollRow {
   std::string name;
   int records;
-  std::vector<TNavigateBtn> before;  // clicked first, not counted
-  TNavigateBtn clicked;
+  std::vector<NavigatorButtonKind> before;  // clicked first, not counted
+  NavigatorButtonKind clicked;
   int scrolls;
   QString current;  // the current name afterwards
   int storedRecords;
@@ -50,9 +50,9 @@ class ScrollsPerButton : public ::testing::TestWithParam<ScrollRow> {};
 
 TEST_P(ScrollsPerButton, SendsAfterScrollAsTheTableRulesSay) {
   const ScrollRow& row = GetParam();
-  ControlsBench bench(kThreeNames.mid(0, row.records));
+  ControlsWindow bench(kThreeNames.mid(0, row.records));
   bench.Open();
-  for (TNavigateBtn button : row.before) bench.Click(button);
+  for (NavigatorButtonKind button : row.before) bench.Click(button);
   bench.scrolls = 0;
   const auto seen = AnswerNextConfirmation(ConfirmAnswer::Ok);
   bench.Click(row.clicked);
@@ -85,27 +85,27 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ScrollRow>& info) { return info.param.name; });
 
 TEST(DBNavigator, ButtonsFollowTheTable) {
-  ControlsBench bench({QStringLiteral("Harbour")});
-  EXPECT_EQ(EnabledButtons(bench), TNavigateButtonSet()) << "closed";
+  ControlsWindow bench({QStringLiteral("Harbour")});
+  EXPECT_EQ(EnabledButtons(bench), NavigatorButtonSet()) << "closed";
   bench.Open();
   EXPECT_EQ(EnabledButtons(bench),
-            EnabledNavigateButtons(true, TDataSetState::dsBrowse, true, false, true));
+            EnabledNavigatorButtons(true, DataSetState::dsBrowse, true, false, true));
   bench.Click(nbNext);
   EXPECT_EQ(EnabledButtons(bench),
-            EnabledNavigateButtons(true, TDataSetState::dsBrowse, false, true, true));
+            EnabledNavigatorButtons(true, DataSetState::dsBrowse, false, true, true));
   bench.Click(nbEdit);
   EXPECT_EQ(EnabledButtons(bench),
-            EnabledNavigateButtons(true, TDataSetState::dsEdit, false, true, true));
+            EnabledNavigatorButtons(true, DataSetState::dsEdit, false, true, true));
   bench.table.Close();
-  EXPECT_EQ(EnabledButtons(bench), TNavigateButtonSet()) << "closed again";
+  EXPECT_EQ(EnabledButtons(bench), NavigatorButtonSet()) << "closed again";
 }
 
 TEST(DBNavigator, FailedOpenLeavesBarAndBoxDisabled) {
-  ControlsBench bench(kThreeNames);
+  ControlsWindow bench(kThreeNames);
   bench.table.SetConnectionString(
       "Provider=MSDASQL.1;Persist Security Info=False;Data Source=no_such_source");
   EXPECT_ANY_THROW(bench.table.Open());
-  EXPECT_EQ(EnabledButtons(bench), TNavigateButtonSet());
+  EXPECT_EQ(EnabledButtons(bench), NavigatorButtonSet());
   EXPECT_EQ(bench.edit->text(), "");
   EXPECT_TRUE(bench.edit->isReadOnly());
   QTest::keyClicks(bench.edit, "x");
@@ -114,12 +114,12 @@ TEST(DBNavigator, FailedOpenLeavesBarAndBoxDisabled) {
 }
 
 TEST(DBNavigator, ButtonsAreNamedByTheirHintsAndShowNoTooltips) {
-  ControlsBench bench;
+  ControlsWindow bench;
   const QStringList expected = {"First record",  "Prior record",  "Next record", "Last record",
                                 "Insert record", "Delete record", "Edit record", "Post edit",
                                 "Cancel edit",   "Refresh data"};
   QStringList names;
-  for (int i = 0; i < kNavigateButtonCount; ++i) {
+  for (int i = 0; i < kNavigatorButtonCount; ++i) {
     QWidget* child = bench.navigator->childAt(i * 24 + 12, 12);
     ASSERT_NE(child, nullptr);
     EXPECT_EQ(child->geometry(), QRect(i * 24, 0, 24, 25));
@@ -131,7 +131,7 @@ TEST(DBNavigator, ButtonsAreNamedByTheirHintsAndShowNoTooltips) {
 }
 
 TEST(DBNavigator, ClickWhileClosedDoesNothing) {
-  ControlsBench bench(kThreeNames);
+  ControlsWindow bench(kThreeNames);
   bench.navigator->BtnClick(nbNext);
   bench.navigator->BtnClick(nbInsert);
   EXPECT_FALSE(bench.table.Active());
@@ -149,7 +149,7 @@ void PrintTo(const ConfirmRow& row, std::ostream* out) { *out << row.name; }
 class DeleteConfirmation : public ::testing::TestWithParam<ConfirmRow> {};
 
 TEST_P(DeleteConfirmation, OnlyOkDeletes) {
-  ControlsBench bench(kThreeNames);
+  ControlsWindow bench(kThreeNames);
   bench.Open();
   const auto seen = AnswerNextConfirmation(GetParam().answer);
   bench.Click(nbDelete);
@@ -161,7 +161,7 @@ TEST_P(DeleteConfirmation, OnlyOkDeletes) {
   EXPECT_EQ(seen->defaultButton, "OK");
   EXPECT_EQ(seen->escapeButton, "Cancel");
   EXPECT_EQ(bench.StoredNames().size(), GetParam().storedRecords);
-  EXPECT_EQ(bench.table.State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(bench.table.State(), DataSetState::dsBrowse);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, DeleteConfirmation,
@@ -174,16 +174,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, DeleteConfirmation,
                          });
 
 TEST(DBNavigator, HeldNextRepeatsUntilTheEnd) {
-  ControlsBench bench({"a", "b", "c", "d", "e"});
+  ControlsWindow bench({"a", "b", "c", "d", "e"});
   bench.Open();
-  TNavigateButton& next = bench.Button(nbNext);
+  NavigatorButton& next = bench.Button(nbNext);
   auto* timer = next.findChild<QTimer*>();
   QTest::mousePress(&next, Qt::LeftButton);
   EXPECT_EQ(bench.CurrentName(), "a") << "nothing moves at the press";
-  EXPECT_EQ(timer->interval(), TNavigateButton::kRepeatDelayMs);
+  EXPECT_EQ(timer->interval(), NavigatorButton::kRepeatDelayMs);
   FireRepeat(next);
   EXPECT_EQ(bench.CurrentName(), "b");
-  EXPECT_EQ(timer->interval(), TNavigateButton::kRepeatIntervalMs);
+  EXPECT_EQ(timer->interval(), NavigatorButton::kRepeatIntervalMs);
   FireRepeat(next);
   EXPECT_EQ(bench.CurrentName(), "c");
   QTest::mouseRelease(&next, Qt::LeftButton);
@@ -203,9 +203,9 @@ TEST(DBNavigator, HeldNextRepeatsUntilTheEnd) {
 }
 
 TEST(DBNavigator, HeldNextLeavingTheButtonStopsRepeating) {
-  ControlsBench bench({"a", "b", "c"});
+  ControlsWindow bench({"a", "b", "c"});
   bench.Open();
-  TNavigateButton& next = bench.Button(nbNext);
+  NavigatorButton& next = bench.Button(nbNext);
   auto* timer = next.findChild<QTimer*>();
   QTest::mousePress(&next, Qt::LeftButton);
   QTest::mouseMove(&next, QPoint(-30, 5));
@@ -215,14 +215,14 @@ TEST(DBNavigator, HeldNextLeavingTheButtonStopsRepeating) {
 }
 
 TEST(DBNavigator, FailureDuringHeldNextStopsTheRepeat) {
-  ControlsBench bench({"a", "b", "c"},
+  ControlsWindow bench({"a", "b", "c"},
                       "create table jpegpic (id integer primary key autoincrement, "
                       "PicName varchar(50) check (PicName <> 'bad'), Pic longvarbinary)");
   bench.Open();
   bench.edit->setFocus();
   bench.edit->selectAll();
   QTest::keyClicks(bench.edit, "bad");
-  TNavigateButton& next = bench.Button(nbNext);
+  NavigatorButton& next = bench.Button(nbNext);
   auto* timer = next.findChild<QTimer*>();
   QTest::mousePress(&next, Qt::LeftButton);
   FireRepeat(next);  // the move posts "bad" first, which the database refuses
@@ -234,14 +234,14 @@ TEST(DBNavigator, FailureDuringHeldNextStopsTheRepeat) {
   EXPECT_FALSE(timer->isActive()) << "moving back over the button does not press it again";
   QTest::mouseRelease(&next, Qt::LeftButton);
   EXPECT_EQ(bench.errors.size(), 1) << "no click at the release";
-  EXPECT_EQ(bench.table.State(), TDataSetState::dsEdit);
+  EXPECT_EQ(bench.table.State(), DataSetState::dsEdit);
   EXPECT_EQ(bench.CurrentName(), "bad");
   EXPECT_EQ(bench.StoredNames(), QStringList({"a", "b", "c"}));
   EXPECT_TRUE(next.isEnabled()) << "the bar stays usable";
 }
 
 TEST(DBNavigator, KeyboardMovesTheFocusedButtonAndSpaceClicksIt) {
-  ControlsBench bench(kThreeNames);
+  ControlsWindow bench(kThreeNames);
   bench.Open();
   bench.navigator->setFocus();
   ASSERT_TRUE(bench.navigator->hasFocus());
@@ -260,13 +260,13 @@ TEST(DBNavigator, KeyboardMovesTheFocusedButtonAndSpaceClicksIt) {
   QTest::keyClick(bench.navigator, Qt::Key_Space);  // disabled while browsing: nothing
   QTest::keyClick(bench.navigator, Qt::Key_Down);
   EXPECT_TRUE(bench.navigator->hasFocus()) << "the bar keeps the arrow keys";
-  EXPECT_EQ(bench.table.State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(bench.table.State(), DataSetState::dsBrowse);
   EXPECT_EQ(bench.scrolls, 1);
   EXPECT_TRUE(bench.errors.isEmpty());
 }
 
 TEST(DBNavigator, ClickLeavesTheFocusWhereItWas) {
-  ControlsBench bench(kThreeNames);
+  ControlsWindow bench(kThreeNames);
   bench.Open();
   bench.edit->setFocus();
   bench.Click(nbNext);

@@ -7,36 +7,36 @@
 
 namespace {
 
-using enum TNavigateBtn;
-using enum TDataSetState;
+using enum NavigatorButtonKind;
+using enum DataSetState;
 
 struct EnablingRow {
   std::string name;
   bool active;
-  TDataSetState state;
+  DataSetState state;
   bool bof;
   bool eof;
   bool modifiable;
-  std::vector<TNavigateBtn> enabled;
+  std::vector<NavigatorButtonKind> enabled;
 };
 
 void PrintTo(const EnablingRow& row, std::ostream* out) { *out << row.name; }
 
-class EnabledNavigateButtonsTest : public ::testing::TestWithParam<EnablingRow> {};
+class EnabledNavigatorButtonsTest : public ::testing::TestWithParam<EnablingRow> {};
 
-TEST_P(EnabledNavigateButtonsTest, FollowsTableStateAndFlags) {
+TEST_P(EnabledNavigatorButtonsTest, FollowsTableStateAndFlags) {
   const EnablingRow& row = GetParam();
-  TNavigateButtonSet expected;
-  for (TNavigateBtn button : row.enabled) expected.set(static_cast<std::size_t>(button));
-  EXPECT_EQ(EnabledNavigateButtons(row.active, row.state, row.bof, row.eof, row.modifiable),
+  NavigatorButtonSet expected;
+  for (NavigatorButtonKind button : row.enabled) expected.set(static_cast<std::size_t>(button));
+  EXPECT_EQ(EnabledNavigatorButtons(row.active, row.state, row.bof, row.eof, row.modifiable),
             expected);
 }
 
-const std::vector<TNavigateBtn> kEditingButtons = {nbFirst,  nbPrior, nbNext,   nbLast,   nbInsert,
+const std::vector<NavigatorButtonKind> kEditingButtons = {nbFirst,  nbPrior, nbNext,   nbLast,   nbInsert,
                                                    nbDelete, nbPost,  nbCancel, nbRefresh};
 
 INSTANTIATE_TEST_SUITE_P(
-    Rows, EnabledNavigateButtonsTest,
+    Rows, EnabledNavigatorButtonsTest,
     ::testing::Values(
         EnablingRow{"closed", false, dsInactive, false, false, true, {}},
         EnablingRow{"closed_with_stale_flags", false, dsInactive, true, true, true, {}},

@@ -175,7 +175,7 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
   Database().Execute(QStringLiteral("UPDATE jpegpic SET PicName = 'theirs' WHERE PicName = 'r2'"));
   Cause(Case().fault);
   if (ServerGoesDown(Case().fault)) {
-    const TDataSetState state = table->State();
+    const DataSetState state = table->State();
     const QString name = CurrentName();
     try {
       RunStep(*table, QString::fromUtf8(Case().step));
@@ -191,7 +191,7 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
     BringServerBack();
   }
   RunStep(*table, QString::fromUtf8(Case().step));
-  EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(table->State(), DataSetState::dsBrowse);
   EXPECT_EQ(TableNames(), QString::fromUtf8(Case().tableAfter));
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(Case().storedAfter));
 }
@@ -324,8 +324,8 @@ TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
   EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0), DataSetMessages::kWriteOutcomeUnknown);
   EXPECT_NE(failure.section(QLatin1Char('\n'), 1), QString()) << "the driver's text follows";
   // The record as the user left it.
-  const TDataSetState states[] = {TDataSetState::dsEdit, TDataSetState::dsInsert,
-                                  TDataSetState::dsBrowse};
+  const DataSetState states[] = {DataSetState::dsEdit, DataSetState::dsInsert,
+                                  DataSetState::dsBrowse};
   EXPECT_EQ(table->State(), states[int(write)]);
   EXPECT_EQ(table->Modified(), write != Write::Delete);
   EXPECT_EQ(CurrentName(), write == Write::Delete ? QStringLiteral("r1") : QStringLiteral("mine"));

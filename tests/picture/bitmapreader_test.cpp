@@ -37,7 +37,7 @@ struct FormRow {
   const char* name;
   // Made by ImageMagick from the test's source picture when set, else byte by byte.
   const char* imageMagickOptions;
-  TBitmapFixtureForm form;
+  BitmapFixtureForm form;
   const QByteArray* stream = nullptr;  // the run-length stream of a compressed form
 };
 
@@ -76,26 +76,26 @@ TEST_P(BitmapReaderForm, DecodesAsImageMagickDoes) {
   EXPECT_EQ(RgbBytes(decoded), expected);
 }
 
-TBitmapFixtureForm Form(int headerSize, int bitCount, int compression = 0) {
-  TBitmapFixtureForm form;
+BitmapFixtureForm Form(int headerSize, int bitCount, int compression = 0) {
+  BitmapFixtureForm form;
   form.headerSize = headerSize;
   form.bitCount = bitCount;
   form.compression = compression;
   return form;
 }
 
-TBitmapFixtureForm TopDown(TBitmapFixtureForm form) {
+BitmapFixtureForm TopDown(BitmapFixtureForm form) {
   form.topDown = true;
   return form;
 }
 
-TBitmapFixtureForm Masks(TBitmapFixtureForm form, std::uint32_t red, std::uint32_t green,
+BitmapFixtureForm Masks(BitmapFixtureForm form, std::uint32_t red, std::uint32_t green,
                          std::uint32_t blue) {
   form.masks = {red, green, blue};
   return form;
 }
 
-TBitmapFixtureForm ColoursUsed(TBitmapFixtureForm form, int count) {
+BitmapFixtureForm ColoursUsed(BitmapFixtureForm form, int count) {
   form.coloursUsed = count;
   return form;
 }
@@ -145,12 +145,12 @@ QByteArray Patched(QByteArray file, int offset, std::uint32_t value, int size = 
 
 // A valid 13 x 7 file with 8 bits per pixel and the full colour table: pixels at 1078.
 QByteArray Palette8() {
-  const TBitmapFixtureForm form = Form(40, 8);
+  const BitmapFixtureForm form = Form(40, 8);
   return BitmapFixtureFile(form, kWidth, kHeight, BitmapFixtureRows(form, kWidth, kHeight));
 }
 
 QByteArray Masked16(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
-  const TBitmapFixtureForm form = Masks(Form(40, 16, 3), red, green, blue);
+  const BitmapFixtureForm form = Masks(Form(40, 16, 3), red, green, blue);
   return BitmapFixtureFile(form, kWidth, kHeight, BitmapFixtureRows(form, kWidth, kHeight));
 }
 
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureRow{"TwoPlanes", [] { return Patched(Palette8(), 26, 2, 2); }, &kNotValid},
         FailureRow{"CoreTwoPlanes",
                    [] {
-                     const TBitmapFixtureForm form = Form(12, 8);
+                     const BitmapFixtureForm form = Form(12, 8);
                      return Patched(BitmapFixtureFile(form, kWidth, kHeight,
                                                       BitmapFixtureRows(form, kWidth, kHeight)),
                                     22, 2, 2);
@@ -281,7 +281,7 @@ TEST(BitmapReaderMasks, WidenEveryFieldToTheFullRange) {
   for (const Case& c : {Case{{0x0F00, 0x00F0, 0x000F}, 16}, Case{{0x8000, 0x4000, 0x2000}, 16},
                         Case{{0x3FF00000, 0x000FFC00, 0x000003FF}, 32},
                         Case{{0xFFFF0000, 0x0000FF00, 0x000000FF}, 32}}) {
-    TBitmapFixtureForm form = Masks(Form(40, c.bitCount, 3), c.masks[0], c.masks[1], c.masks[2]);
+    BitmapFixtureForm form = Masks(Form(40, c.bitCount, 3), c.masks[0], c.masks[1], c.masks[2]);
     const std::uint32_t full = c.masks[0] | c.masks[1] | c.masks[2];
     QByteArray rows;
     for (const std::uint32_t pixel : {full, 0u, c.masks[1]})

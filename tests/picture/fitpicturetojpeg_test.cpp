@@ -18,7 +18,7 @@ constexpr int kQuality = 70;
 
 // A 24-bit bitmap file of one colour.
 QByteArray PlainBitmap(int width, int height, QRgb colour) {
-  TBitmapFixtureForm form;
+  BitmapFixtureForm form;
   const int stride = (width * 3 + 3) / 4 * 4;
   QByteArray rows(stride * height, '\0');
   for (int y = 0; y < height; ++y)
@@ -36,7 +36,7 @@ QString MakeSource(const QTemporaryDir& dir, const QString& fileName, const char
                    QSize size) {
   const QString path = dir.filePath(fileName);
   if (options == nullptr) {
-    TBitmapFixtureForm form;
+    BitmapFixtureForm form;
     EXPECT_TRUE(WriteFixtureFile(
         path, BitmapFixtureFile(form, size.width(), size.height(),
                                 BitmapFixtureRows(form, size.width(), size.height()))))
@@ -167,7 +167,7 @@ TEST(FitPictureToJpeg, ThinSourcesTakeExactlyTheirRows) {
 }
 
 TEST(FitPictureToJpeg, SourceOfTheBoxSizeFillsItPixelForPixel) {
-  TBitmapFixtureForm form;
+  BitmapFixtureForm form;
   const QByteArray file = BitmapFixtureFile(form, kBox, kBox, BitmapFixtureRows(form, kBox, kBox));
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("exact.bmp"));

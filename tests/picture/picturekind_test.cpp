@@ -7,7 +7,7 @@ namespace {
 struct KindRow {
   const char* name;
   const char* fileName;
-  TPictureKind kind;
+  PictureKind kind;
 };
 
 void PrintTo(const KindRow& row, std::ostream* out) { *out << row.name; }
@@ -20,20 +20,20 @@ TEST_P(PictureKindOfName, FollowsTheLastExtension) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, PictureKindOfName,
-    ::testing::Values(KindRow{"MixedCaseJpg", "photo.JpG", TPictureKind::Jpeg},
-                      KindRow{"LowerJpeg", "photo.jpeg", TPictureKind::Jpeg},
-                      KindRow{"UpperBmp", "scan.BMP", TPictureKind::Bitmap},
-                      KindRow{"TwoDots", "a.b.jpg", TPictureKind::Jpeg},
-                      KindRow{"InFolders", "/home/x.y/pics/scan.bmp", TPictureKind::Bitmap},
-                      KindRow{"Png", "photo.png", TPictureKind::None},
-                      KindRow{"Jpe", "photo.jpe", TPictureKind::None},
-                      KindRow{"NoDot", "readme", TPictureKind::None},
-                      KindRow{"EndsInDot", "name.", TPictureKind::None},
-                      KindRow{"DotInBackslashFolder", "C:\\old.pics\\scan", TPictureKind::None},
-                      KindRow{"DotInSlashFolder", "/old.pics/scan", TPictureKind::None},
-                      KindRow{"DotBeforeColon", "old.jpg:stream", TPictureKind::None},
-                      KindRow{"ExtensionOnly", ".jpg", TPictureKind::Jpeg},
-                      KindRow{"TrailingBlank", "photo.jpg ", TPictureKind::None}),
+    ::testing::Values(KindRow{"MixedCaseJpg", "photo.JpG", PictureKind::Jpeg},
+                      KindRow{"LowerJpeg", "photo.jpeg", PictureKind::Jpeg},
+                      KindRow{"UpperBmp", "scan.BMP", PictureKind::Bitmap},
+                      KindRow{"TwoDots", "a.b.jpg", PictureKind::Jpeg},
+                      KindRow{"InFolders", "/home/x.y/pics/scan.bmp", PictureKind::Bitmap},
+                      KindRow{"Png", "photo.png", PictureKind::None},
+                      KindRow{"Jpe", "photo.jpe", PictureKind::None},
+                      KindRow{"NoDot", "readme", PictureKind::None},
+                      KindRow{"EndsInDot", "name.", PictureKind::None},
+                      KindRow{"DotInBackslashFolder", "C:\\old.pics\\scan", PictureKind::None},
+                      KindRow{"DotInSlashFolder", "/old.pics/scan", PictureKind::None},
+                      KindRow{"DotBeforeColon", "old.jpg:stream", PictureKind::None},
+                      KindRow{"ExtensionOnly", ".jpg", PictureKind::Jpeg},
+                      KindRow{"TrailingBlank", "photo.jpg ", PictureKind::None}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

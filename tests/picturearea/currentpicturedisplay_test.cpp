@@ -168,12 +168,12 @@ TEST(PictureFileLoader, ChoosesTheGraphicByTheExtensionIgnoringCase) {
   QTemporaryDir folder;
   const QByteArray stored = StoredPicture(20, 10);
   for (const char* name : {"a.jpg", "b.JPEG", "c.Jpg"}) {
-    EXPECT_EQ(LoadPictureFile(WriteFile(folder.filePath(name), stored)).Width(), 20) << name;
+    EXPECT_EQ(ReadPictureFile(WriteFile(folder.filePath(name), stored)).Width(), 20) << name;
   }
   for (const auto& [name, extension] : {std::pair{"d.png", "png"}, {"e.bmp", "bmp"}, {"f", ""}}) {
     const QString path = WriteFile(folder.filePath(name), stored);
     try {
-      (void)LoadPictureFile(path);
+      (void)ReadPictureFile(path);
       ADD_FAILURE() << name << " loaded";
     } catch (const Exception& e) {
       EXPECT_EQ(e.Message(), QStringLiteral("Unknown picture file extension (.%1)").arg(extension));

@@ -39,7 +39,7 @@ class LoadPictureTest : public PictureTableTest {
   // Clicks the load button, choosing this path ("" cancels); the failure's text, if any.
   QString Load(const QString& path, const QString& filter = {}) {
     DialogAnswer answer(path, filter);
-    const QString failure = FailureOf([&] { LoadPicture(dialog, *table, image); });
+    const QString failure = FailureOf([&] { RunLoadPictureCommand(dialog, *table, image); });
     EXPECT_TRUE(answer.Shown());
     return failure;
   }
@@ -54,7 +54,7 @@ class LoadPictureTest : public PictureTableTest {
     return rows;
   }
 
-  [[nodiscard]] TField& Pic() { return table->FieldByName(QStringLiteral("Pic")); }
+  [[nodiscard]] Field& Pic() { return table->FieldByName(QStringLiteral("Pic")); }
 
   QTemporaryDir files;
   QString jpeg;
@@ -69,7 +69,7 @@ TEST_P(LoadCommand, CancelChangesNothing) {
   AddRecords(1);
   table->Open();
   EXPECT_EQ(Load(QString()), "");
-  EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(table->State(), DataSetState::dsBrowse);
   EXPECT_FALSE(table->Modified());
   EXPECT_EQ(image.Graphic(), nullptr);
 }
@@ -78,7 +78,7 @@ TEST_P(LoadCommand, EmptyTableGetsANewRecordWithThePictureAndNoName) {
   if (IsSkipped()) return;
   table->Open();
   EXPECT_EQ(Load(jpeg), "");
-  EXPECT_EQ(table->State(), TDataSetState::dsInsert);
+  EXPECT_EQ(table->State(), DataSetState::dsInsert);
   ASSERT_NE(image.Graphic(), nullptr);
   EXPECT_EQ(image.Graphic()->Bitmap().size(), QSize(300, 300));
   table->Post();
@@ -94,7 +94,7 @@ TEST_P(LoadCommand, NameTypedThenPictureLoadedArePostedTogether) {
   table->Open();
   RunAll(*table, "Edit Name=Harbour");
   EXPECT_EQ(Load(bitmap), "");
-  EXPECT_EQ(table->State(), TDataSetState::dsEdit);
+  EXPECT_EQ(table->State(), DataSetState::dsEdit);
   table->Post();
   const auto rows = StoredRows();
   ASSERT_EQ(rows.size(), 1u);
@@ -186,7 +186,7 @@ TEST_P(FailedLoad, KeepsTheFieldsBytes) {
   ReportedErrors errors;
   EXPECT_EQ(Load(path, QString::fromLatin1(row.filter)),
             QString::fromLatin1(row.failure).arg(path));
-  EXPECT_EQ(table->State(), TDataSetState::dsEdit);
+  EXPECT_EQ(table->State(), DataSetState::dsEdit);
   EXPECT_EQ(Pic().AsBytes(), stored);
   EXPECT_FALSE(table->Modified());
   ASSERT_EQ(image.Graphic() != nullptr, true);
