@@ -1,4 +1,5 @@
 #include "picturekind.h"
+#include "qtprinters.h"
 
 #include <gtest/gtest.h>
 
@@ -18,22 +19,24 @@ TEST_P(PictureKindOfName, FollowsTheLastExtension) {
   EXPECT_EQ(PictureKindOf(QString::fromUtf8(GetParam().fileName)), GetParam().kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, PictureKindOfName,
-    ::testing::Values(KindRow{"MixedCaseJpg", "photo.JpG", PictureKind::Jpeg},
-                      KindRow{"LowerJpeg", "photo.jpeg", PictureKind::Jpeg},
-                      KindRow{"UpperBmp", "scan.BMP", PictureKind::Bitmap},
-                      KindRow{"TwoDots", "a.b.jpg", PictureKind::Jpeg},
-                      KindRow{"InFolders", "/home/x.y/pics/scan.bmp", PictureKind::Bitmap},
-                      KindRow{"Png", "photo.png", PictureKind::None},
-                      KindRow{"Jpe", "photo.jpe", PictureKind::None},
-                      KindRow{"NoDot", "readme", PictureKind::None},
-                      KindRow{"EndsInDot", "name.", PictureKind::None},
-                      KindRow{"DotInBackslashFolder", "C:\\old.pics\\scan", PictureKind::None},
-                      KindRow{"DotInSlashFolder", "/old.pics/scan", PictureKind::None},
-                      KindRow{"DotBeforeColon", "old.jpg:stream", PictureKind::None},
-                      KindRow{"ExtensionOnly", ".jpg", PictureKind::Jpeg},
-                      KindRow{"TrailingBlank", "photo.jpg ", PictureKind::None}),
-    [](const auto& info) { return std::string(info.param.name); });
+const KindRow kPictureKindOfNameRows[] = {
+    {"MixedCaseJpg", "photo.JpG", PictureKind::Jpeg},
+    {"LowerJpeg", "photo.jpeg", PictureKind::Jpeg},
+    {"UpperBmp", "scan.BMP", PictureKind::Bitmap},
+    {"TwoDots", "a.b.jpg", PictureKind::Jpeg},
+    {"InFolders", "/home/x.y/pics/scan.bmp", PictureKind::Bitmap},
+    {"Png", "photo.png", PictureKind::None},
+    {"Jpe", "photo.jpe", PictureKind::None},
+    {"NoDot", "readme", PictureKind::None},
+    {"EndsInDot", "name.", PictureKind::None},
+    {"DotInBackslashFolder", "C:\\old.pics\\scan", PictureKind::None},
+    {"DotInSlashFolder", "/old.pics/scan", PictureKind::None},
+    {"DotBeforeColon", "old.jpg:stream", PictureKind::None},
+    {"ExtensionOnly", ".jpg", PictureKind::Jpeg},
+    {"TrailingBlank", "photo.jpg ", PictureKind::None},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, PictureKindOfName, ::testing::ValuesIn(kPictureKindOfNameRows),
+                         RowName());
 
 }  // namespace

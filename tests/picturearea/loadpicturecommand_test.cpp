@@ -65,7 +65,6 @@ class LoadPictureTest : public PictureTableTest {
 class LoadCommand : public LoadPictureTest {};
 
 TEST_P(LoadCommand, CancelChangesNothing) {
-  if (IsSkipped()) return;
   AddRecords(1);
   table->Open();
   EXPECT_EQ(Load(QString()), "");
@@ -75,7 +74,6 @@ TEST_P(LoadCommand, CancelChangesNothing) {
 }
 
 TEST_P(LoadCommand, EmptyTableGetsANewRecordWithThePictureAndNoName) {
-  if (IsSkipped()) return;
   table->Open();
   EXPECT_EQ(Load(jpeg), "");
   EXPECT_EQ(table->State(), DataSetState::dsInsert);
@@ -89,7 +87,6 @@ TEST_P(LoadCommand, EmptyTableGetsANewRecordWithThePictureAndNoName) {
 }
 
 TEST_P(LoadCommand, NameTypedThenPictureLoadedArePostedTogether) {
-  if (IsSkipped()) return;
   AddRecords(1);
   table->Open();
   RunAll(*table, "Edit Name=Harbour");
@@ -103,7 +100,6 @@ TEST_P(LoadCommand, NameTypedThenPictureLoadedArePostedTogether) {
 }
 
 TEST_P(LoadCommand, TwoLoadsInARowStoreTheLastOne) {
-  if (IsSkipped()) return;
   AddRecords(1);
   table->Open();
   EXPECT_EQ(Load(jpeg), "");
@@ -116,7 +112,6 @@ TEST_P(LoadCommand, TwoLoadsInARowStoreTheLastOne) {
 }
 
 TEST_P(LoadCommand, CancelledEditKeepsTheRowAndTheAreaKeepsTheLoadedPicture) {
-  if (IsSkipped()) return;
   const QByteArray stored = StoredPicture(50, 40);
   AddRecord(QStringLiteral("r1"), stored);
   table->Open();
@@ -128,7 +123,6 @@ TEST_P(LoadCommand, CancelledEditKeepsTheRowAndTheAreaKeepsTheLoadedPicture) {
 }
 
 TEST_P(LoadCommand, ClosedTableFailsAfterTheDialog) {
-  if (IsSkipped()) return;
   EXPECT_EQ(Load(jpeg), "ADOTAble1: Cannot perform this operation on a closed dataset");
   EXPECT_EQ(image.Graphic(), nullptr);
 }
@@ -175,7 +169,6 @@ const FailedLoadCase kFailedLoads[] = {
 class FailedLoad : public LoadPictureTest {};
 
 TEST_P(FailedLoad, KeepsTheFieldsBytes) {
-  if (IsSkipped()) return;
   const FailedLoadCase& row = kFailedLoads[GetParam().row];
   const QByteArray stored = StoredPicture(50, 40);
   AddRecord(QStringLiteral("r1"), stored);
