@@ -16,7 +16,7 @@ constexpr int kStoredQuality = 70;
 // Loading a file through the picture fitting into the 300x300 box, without the encode.
 void FitJpeg(benchmark::State& state) {
   const QString path = BenchInputs::Instance().Jpeg(static_cast<int>(state.range(0)),
-                                                     static_cast<int>(state.range(1)));
+                                                    static_cast<int>(state.range(1)));
   for (auto _ : state) {
     TJPEGImage fitted = FitPictureToJpeg(path, kBox, kBox, kStoredQuality);
     benchmark::DoNotOptimize(fitted.Bitmap().constBits());

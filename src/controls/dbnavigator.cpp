@@ -25,7 +25,8 @@ TDBNavigator::TDBNavigator(QWidget* parent)
   setFocusPolicy(Qt::NoFocus);
   for (NavigatorButtonKind kind : kNavigatorButtonKinds) {
     auto* button = new NavigatorButton(kind, this);
-    button->SetRepeating(kind == NavigatorButtonKind::nbPrior || kind == NavigatorButtonKind::nbNext);
+    button->SetRepeating(kind == NavigatorButtonKind::nbPrior ||
+                         kind == NavigatorButtonKind::nbNext);
     connect(button, &QAbstractButton::clicked, this,
             [this, kind] { Guarded([this, kind] { BtnClick(kind); }); });
     connect(button, &NavigatorButton::Repeated, this, [this, button] { OnRepeated(button); });
@@ -121,7 +122,7 @@ void TDBNavigator::UpdateButtons() {
   const bool active = table != nullptr && table->Active();
   const NavigatorButtonSet enabled =
       active ? EnabledNavigatorButtons(true, table->State(), table->Bof(), table->Eof(),
-                                      table->CanModify())
+                                       table->CanModify())
              : NavigatorButtonSet();
   for (int i = 0; i < kNavigatorButtonCount; ++i) buttons_[i]->setEnabled(enabled.test(i));
 }

@@ -27,7 +27,7 @@ QString NavigatorButtonHint(NavigatorButtonKind button) {
 }
 
 NavigatorButtonSet EnabledNavigatorButtons(bool active, DataSetState state, bool bof, bool eof,
-                                          bool modifiable) {
+                                           bool modifiable) {
   NavigatorButtonSet enabled;
   if (!active) return enabled;
   const bool editing = IsEditing(state);

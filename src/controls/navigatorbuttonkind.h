@@ -24,9 +24,10 @@ enum class NavigatorButtonKind {
 inline constexpr int kNavigatorButtonCount = 10;
 
 inline constexpr std::array<NavigatorButtonKind, kNavigatorButtonCount> kNavigatorButtonKinds = {
-    NavigatorButtonKind::nbFirst,  NavigatorButtonKind::nbPrior,   NavigatorButtonKind::nbNext, NavigatorButtonKind::nbLast,
-    NavigatorButtonKind::nbInsert, NavigatorButtonKind::nbDelete,  NavigatorButtonKind::nbEdit, NavigatorButtonKind::nbPost,
-    NavigatorButtonKind::nbCancel, NavigatorButtonKind::nbRefresh,
+    NavigatorButtonKind::nbFirst,   NavigatorButtonKind::nbPrior,  NavigatorButtonKind::nbNext,
+    NavigatorButtonKind::nbLast,    NavigatorButtonKind::nbInsert, NavigatorButtonKind::nbDelete,
+    NavigatorButtonKind::nbEdit,    NavigatorButtonKind::nbPost,   NavigatorButtonKind::nbCancel,
+    NavigatorButtonKind::nbRefresh,
 };
 
 // One bit per button, indexed by the button's position.
@@ -37,4 +38,4 @@ using NavigatorButtonSet = std::bitset<kNavigatorButtonCount>;
 
 // What the table allows from each button: the only rule that sets the buttons' enabled state.
 [[nodiscard]] NavigatorButtonSet EnabledNavigatorButtons(bool active, DataSetState state, bool bof,
-                                                        bool eof, bool modifiable);
+                                                         bool eof, bool modifiable);

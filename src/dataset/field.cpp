@@ -2,8 +2,7 @@
 
 #include "adoquery.h"
 
-Field::Field(TADOQuery& dataSet, int index, QString name, FieldKind kind, int size,
-               bool readOnly)
+Field::Field(TADOQuery& dataSet, int index, QString name, FieldKind kind, int size, bool readOnly)
     : dataSet_(&dataSet),
       index_(index),
       name_(std::move(name)),

@@ -52,8 +52,7 @@ void DecodeIndexedRow(const BitmapHeader& header, const std::uint8_t* source,
   }
 }
 
-void DecodeMaskedRow(const BitmapHeader& header, const std::uint8_t* source,
-                     std::uint8_t* target) {
+void DecodeMaskedRow(const BitmapHeader& header, const std::uint8_t* source, std::uint8_t* target) {
   const MaskChannel red(header.masks[0]);
   const MaskChannel green(header.masks[1]);
   const MaskChannel blue(header.masks[2]);

@@ -59,7 +59,10 @@ struct Outcome {
 
 using enum Outcome::Text;
 using enum DataSetState;
+const Outcome kEdits = {dsEdit, Changed, false, 0};
+const Outcome kInserts = {dsInsert, Unchecked, false, 1};  // the new record's text: not checked
 const Outcome kRefused = {dsBrowse, Kept, true, 0};
+const Outcome kClosed = {dsInactive, Kept, true, 0};
 
 struct TableRow {
   std::string name;
@@ -137,44 +140,24 @@ const ChangeRow kChanges[] = {
      "", true},
 };
 
+// The picture table as a view the database cannot update, and with PicName computed.
+const QString kViewSchema = QStringLiteral(
+    "create table pictures (id integer primary key autoincrement, "
+    "PicName varchar(50), Pic longvarbinary);"
+    "insert into pictures (PicName) values ('Harbour');"
+    "create view jpegpic as select * from pictures");
+const QString kGeneratedNameSchema = QStringLiteral(
+    "create table jpegpic (id integer primary key autoincrement, "
+    "Title varchar(50), PicName varchar(50) generated always as (Title), "
+    "Pic longvarbinary);"
+    "insert into jpegpic (Title) values ('Harbour')");
+
 const TableRow kTables[] = {
-    {"browsing",
-     kTwoNames,
-     ControlsWindow::kProjectSchema,
-     true,
-     {dsEdit, Changed, false, 0},
-     {dsEdit, Changed, false, 0}},
-    // The new record's text is whatever the change left in the emptied box.
-    {"empty_table",
-     {},
-     ControlsWindow::kProjectSchema,
-     true,
-     {dsInsert, Unchecked, false, 1},
-     kRefused},
-    {"closed",
-     kTwoNames,
-     ControlsWindow::kProjectSchema,
-     false,
-     {dsInactive, Kept, true, 0},
-     {dsInactive, Kept, true, 0}},
-    {"read_only_table",
-     {},
-     "create table pictures (id integer primary key autoincrement, "
-     "PicName varchar(50), Pic longvarbinary);"
-     "insert into pictures (PicName) values ('Harbour');"
-     "create view jpegpic as select * from pictures",
-     true,
-     kRefused,
-     kRefused},
-    {"read_only_field",
-     {},
-     "create table jpegpic (id integer primary key autoincrement, "
-     "Title varchar(50), PicName varchar(50) generated always as (Title), "
-     "Pic longvarbinary);"
-     "insert into jpegpic (Title) values ('Harbour')",
-     true,
-     kRefused,
-     kRefused},
+    {"browsing", kTwoNames, ControlsWindow::kProjectSchema, true, kEdits, kEdits},
+    {"empty_table", {}, ControlsWindow::kProjectSchema, true, kInserts, kRefused},
+    {"closed", kTwoNames, ControlsWindow::kProjectSchema, false, kClosed, kClosed},
+    {"read_only_table", {}, kViewSchema, true, kRefused, kRefused},
+    {"read_only_field", {}, kGeneratedNameSchema, true, kRefused, kRefused},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, ChangesAskForEditing,

@@ -32,8 +32,7 @@ const FitRow kFitRectangleIn300BoxRows[] = {
     {"Landscape640x480", 640, 480, 0, 37, 300, 262},
     {"Portrait480x640", 480, 640, 37, 0, 262, 300},
     {"Enlarged150x100", 150, 100, 0, 50, 300, 250},
-    // 22.5 rounds to the even 22.
-    {"HalfGoesToEven40x3", 40, 3, 0, 139, 300, 161},
+    {"HalfGoesToEven40x3", 40, 3, 0, 139, 300, 161},  // 22.5 rounds to the even 22
     // The factor is the double just above 5/6, so 3 x f is above 2.5.
     {"FactorAboveFiveSixths360x3", 360, 3, 0, 148, 300, 151},
     {"NothingDrawn100000x1", 100000, 1, 0, 150, 300, 150},
