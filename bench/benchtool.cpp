@@ -64,8 +64,8 @@ void DrawCurrent(TADOQuery& table, QImage& area) {
 int WalkTable() {
   using Clock = std::chrono::steady_clock;
   TADOQuery table(QStringLiteral("ADOTAble1"));
-  table.SetSQL(QString::fromLatin1(TBenchTable::kSql));
-  table.SetConnectionString(TBenchTable::ConnectionStringOf(QStringLiteral("mysql_test")));
+  table.SetSQL(QString::fromLatin1(BenchTable::kSql));
+  table.SetConnectionString(BenchTable::ConnectionStringOf(QStringLiteral("mysql_test")));
   QImage area(kBox, kBox, QImage::Format_RGB32);
   table.AfterScroll = [&area](TADOQuery& sender) { DrawCurrent(sender, area); };
   table.Open();
