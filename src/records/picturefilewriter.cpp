@@ -19,8 +19,10 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
   // refuses new files would break the promise, so that fallback stays off.
   QSaveFile file(path);
   file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) CannotCreate(path, file);
-  if (file.write(bytes) != bytes.size()) {
+  // Unbuffered, a failing write (a full disk) shows at the write itself; a buffered one may
+  // fail at the flush on commit, after which the part written would still be renamed.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) CannotCreate(path, file);
+  if (file.write(bytes) != bytes.size() || !file.flush()) {
     file.cancelWriting();
     CannotCreate(path, file);
   }

@@ -1,11 +1,11 @@
 #include "pictureimport.h"
 
-#include <QCollator>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
@@ -60,13 +60,36 @@ QString MessageOf(const std::exception_ptr& error) {
   }
 }
 
-// File managers list "img2" before "img10", whatever the case.
+// As file managers list names: runs of digits by their number ("img2" before "img10"),
+// letters without regard to case. The locale's collator does not know numbers everywhere.
+bool NameBefore(const QString& a, const QString& b) {
+  qsizetype i = 0;
+  qsizetype j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i].isDigit() && b[j].isDigit()) {
+      const qsizetype startA = i;
+      const qsizetype startB = j;
+      while (i < a.size() && a[i].isDigit()) ++i;
+      while (j < b.size() && b[j].isDigit()) ++j;
+      // Leading zeros do not count; a longer run is the larger number.
+      const QString numberA = a.mid(startA, i - startA).remove(QRegularExpression("^0+"));
+      const QString numberB = b.mid(startB, j - startB).remove(QRegularExpression("^0+"));
+      if (numberA.size() != numberB.size()) return numberA.size() < numberB.size();
+      if (const int order = numberA.compare(numberB); order != 0) return order < 0;
+      continue;
+    }
+    const QChar charA = a[i].toCaseFolded();
+    const QChar charB = b[j].toCaseFolded();
+    if (charA != charB) return charA < charB;
+    ++i;
+    ++j;
+  }
+  return a.size() - i < b.size() - j;
+}
+
 QStringList InNameOrder(QStringList files) {
-  QCollator collator;
-  collator.setNumericMode(true);
-  collator.setCaseSensitivity(Qt::CaseInsensitive);
-  std::stable_sort(files.begin(), files.end(), [&](const QString& a, const QString& b) {
-    return collator.compare(QFileInfo(a).fileName(), QFileInfo(b).fileName()) < 0;
+  std::stable_sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+    return NameBefore(QFileInfo(a).fileName(), QFileInfo(b).fileName());
   });
   return files;
 }
