@@ -1,9 +1,0 @@
-#pragma once
-
-#include <QImage>
-
-#include "navigatebtn.h"
-
-// The small picture on a navigator button, drawn pixel by pixel so that it stays crisp at 1x:
-// dark on a transparent ground while enabled, an embossed grey outline while disabled.
-[[nodiscard]] QImage NavigateGlyph(TNavigateBtn button, bool enabled);

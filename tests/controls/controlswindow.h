@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <memory>
+
+#include "adoquery.h"
+#include "datasource.h"
+#include "dbedit.h"
+#include "dbnavigator.h"
+#include "exceptionsink.h"
+#include "navigatorbuttonkind.h"
+#include "navigatorbutton.h"
+#include "testdatabase.h"
+
+// The two data-aware controls of the main window over a real picture table, laid out as the
+// window does, with a focusable stand-in for the load button. Counts AfterScroll and keeps
+// every message that reached the error box.
+class ControlsBench {
+ public:
+  // The project's picture table, or one made by the given SQL statements (split at ";").
+  static inline const QString kProjectSchema;
+
+  // Creates "jpegpic" on a fresh SQLite database and fills in the named records.
+  explicit ControlsBench(const QStringList& names = {}, const QString& schema = kProjectSchema);
+  ~ControlsBench();
+
+  void Open();
+  [[nodiscard]] TNavigateButton& Button(TNavigateBtn button) const;
+  void Click(TNavigateBtn button);
+  [[nodiscard]] QString CurrentName();      // the table's current PicName
+  [[nodiscard]] QStringList StoredNames();  // the database's names, in row order
+
+  TestDatabase database{TestEngine::SQLite};
+  TADOQuery table{QStringLiteral("ADOTAble1")};
+  TDataSource source;
+  QWidget window;
+  TDBNavigator* navigator;
+  TDBEdit* edit;
+  QPushButton* load;
+  int scrolls = 0;
+  QStringList errors;
+
+ private:
+  ExceptionSink previousSink_;
+};
+
+// How the next delete confirmation is answered, and what it looked like.
+struct ConfirmationSeen {
+  bool shown = false;
+  QString title;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString defaultButton;
+  QString escapeButton;
+  QStringList buttons;
+};
+
+enum class ConfirmAnswer { Ok, Cancel, Escape, Close };
+
+// Arms a zero timer that answers the modal box opened next; the result is filled in then.
+std::shared_ptr<ConfirmationSeen> AnswerNextConfirmation(ConfirmAnswer answer);

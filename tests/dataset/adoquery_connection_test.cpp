@@ -1,0 +1,369 @@
+// Database faults under an open table, on a MariaDB server of the test's own: a lost connection
+// shows first at the next write (moves stay on the copy), which opens a new connection when
+// nothing was sent yet; a write whose connection died after it was sent is never sent again.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <map>
+#include <optional>
+#include <thread>
+
+#include "datasetmessages.h"
+#include "field.h"
+#include "odbcconnection.h"
+#include "odbcerror.h"
+#include "odbcstatement.h"
+#include "privatemariadbserver.h"
+#include "tableconnection.h"
+#include "tabletest.h"
+
+namespace {
+
+enum class Fault {
+  ConnectionKilled,  // the server ends the table's connection (KILL CONNECTION)
+  IdleTimeOut,       // the server drops the idle connection after wait_timeout
+  ServerKilled,      // the server process dies (SIGKILL) and comes back later
+  ServerStopped,     // the server shuts down and comes back later
+  // The server takes no statement over max_allowed_packet and drops the connection while the
+  // client is still sending it.
+  PacketTooLarge,
+};
+
+// Whether the server is down until the test starts it again.
+bool ServerGoesDown(Fault fault) {
+  return fault == Fault::ServerKilled || fault == Fault::ServerStopped;
+}
+
+// A table on a private MariaDB server that the test may kill and restart.
+class TableOnOwnServer : public TableTest {
+ protected:
+  void SetUp() override {
+    if (!TestDatabase::Unavailable(TestEngine::MariaDB).isEmpty()) {
+      GTEST_SKIP() << TestDatabase::Unavailable(TestEngine::MariaDB).toStdString();
+    }
+    server.emplace();
+    TableTest::SetUp();
+  }
+  void TearDown() override {
+    TableTest::TearDown();
+    server.reset();
+  }
+
+  // The server's ids of the connections on the test database other than the test's own.
+  std::vector<qint64> OtherConnections() {
+    std::vector<qint64> ids;
+    for (const auto& row : Database().Query(
+             QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = DATABASE() "
+                            "AND ID <> CONNECTION_ID()"))) {
+      ids.push_back(row.at(0).toLongLong());
+    }
+    return ids;
+  }
+
+  void KillTableConnection() {
+    const std::vector<qint64> ids = OtherConnections();
+    ASSERT_EQ(ids.size(), 1u);
+    Database().Execute(QStringLiteral("KILL CONNECTION %1").arg(ids[0]));
+  }
+
+  // Before the table opens, for the connections made from now on (the test's own connection
+  // keeps what it had): a short idle time-out, or a packet limit below the picture's size.
+  void PrepareFor(Fault fault) {
+    if (fault == Fault::IdleTimeOut)
+      Database().Execute(QStringLiteral("SET GLOBAL wait_timeout = 1"));
+    if (fault == Fault::PacketTooLarge) {
+      Database().Execute(QStringLiteral("SET GLOBAL max_allowed_packet = 1048576"));
+    }
+  }
+
+  void Cause(Fault fault) {
+    switch (fault) {
+      case Fault::ConnectionKilled:
+        KillTableConnection();
+        break;
+      case Fault::IdleTimeOut: {
+        QElapsedTimer waited;
+        waited.start();
+        while (!OtherConnections().empty() && waited.elapsed() < 30000) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        ASSERT_TRUE(OtherConnections().empty()) << "the server kept the idle connection";
+        break;
+      }
+      case Fault::ServerKilled:
+        server->Kill();
+        break;
+      case Fault::ServerStopped:
+        server->Stop();
+        break;
+      case Fault::PacketTooLarge:
+        break;  // the write itself meets it
+    }
+  }
+
+  void BringServerBack() {
+    server->Kill();  // tidies up after a crash caused from another thread
+    server->Restart();
+    Database().Disconnect();
+  }
+
+  // The names in the table's copy, first to last (moves only; the table is in browse state).
+  QString TableNames() {
+    QStringList names;
+    for (table->First(); !table->Eof(); table->Next()) names.push_back(CurrentName());
+    return names.join(QLatin1Char(' '));
+  }
+
+  std::optional<PrivateMariaDbServer> server;
+};
+
+template <class Cases>
+std::vector<EngineRow> OnMariaDb(const Cases& cases) {
+  std::vector<EngineRow> runs;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    runs.push_back({TestEngine::MariaDB, i, cases[i].name});
+  }
+  return runs;
+}
+
+struct LostConnectionCase {
+  const char* name;
+  Fault fault;
+  const char* before;       // steps before the fault
+  const char* step;         // the step that meets it
+  const char* tableAfter;   // the table's names once the step succeeded
+  const char* storedAfter;  // the stored names, in id order
+};
+
+// Another client renames r2 to "theirs" before each fault; the table sees it only on Refresh.
+const LostConnectionCase kLostConnectionCases[] = {
+    {"ConnectionKilledThenPost", Fault::ConnectionKilled, "Edit Name=mine", "Post", "mine r2",
+     "mine theirs"},
+    {"IdleTimeOutThenPost", Fault::IdleTimeOut, "Edit Name=mine", "Post", "mine r2", "mine theirs"},
+    {"ServerKilledThenPost", Fault::ServerKilled, "Edit Name=mine", "Post", "mine r2",
+     "mine theirs"},
+    {"ServerStoppedThenPost", Fault::ServerStopped, "Edit Name=mine", "Post", "mine r2",
+     "mine theirs"},
+    {"ServerKilledThenPostOfInsert", Fault::ServerKilled, "Insert Name=mine", "Post", "mine r1 r2",
+     "r1 theirs mine"},
+    {"ServerKilledThenNextPosts", Fault::ServerKilled, "Edit Name=mine", "Next", "mine r2",
+     "mine theirs"},
+    {"ConnectionKilledThenDelete", Fault::ConnectionKilled, "", "Delete", "r2", "theirs"},
+    {"ServerKilledThenDelete", Fault::ServerKilled, "", "Delete", "r2", "theirs"},
+    {"ConnectionKilledThenRefresh", Fault::ConnectionKilled, "", "Refresh", "r1 theirs",
+     "r1 theirs"},
+    {"IdleTimeOutThenRefresh", Fault::IdleTimeOut, "", "Refresh", "r1 theirs", "r1 theirs"},
+    {"ServerKilledThenRefresh", Fault::ServerKilled, "", "Refresh", "r1 theirs", "r1 theirs"},
+};
+
+class TableAfterLostConnection : public TableOnOwnServer {
+ protected:
+  [[nodiscard]] const LostConnectionCase& Case() const {
+    return kLostConnectionCases[GetParam().row];
+  }
+};
+
+// Nothing was sent on the lost connection, so the step runs on a new one: at once when the
+// server is still there, else after the driver's error and the server's return.
+TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
+  AddRecords(2);
+  PrepareFor(Case().fault);
+  table->Open();
+  RunAll(*table, Case().before);
+  Database().Execute(QStringLiteral("UPDATE jpegpic SET PicName = 'theirs' WHERE PicName = 'r2'"));
+  Cause(Case().fault);
+  if (ServerGoesDown(Case().fault)) {
+    const TDataSetState state = table->State();
+    const QString name = CurrentName();
+    try {
+      RunStep(*table, QString::fromUtf8(Case().step));
+      ADD_FAILURE() << "the step succeeded without a server";
+    } catch (const EOdbcError& error) {
+      EXPECT_FALSE(error.Message().startsWith(DataSetMessages::kWriteOutcomeUnknown))
+          << "nothing was sent, so the driver's own error is the one to show";
+      EXPECT_FALSE(error.SqlState().isEmpty());
+    }
+    EXPECT_EQ(table->State(), state);
+    EXPECT_EQ(CurrentName(), name);
+    EXPECT_EQ(table->RecordCount(), 2);
+    BringServerBack();
+  }
+  RunStep(*table, QString::fromUtf8(Case().step));
+  EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(TableNames(), QString::fromUtf8(Case().tableAfter));
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(Case().storedAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(MariaDB, TableAfterLostConnection,
+                         ::testing::ValuesIn(OnMariaDb(kLostConnectionCases)), EngineRowName);
+
+// The MySQL driver's own reconnect would put a new session under the statements of a write
+// begun in the old one (a commit on the new session stores nothing, yet succeeds): the
+// table's connection turns it off even where the data source asks for it.
+using DriverReconnect = TableOnOwnServer;
+
+TEST_P(DriverReconnect, IsOffWhereTheDataSourceAsksForIt) {
+  TableConnection connection(QStringLiteral("Provider=MSDASQL.1;Data Source=") +
+                             TestDatabase::kDriverReconnectDataSource);
+  KillTableConnection();
+  EXPECT_FALSE(connection.Connection().Alive()) << "the driver replaced the lost connection";
+}
+
+struct NamedRow {
+  const char* name;
+};
+const NamedRow kDataSourceOption[] = {{"OptionInDataSource"}};
+
+INSTANTIATE_TEST_SUITE_P(MariaDB, DriverReconnect,
+                         ::testing::ValuesIn(OnMariaDb(kDataSourceOption)), EngineRowName);
+
+enum class Write { Update, Insert, Delete };
+
+struct WriteInFlightCase {
+  const char* name;
+  Fault fault;  // ConnectionKilled, ServerKilled or PacketTooLarge
+  Write write;  // of "mine" with its picture over r1, as a new record, or deleting r1
+  qsizetype pictureBytes;
+};
+
+const WriteInFlightCase kWriteInFlightCases[] = {
+    {"UpdateConnectionKilled", Fault::ConnectionKilled, Write::Update, 1000},
+    {"UpdateServerKilled", Fault::ServerKilled, Write::Update, 1000},
+    {"InsertConnectionKilled", Fault::ConnectionKilled, Write::Insert, 1000},
+    {"InsertServerKilled", Fault::ServerKilled, Write::Insert, 1000},
+    {"DeleteConnectionKilled", Fault::ConnectionKilled, Write::Delete, 1000},
+    {"LargePictureServerKilled", Fault::ServerKilled, Write::Update, 8 * 1024 * 1024},
+    {"LargePictureCutOffWhileSent", Fault::PacketTooLarge, Write::Update, 8 * 1024 * 1024},
+};
+
+QByteArray Picture(qsizetype size, int seed) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  for (qsizetype i = 0; i < size; ++i) bytes[i] = char((i * 31 + seed + i / 4093) % 256);
+  return bytes;
+}
+
+class TableLosingWriteInFlight : public TableOnOwnServer {
+ protected:
+  [[nodiscard]] const WriteInFlightCase& Case() const {
+    return kWriteInFlightCases[GetParam().row];
+  }
+
+  static constexpr const char* kEvents[] = {"INSERT", "UPDATE", "DELETE"};
+
+  // Every write the table sends counts itself in a table outside any transaction, then waits
+  // there: the fault strikes while the server holds the statement.
+  void HoldWrites() {
+    Database().Execute(QStringLiteral("CREATE TABLE attempts (n int) ENGINE=MyISAM"));
+    Database().Execute(QStringLiteral("INSERT INTO attempts VALUES (0)"));
+    for (const char* event : kEvents) {
+      Database().Execute(QStringLiteral("CREATE TRIGGER hold_%1 BEFORE %1 ON jpegpic FOR EACH ROW "
+                                        "BEGIN UPDATE attempts SET n = n + 1; DO SLEEP(60); END")
+                             .arg(QLatin1String(event)));
+    }
+  }
+
+  [[nodiscard]] qint64 Attempts() {
+    return Database().Query(QStringLiteral("SELECT n FROM attempts")).at(0).at(0).toLongLong();
+  }
+
+  // From another thread: waits for the write to arrive, then causes the fault.
+  void FaultOnArrival(Fault fault) {
+    OdbcConnection watcher(QStringLiteral("DSN=mysql_test"));
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 30000) {
+      OdbcStatement statement(watcher);
+      // The count is not to be read here: the held write keeps its table locked.
+      statement.Execute(
+          QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = DATABASE() "
+                         "AND STATE = 'User sleep' AND ID <> CONNECTION_ID()"));
+      if (statement.Fetch()) {
+        const qint64 id = statement.Value(1, OdbcValueType::Integer).toLongLong();
+        statement.CloseCursor();
+        if (fault == Fault::ServerKilled) {
+          server->Crash();
+        } else {
+          OdbcStatement(watcher).Execute(QStringLiteral("KILL CONNECTION %1").arg(id));
+        }
+        faulted = true;
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+
+  std::atomic<bool> faulted = false;
+};
+
+// The change may or may not be stored: the user hears that, keeps the values, and finds the
+// database holding one whole version of the row, the change sent once at most.
+TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
+  AddRecords(2);
+  const QByteArray old = Picture(Case().pictureBytes, 1);
+  const QByteArray mine = Picture(Case().pictureBytes, 2);
+  Database().Execute(QStringLiteral("UPDATE jpegpic SET Pic = ? WHERE PicName = 'r1'"), {old});
+  PrepareFor(Case().fault);
+  table->Open();
+  const Write write = Case().write;
+  if (write != Write::Delete) {
+    RunStep(*table, write == Write::Update ? QStringLiteral("Edit") : QStringLiteral("Insert"));
+    RunStep(*table, QStringLiteral("Name=mine"));
+    table->FieldByName(QStringLiteral("Pic")).SetAsBytes(mine);
+  }
+  HoldWrites();
+  const bool held = Case().fault != Fault::PacketTooLarge;
+  std::thread faulter([this, held] {
+    if (held) FaultOnArrival(Case().fault);
+  });
+  const QString failure =
+      FailureOf([&] { RunStep(*table, write == Write::Delete ? "Delete" : "Post"); });
+  faulter.join();
+  ASSERT_EQ(faulted, held) << "the write never reached the server: " << failure.toStdString();
+  EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0), DataSetMessages::kWriteOutcomeUnknown);
+  EXPECT_NE(failure.section(QLatin1Char('\n'), 1), QString()) << "the driver's text follows";
+  // The record as the user left it.
+  const TDataSetState states[] = {TDataSetState::dsEdit, TDataSetState::dsInsert,
+                                  TDataSetState::dsBrowse};
+  EXPECT_EQ(table->State(), states[int(write)]);
+  EXPECT_EQ(table->Modified(), write != Write::Delete);
+  EXPECT_EQ(CurrentName(), write == Write::Delete ? QStringLiteral("r1") : QStringLiteral("mine"));
+  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(),
+            write == Write::Delete ? old : mine);
+  EXPECT_EQ(table->RecordCount(), 2);
+  if (Case().fault == Fault::ServerKilled) BringServerBack();
+  if (!held) Database().Execute(QStringLiteral("SET GLOBAL max_allowed_packet = 268435456"));
+  EXPECT_EQ(Attempts(), held ? 1 : 0);
+  for (const char* event : kEvents) {
+    Database().Execute(QStringLiteral("DROP TRIGGER hold_%1").arg(QLatin1String(event)));
+  }
+
+  RunAll(*table, "Cancel Refresh");
+  // Every row is one whole version: as it was, or as this table wrote it.
+  const std::map<QString, QByteArray> versions = {{QStringLiteral("r1"), old},
+                                                  {QStringLiteral("r2"), QByteArray()},
+                                                  {QStringLiteral("mine"), mine}};
+  const auto rows =
+      Database().Query(QStringLiteral("SELECT PicName, Pic FROM jpegpic ORDER BY id"));
+  for (const auto& row : rows) {
+    const QString name = row.at(0).toString();
+    ASSERT_TRUE(versions.count(name)) << name.toStdString();
+    EXPECT_EQ(row.at(1).toByteArray(), versions.at(name))
+        << "the row " << name.toStdString() << " holds a mix";
+  }
+  const QStringList names = StoredNames();
+  EXPECT_TRUE(names.contains(QStringLiteral("r2")));
+  if (write == Write::Update) {
+    EXPECT_NE(names.contains(QStringLiteral("r1")), names.contains(QStringLiteral("mine")))
+        << "one version of the edited row";
+  } else if (write == Write::Insert) {
+    EXPECT_TRUE(names.contains(QStringLiteral("r1")));
+  }
+  EXPECT_EQ(table->RecordCount(), int(rows.size())) << "Refresh reads what was stored";
+}
+
+INSTANTIATE_TEST_SUITE_P(MariaDB, TableLosingWriteInFlight,
+                         ::testing::ValuesIn(OnMariaDb(kWriteInFlightCases)), EngineRowName);
+
+}  // namespace

@@ -1,0 +1,215 @@
+// States, flags, notifications and AfterScroll of the picture table, on every engine.
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include "adoblobstream.h"
+#include "field.h"
+#include "tabletest.h"
+
+namespace {
+
+struct StateCase {
+  const char* name;
+  int records;
+  const char* setup;
+  const char* steps;
+  const char* events;  // what the controls and AfterScroll saw during the steps
+  TDataSetState state;
+  bool bof;
+  bool eof;
+  const char* current;  // PicName of the current record
+  const char* stored;   // PicName of every stored row after the steps, in id order
+};
+
+const StateCase kStateCases[] = {
+    {"OpenNonEmpty", 3, "", "Open", "active dataset scroll", TDataSetState::dsBrowse, true, false,
+     "r1", "r1 r2 r3"},
+    {"OpenEmptySendsNoScroll", 0, "", "Open", "active dataset", TDataSetState::dsBrowse, true, true,
+     "", ""},
+    {"NextOnOnlyRecordSetsEof", 1, "Open", "Next", "dataset scroll", TDataSetState::dsBrowse, false,
+     true, "r1", "r1"},
+    {"NextAtEofDoesNothing", 1, "Open Next", "Next", "", TDataSetState::dsBrowse, false, true, "r1",
+     "r1"},
+    {"PriorAfterOpenDoesNothing", 3, "Open", "Prior", "", TDataSetState::dsBrowse, true, false,
+     "r1", "r1 r2 r3"},
+    {"NextMoves", 3, "Open", "Next", "dataset scroll", TDataSetState::dsBrowse, false, false, "r2",
+     "r1 r2 r3"},
+    {"FirstAlwaysScrolls", 3, "Open", "First", "dataset scroll", TDataSetState::dsBrowse, true,
+     false, "r1", "r1 r2 r3"},
+    {"LastSetsEof", 3, "Open", "Last", "dataset scroll", TDataSetState::dsBrowse, false, true, "r3",
+     "r1 r2 r3"},
+    {"FirstOnEmptySetsBoth", 0, "Open", "First", "dataset scroll", TDataSetState::dsBrowse, true,
+     true, "", ""},
+    {"EditSendsNoScroll", 3, "Open", "Edit", "editing", TDataSetState::dsEdit, true, false, "r1",
+     "r1 r2 r3"},
+    {"EditOnEmptyInserts", 0, "Open", "Edit", "editing dataset scroll", TDataSetState::dsInsert,
+     true, true, "", ""},
+    {"TypingMarksTheField", 3, "Open Edit", "Name=x", "record:PicName", TDataSetState::dsEdit, true,
+     false, "x", "r1 r2 r3"},
+    {"PostWritesAndClearsFlags", 3, "Open Edit Name=x", "Post", "update editing dataset",
+     TDataSetState::dsBrowse, false, false, "x", "x r2 r3"},
+    {"PriorAfterPostKeepsRecord", 3, "Open Edit Name=x Post", "Prior", "dataset scroll",
+     TDataSetState::dsBrowse, true, false, "x", "x r2 r3"},
+    {"CancelEditSendsNoScroll", 3, "Open Edit Name=x", "Cancel", "editing dataset",
+     TDataSetState::dsBrowse, false, false, "r1", "r1 r2 r3"},
+    {"CancelInsertScrolls", 3, "Open Next Insert", "Cancel", "editing dataset scroll",
+     TDataSetState::dsBrowse, false, false, "r2", "r1 r2 r3"},
+    {"InsertKeepsFlags", 3, "Open", "Insert", "editing dataset scroll", TDataSetState::dsInsert,
+     true, false, "", "r1 r2 r3"},
+    {"NextDropsUntouchedInsert", 3, "Open Insert", "Next",
+     "update editing dataset scroll dataset scroll", TDataSetState::dsBrowse, false, false, "r2",
+     "r1 r2 r3"},
+    {"NextPostsChangedRecord", 3, "Open Edit Name=x", "Next",
+     "update update editing dataset dataset scroll", TDataSetState::dsBrowse, false, false, "r2",
+     "x r2 r3"},
+    {"InsertPostAddsOneRow", 3, "Open Insert Name=new", "Post", "update editing dataset",
+     TDataSetState::dsBrowse, false, false, "new", "r1 r2 r3 new"},
+    {"DeleteInInsertCancels", 3, "Open Insert", "Delete", "editing dataset scroll",
+     TDataSetState::dsBrowse, false, false, "r1", "r1 r2 r3"},
+    {"DeleteMakesFollowingCurrent", 3, "Open", "Delete", "dataset scroll", TDataSetState::dsBrowse,
+     false, false, "r2", "r2 r3"},
+    {"DeleteLastMakesPreviousCurrent", 3, "Open Last", "Delete", "dataset scroll",
+     TDataSetState::dsBrowse, false, false, "r2", "r1 r2"},
+    {"DeleteOnlyRecordEmptiesTable", 1, "Open", "Delete", "dataset scroll", TDataSetState::dsBrowse,
+     true, true, "", ""},
+    {"DeleteInEditDropsChanges", 3, "Open Edit Name=x", "Delete", "editing dataset scroll",
+     TDataSetState::dsBrowse, false, false, "r2", "r2 r3"},
+    {"RefreshSendsNoScroll", 3, "Open Next", "Refresh", "dataset", TDataSetState::dsBrowse, false,
+     false, "r2", "r1 r2 r3"},
+    {"RefreshPostsPendingChange", 3, "Open Edit Name=x", "Refresh",
+     "update update editing dataset dataset", TDataSetState::dsBrowse, false, false, "x",
+     "x r2 r3"},
+    {"InsertedRecordCanBeEditedAndDeleted", 2, "Open Insert Name=new Post Edit Name=newer Post",
+     "Delete", "dataset scroll", TDataSetState::dsBrowse, false, false, "r1", "r1 r2"},
+};
+
+class TableStates : public TableTest {};
+
+TEST_P(TableStates, FollowTheDataSetRules) {
+  const StateCase& c = kStateCases[GetParam().row];
+  AddRecords(c.records);
+  RunAll(*table, c.setup);
+  recorder->events.clear();
+  RunAll(*table, c.steps);
+  EXPECT_EQ(recorder->Take().toStdString(), c.events);
+  EXPECT_EQ(table->State(), c.state);
+  EXPECT_EQ(table->Bof(), c.bof);
+  EXPECT_EQ(table->Eof(), c.eof);
+  EXPECT_EQ(CurrentName().toStdString(), c.current);
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')).toStdString(), c.stored);
+}
+
+PIXHOLD_ON_EVERY_ENGINE(TableStates, kStateCases);
+
+struct FailureCase {
+  const char* name;
+  const char* setup;
+  const char* step;
+  const char* message;
+};
+
+const FailureCase kFailureCases[] = {
+    {"MoveOnClosedTable", "", "Next",
+     "ADOTAble1: Cannot perform this operation on a closed dataset"},
+    {"EditOnClosedTable", "", "Edit",
+     "ADOTAble1: Cannot perform this operation on a closed dataset"},
+    {"DeleteOnClosedTable", "", "Delete",
+     "ADOTAble1: Cannot perform this operation on a closed dataset"},
+    {"RefreshOnClosedTable", "", "Refresh",
+     "ADOTAble1: Cannot perform this operation on a closed dataset"},
+    {"PostInBrowse", "Open", "Post", "ADOTAble1: Dataset not in edit or insert mode"},
+    {"FieldWrittenInBrowse", "Open", "Name=x", "ADOTAble1: Dataset not in edit or insert mode"},
+    {"FieldOfClosedTable", "", "Name=x", "ADOTAble1: Field 'PicName' not found"},
+    {"DeleteOnEmptyTable", "Open Delete Delete", "Delete",
+     "ADOTAble1: Cannot perform this operation on an empty dataset"},
+};
+
+class TableFailures : public TableTest {};
+
+TEST_P(TableFailures, RaiseTheTableMessage) {
+  const FailureCase& c = kFailureCases[GetParam().row];
+  AddRecords(2);
+  RunAll(*table, c.setup);
+  const TDataSetState before = table->State();
+  recorder->events.clear();
+  EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(c.step)); }).toStdString(),
+            c.message);
+  EXPECT_EQ(table->State(), before);
+  EXPECT_EQ(recorder->Take().toStdString(), "");
+}
+
+PIXHOLD_ON_EVERY_ENGINE(TableFailures, kFailureCases);
+
+class TableFields : public TableTest {};
+
+TEST_P(TableFields, AreFoundIgnoringCaseWithTheirKinds) {
+  AddRecords(1);
+  table->Open();
+  TField& pic = table->FieldByName(QStringLiteral("PIC"));
+  EXPECT_EQ(pic.FieldName(), QStringLiteral("Pic"));
+  EXPECT_EQ(pic.Kind(), TFieldKind::Blob);
+  EXPECT_TRUE(pic.IsNull());
+  EXPECT_EQ(pic.AsString(), QString());
+  TField& name = table->FieldByName(QStringLiteral("picname"));
+  EXPECT_EQ(name.Kind(), TFieldKind::String);
+  EXPECT_EQ(name.Size(), 50);
+  EXPECT_EQ(name.AsString(), QStringLiteral("r1"));
+  EXPECT_EQ(table->FieldByName(QStringLiteral("ID")).Kind(), TFieldKind::Other);
+  EXPECT_FALSE(pic.ReadOnly());
+  EXPECT_EQ(FailureOf([&] { (void)table->FieldByName(QStringLiteral("Picture")); }),
+            QStringLiteral("ADOTAble1: Field 'Picture' not found"));
+}
+
+TEST_P(TableFields, ShortBinaryPicIsAnotherKindOfField) {
+  Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
+  // SQLite's driver reports a column declared blob as SQL_BINARY of 255 bytes.
+  Database().Execute(Database().Engine() == TestEngine::SQLite
+                         ? QStringLiteral("CREATE TABLE jpegpic (PicName varchar(50), Pic blob)")
+                         : QStringLiteral("CREATE TABLE jpegpic (PicName varchar(50), Pic "
+                                          "varbinary(255))"));
+  table->Open();
+  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).Kind(), TFieldKind::Other);
+}
+
+TEST_P(TableFields, WriterStoresItsBytesAtRelease) {
+  AddRecords(1);
+  table->Open();
+  TField& pic = table->FieldByName(QStringLiteral("Pic"));
+  EXPECT_EQ(FailureOf([&] { TADOBlobStream writer(pic); }),
+            QStringLiteral("ADOTAble1: Dataset not in edit or insert mode"));
+  table->Edit();
+  recorder->events.clear();
+  const QByteArray bytes("\xff\xd8\x00\x01 picture \x00\xff\xd9", 16);
+  {
+    TADOBlobStream writer(pic);
+    writer.Write(bytes.left(5));
+    writer.Write(bytes.mid(5));
+    EXPECT_TRUE(pic.IsNull()) << "the writer's bytes arrive only at release";
+  }
+  EXPECT_EQ(recorder->Take(), QStringLiteral("record:Pic"));
+  EXPECT_TRUE(table->Modified());
+  table->Post();
+  const auto stored = Database().Query(QStringLiteral("SELECT Pic FROM jpegpic"));
+  EXPECT_EQ(stored.at(0).at(0).toByteArray(), bytes);
+  EXPECT_EQ(pic.AsBytes(), bytes);
+
+  table->Edit();
+  { TADOBlobStream writer(pic); }
+  EXPECT_TRUE(pic.IsNull()) << "a writer that got nothing stores an absent value";
+  table->Post();
+  EXPECT_TRUE(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0).isNull());
+}
+
+TEST_P(TableFields, FailingFirstPictureLeavesTableOpenOnFirstRecord) {
+  AddRecords(2);
+  table->AfterScroll = [](TADOQuery&) { throw Exception(QStringLiteral("picture failed")); };
+  EXPECT_EQ(FailureOf([&] { table->Open(); }), QStringLiteral("picture failed"));
+  EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(CurrentName(), QStringLiteral("r1"));
+  EXPECT_TRUE(table->Bof());
+}
+
+PIXHOLD_ON_EVERY_ENGINE(TableFields);
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "tabletest.h"
+
+#include <map>
+
+#include "field.h"
+
+// A script step: an operation name, or "Name=<text>" to type a name into PicName.
+void RunStep(TADOQuery& table, const QString& step) {
+  static const std::map<QString, void (TADOQuery::*)()> kOperations = {
+      {QStringLiteral("Open"), &TADOQuery::Open},
+      {QStringLiteral("First"), &TADOQuery::First},
+      {QStringLiteral("Last"), &TADOQuery::Last},
+      {QStringLiteral("Next"), &TADOQuery::Next},
+      {QStringLiteral("Prior"), &TADOQuery::Prior},
+      {QStringLiteral("Insert"), &TADOQuery::Insert},
+      {QStringLiteral("Edit"), &TADOQuery::Edit},
+      {QStringLiteral("Post"), &TADOQuery::Post},
+      {QStringLiteral("Cancel"), &TADOQuery::Cancel},
+      {QStringLiteral("Delete"), &TADOQuery::Delete},
+      {QStringLiteral("Refresh"), &TADOQuery::Refresh},
+  };
+  if (step.startsWith(QLatin1String("Name="))) {
+    table.FieldByName(QStringLiteral("PicName")).SetAsString(step.mid(5));
+    return;
+  }
+  const auto operation = kOperations.find(step);
+  if (operation == kOperations.end()) {
+    ADD_FAILURE() << "unknown step " << step.toStdString();
+    return;
+  }
+  (table.*operation->second)();
+}
+
+void RunAll(TADOQuery& table, const char* steps) {
+  for (const QString& step : QString::fromUtf8(steps).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    RunStep(table, step);
+  }
+}
+
+void NotificationRecorder::RecordChanged(TField* field) {
+  events.push_back(QStringLiteral("record:") + (field ? field->FieldName() : QString()));
+}
+
+QString NotificationRecorder::Take() {
+  const QString line = events.join(QLatin1Char(' '));
+  events.clear();
+  return line;
+}
+
+void TableTest::SetUp() {
+  DatabaseTest::SetUp();
+  if (IsSkipped()) return;
+  Database().CreatePictureTable();
+  table = std::make_unique<TADOQuery>(QStringLiteral("ADOTAble1"));
+  table->SetSQL(QStringLiteral("select * from jpegpic"));
+  table->SetConnectionString(TestDatabase::kConnectionString);
+  table->AfterScroll = [this](TADOQuery&) { recorder->events.push_back(QStringLiteral("scroll")); };
+  source = std::make_unique<TDataSource>();
+  source->SetDataSet(table.get());
+  recorder = std::make_unique<NotificationRecorder>();
+  recorder->SetDataSource(source.get());
+  recorder->events.clear();
+}
+
+void TableTest::TearDown() {
+  recorder.reset();
+  source.reset();
+  table.reset();
+  DatabaseTest::TearDown();
+}
+
+void TableTest::AddRecords(int count) {
+  for (int i = 1; i <= count; ++i) {
+    Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName) VALUES (?)"),
+                       {QVariant(QStringLiteral("r%1").arg(i))});
+  }
+}
+
+QStringList TableTest::StoredNames(const QString& order) {
+  QStringList names;
+  for (const auto& row :
+       Database().Query(QStringLiteral("SELECT PicName FROM jpegpic ORDER BY ") + order)) {
+    names.push_back(row.at(0).toString());
+  }
+  return names;
+}
+
+QString TableTest::CurrentName() const {
+  TField* field = table->Active() ? table->FindField(QStringLiteral("PicName")) : nullptr;
+  return field ? field->AsString() : QString();
+}

@@ -1,0 +1,184 @@
+#include "currentpicturedisplay.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "field.h"
+#include "image.h"
+#include "jpegdecode.h"
+#include "picturefilereader.h"
+#include "picturetabletest.h"
+#include "picturetestfiles.h"
+#include "qtprinters.h"
+#include "scratchpicturefile.h"
+
+namespace {
+
+// Points the user's temporary folder somewhere of the test's own for its lifetime.
+class TemporaryFolder {
+ public:
+  explicit TemporaryFolder(const QString& path) : previous_(qgetenv("TMPDIR")) {
+    qputenv("TMPDIR", path.toLocal8Bit());
+  }
+  ~TemporaryFolder() { qputenv("TMPDIR", previous_); }
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+ private:
+  QByteArray previous_;
+};
+
+QImage Shot(TImage& image) { return image.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+class PictureDisplayTest : public PictureTableTest {
+ protected:
+  QTemporaryDir scratchFolder;
+};
+
+struct ClearCase {
+  const char* name;
+  std::optional<QByteArray> secondPicture;
+  const char* steps;  // run after opening on r1, which holds a picture
+};
+
+const ClearCase kClearCases[] = {
+    {"NullPicture", std::nullopt, "Next"},
+    {"EmptyPicture", QByteArray(""), "Next"},
+    {"FirstByteZero", QByteArray("\0\xFF\xD8\xFF", 4) + StoredPicture(8, 8), "Next"},
+    {"NewRecordBeingInserted", std::nullopt, "Insert"},
+    {"EveryRecordDeleted", std::nullopt, "Next Delete Delete"},
+};
+
+class PictureDisplayClears : public PictureDisplayTest {};
+
+TEST_P(PictureDisplayClears, TheAreaShowsNoPicture) {
+  if (IsSkipped()) return;
+  const ClearCase& row = kClearCases[GetParam().row];
+  AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
+  AddRecord(QStringLiteral("r2"), row.secondPicture);
+  table->Open();
+  ASSERT_NE(image.Graphic(), nullptr);
+  RunAll(*table, row.steps);
+  EXPECT_EQ(image.Graphic(), nullptr);
+}
+
+PIXHOLD_ON_EVERY_ENGINE(PictureDisplayClears, kClearCases);
+
+class PictureDisplay : public PictureDisplayTest {};
+
+TEST_P(PictureDisplay, ClosedTableClearsTheArea) {
+  if (IsSkipped()) return;
+  AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
+  table->Open();
+  ASSERT_NE(image.Graphic(), nullptr);
+  table->Close();
+  ShowCurrentPicture(*table, image);
+  EXPECT_EQ(image.Graphic(), nullptr);
+}
+
+// Larger pictures are cut at the area's edges, smaller ones leave the window colour showing;
+// moving between them replaces one with the next.
+TEST_P(PictureDisplay, StoredPicturesAreDrawnTopLeftUnscaledOnScreen) {
+  if (IsSkipped()) return;
+  const QSize sizes[] = {QSize(640, 480), QSize(100, 50)};
+  for (const QSize& size : sizes) {
+    AddRecord(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+              StoredPicture(size.width(), size.height()));
+  }
+  table->Open();
+  for (const QSize& size : sizes) {
+    SCOPED_TRACE(CurrentName().toStdString());
+    const QImage expected = DecodeJpeg(StoredPicture(size.width(), size.height()))
+                                .convertToFormat(QImage::Format_RGB32);
+    const QRgb window = image.palette().color(QPalette::Window).rgb();
+    const QImage shot = Shot(image);
+    ASSERT_EQ(shot.size(), QSize(300, 300));
+    for (int y = 0; y < 300; ++y) {
+      for (int x = 0; x < 300; ++x) {
+        const QRgb want = expected.rect().contains(x, y) ? expected.pixel(x, y) : window;
+        ASSERT_EQ(shot.pixel(x, y), want) << x << "," << y;
+      }
+    }
+    table->Next();
+  }
+}
+
+TEST_P(PictureDisplay, BytesThatAreNoJpegStreamFailAfterTheMoveAndKeepThePreviousPicture) {
+  if (IsSkipped()) return;
+  AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
+  AddRecord(QStringLiteral("r2"), QByteArray("BM\x36\0\0\0\0\0\0\0\x36\0\0\0", 14));
+  const TemporaryFolder temporary(scratchFolder.path());
+  table->Open();
+  const QImage before = ShownBitmap();
+  EXPECT_EQ(FailureOf([&] { table->Next(); }), "JPEG error #52");
+  EXPECT_EQ(CurrentName(), "r2");
+  EXPECT_EQ(ShownBitmap(), before);
+  EXPECT_TRUE(QDir(scratchFolder.path()).isEmpty()) << "a scratch file was left behind";
+}
+
+TEST_P(PictureDisplay, ScratchFileThatCannotBeCreatedNamesThePathTried) {
+  if (IsSkipped()) return;
+  AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
+  AddRecord(QStringLiteral("r2"), StoredPicture(20, 10));
+  table->Open();
+  // A folder where nobody, not even the superuser, can create files.
+  const TemporaryFolder temporary(QStringLiteral("/proc"));
+  EXPECT_EQ(FailureOf([&] { table->Next(); }),
+            "Cannot create file /proc/pixhold-picture-XXXXXX.jpg");
+  EXPECT_EQ(ShownBitmap().size(), QSize(40, 30));
+}
+
+TEST_P(PictureDisplay, TableWithoutPictureColumnNamesTheFieldAsAskedFor) {
+  if (IsSkipped()) return;
+  Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
+  Database().Execute(
+      QStringLiteral("CREATE TABLE jpegpic (id integer primary key, PicName varchar(50))"));
+  Database().Execute(QStringLiteral("INSERT INTO jpegpic (id, PicName) VALUES (1, 'r1')"));
+  EXPECT_EQ(FailureOf([&] { table->Open(); }), "ADOTAble1: Field 'PIC' not found");
+}
+
+PIXHOLD_ON_EVERY_ENGINE(PictureDisplay);
+
+TEST(ScratchPictureFile, IsPrivateUniqueEndsInJpgAndGoesAway) {
+  QTemporaryDir folder;
+  const TemporaryFolder temporary(folder.path());
+  QString firstPath;
+  {
+    const ScratchPictureFile first(QByteArray("\xFF\xD8 bytes", 8));
+    const ScratchPictureFile second(QByteArray("other"));
+    firstPath = first.Path();
+    const QFileInfo info(firstPath);
+    EXPECT_EQ(info.absolutePath(), QDir(folder.path()).absolutePath());
+    EXPECT_TRUE(firstPath.endsWith(".jpg"));
+    EXPECT_NE(firstPath, second.Path());
+    EXPECT_EQ(info.permissions(),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    QFile content(firstPath);
+    ASSERT_TRUE(content.open(QIODevice::ReadOnly));
+    EXPECT_EQ(content.readAll(), QByteArray("\xFF\xD8 bytes", 8));
+  }
+  EXPECT_FALSE(QFileInfo::exists(firstPath));
+  EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST(PictureFileLoader, ChoosesTheGraphicByTheExtensionIgnoringCase) {
+  QTemporaryDir folder;
+  const QByteArray stored = StoredPicture(20, 10);
+  for (const char* name : {"a.jpg", "b.JPEG", "c.Jpg"}) {
+    EXPECT_EQ(LoadPictureFile(WriteFile(folder.filePath(name), stored)).Width(), 20) << name;
+  }
+  for (const auto& [name, extension] : {std::pair{"d.png", "png"}, {"e.bmp", "bmp"}, {"f", ""}}) {
+    const QString path = WriteFile(folder.filePath(name), stored);
+    try {
+      (void)LoadPictureFile(path);
+      ADD_FAILURE() << name << " loaded";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+#include "currentpicturedisplay.h"
+#include "image.h"
+#include "tabletest.h"
+
+// The picture table with the current picture display bound to its AfterScroll, as the window
+// wires it, over records whose pictures the test gives.
+class PictureTableTest : public TableTest {
+ protected:
+  void SetUp() override {
+    TableTest::SetUp();
+    if (IsSkipped()) return;
+    table->AfterScroll = [this](TADOQuery& sender) { ShowCurrentPicture(sender, image); };
+  }
+
+  void AddRecord(const QString& name, const std::optional<QByteArray>& picture) {
+    Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES (?, ?)"),
+                       {QVariant(name), picture ? QVariant(*picture) : QVariant()});
+  }
+
+  // The shown picture, or a null image when the area is empty.
+  QImage ShownBitmap() {
+    TJPEGImage* graphic = image.Graphic();
+    return graphic ? graphic->Bitmap() : QImage();
+  }
+
+  TImage image;
+};
