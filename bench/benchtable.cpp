@@ -121,7 +121,11 @@ bool TBenchTable::Available(Engine engine) {
 }
 
 QString TBenchTable::ConnectionString(Engine engine, int rows) {
-  return ConnectionStringOf(DataSources::Instance().Prepared(engine, rows));
+  return ConnectionStringOf(DataSourceName(engine, rows));
+}
+
+QString TBenchTable::DataSourceName(Engine engine, int rows) {
+  return DataSources::Instance().Prepared(engine, rows);
 }
 
 QString TBenchTable::ConnectionStringOf(const QString& dataSourceName) {

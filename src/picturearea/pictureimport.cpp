@@ -18,6 +18,7 @@
 
 #include "adoquery.h"
 #include "exception.h"
+#include "exceptionsink.h"
 #include "field.h"
 #include "image.h"
 #include "loadpicturecommand.h"
@@ -48,16 +49,6 @@ FittedFile FitForImport(const QString& path) {
     fitted.failure = std::current_exception();
   }
   return fitted;
-}
-
-QString MessageOf(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const Exception& e) {
-    return e.Message();
-  } catch (const std::exception& e) {
-    return QString::fromLocal8Bit(e.what());
-  }
 }
 
 // As file managers list names: runs of digits by their number ("img2" before "img10"),
@@ -185,13 +176,13 @@ bool Import::Store(const QString& file, const FittedFile& fitted) {
     if (table_.State() == TDataSetState::dsInsert) table_.Cancel();
     // A table that takes no records fails the whole import, as it fails a load.
     if (!fitFailed) throw;
-    notImported_.push_back({file, MessageOf(fitted.failure)});
+    notImported_.push_back({file, ExceptionMessage(fitted.failure)});
     return true;
   }
   try {
     table_.Post();
   } catch (...) {
-    notImported_.push_back({file, MessageOf(std::current_exception())});
+    notImported_.push_back({file, ExceptionMessage(std::current_exception())});
     return false;
   }
   return true;
@@ -204,9 +195,9 @@ void Import::Run() {
     table_.Post();
   }
   progressDelay_.start(kProgressDelayMs);
-  // Twice as many fits as threads: the pool stays busy while the posts catch up, and no more
-  // pictures than that wait in memory.
-  const qsizetype ahead = 2 * pool_.maxThreadCount();
+  // One fit more than threads: the pool stays busy while a post runs, and no more pictures
+  // than that are held at once, however many files there are.
+  const qsizetype ahead = pool_.maxThreadCount() + 1;
   for (qsizetype index = 0; index < files_.size(); ++index) {
     StartFitsUpTo(index + ahead);
     const FittedFile fitted = WaitForNextFit();

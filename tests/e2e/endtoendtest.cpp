@@ -1,6 +1,8 @@
 #include "endtoendtest.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
 void EndToEndTest::SetUp() {
   session_ = std::make_unique<DesktopSession>();
@@ -36,4 +38,15 @@ std::unique_ptr<RunningProgram> EndToEndTest::Start(const QProcessEnvironment& e
 QRect EndToEndTest::PlaceIn(const QRect& client, const AccessibleNode* node) {
   if (node == nullptr || !node->extents) return QRect();
   return node->extents->translated(-client.topLeft());
+}
+
+QByteArray EndToEndTest::StoredPictureBecomes(const QByteArray& expected) {
+  QDeadlineTimer deadline(15000);
+  QByteArray stored;
+  do {
+    stored = Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0).toByteArray();
+    if (stored == expected) break;
+    QThread::msleep(100);
+  } while (!deadline.hasExpired());
+  return stored;
 }

@@ -34,19 +34,6 @@ class LoadPictureEndToEnd : public EndToEndTest {
                    QStringLiteral("--window"), QString::number(window), QString::number(point.x()),
                    QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
   }
-
-  // The stored picture once it equals the expected bytes, or as it is at the time-out.
-  QByteArray StoredPictureBecomes(const QByteArray& expected) {
-    QDeadlineTimer deadline(15000);
-    QByteArray stored;
-    do {
-      stored =
-          Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0).toByteArray();
-      if (stored == expected) break;
-      QThread::msleep(100);
-    } while (!deadline.hasExpired());
-    return stored;
-  }
 };
 
 TEST_F(LoadPictureEndToEnd, PictureChosenInTheDialogIsShownAtOnceAndStoredByPost) {

@@ -55,18 +55,6 @@ class PictureTransferEndToEnd : public EndToEndTest {
     return false;
   }
 
-  QByteArray StoredPictureBecomes(const QByteArray& expected) {
-    QDeadlineTimer deadline(15000);
-    QByteArray stored;
-    do {
-      stored =
-          Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0).toByteArray();
-      if (stored == expected) break;
-      QThread::msleep(100);
-    } while (!deadline.hasExpired());
-    return stored;
-  }
-
   static QImage Drawing(int width, int height, int blue) {
     QImage drawing(width, height, QImage::Format_RGB888);
     for (int y = 0; y < height; ++y) {
