@@ -35,7 +35,7 @@
 
 namespace {
 
-using Engine = TBenchTable::Engine;
+using Engine = BenchTable::Engine;
 
 constexpr int kPhotoQuality = 90;
 constexpr int kMaxImportThreads = 4;  // the import's own cap
@@ -88,15 +88,15 @@ QStringList MakeFiles(const QTemporaryDir& folder, const PhotoSet& set) {
 }
 
 void EmptyTable(Engine engine) {
-  OdbcConnection connection(QStringLiteral("DSN=") + TBenchTable::DataSourceName(engine, 0));
+  OdbcConnection connection(QStringLiteral("DSN=") + BenchTable::DataSourceName(engine, 0));
   OdbcStatement(connection).Execute(QStringLiteral("DELETE FROM jpegpic"));
 }
 
 std::unique_ptr<TADOQuery> OpenEmptyTable(Engine engine) {
   EmptyTable(engine);
   auto table = std::make_unique<TADOQuery>(QStringLiteral("ADOTAble1"));
-  table->SetSQL(QString::fromLatin1(TBenchTable::kSql));
-  table->SetConnectionString(TBenchTable::ConnectionString(engine, 0));
+  table->SetSQL(QString::fromLatin1(BenchTable::kSql));
+  table->SetConnectionString(BenchTable::ConnectionString(engine, 0));
   table->Open();
   return table;
 }
@@ -202,7 +202,7 @@ int main(int argc, char* argv[]) {
     const double oneFit = Measured({QStringLiteral("fit"), files.constFirst()}).at(0);
 
     for (Engine engine : {Engine::SQLite, Engine::MariaDB}) {
-      if (!TBenchTable::Available(engine)) continue;
+      if (!BenchTable::Available(engine)) continue;
       const QString engineName = engine == Engine::SQLite ? "SQLite" : "MariaDB";
       const double postSeconds = PostSeconds(engine, fitted);
       const std::vector<double> import =

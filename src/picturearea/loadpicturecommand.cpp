@@ -5,6 +5,7 @@
 
 #include "adoblobstream.h"
 #include "adoquery.h"
+#include "datasetstate.h"
 #include "field.h"
 #include "fitbitmaptojpeg.h"
 #include "fitpicturetojpeg.h"
@@ -26,7 +27,7 @@ TJPEGImage FitBitmapForRecord(const QImage& bitmap) {
   return FitBitmapToJpeg(bitmap, kBoxSize, kBoxSize, kQuality);
 }
 
-void LoadPicture(TOpenPictureDialog& dialog, TADOQuery& table, TImage& image) {
+void RunLoadPictureCommand(TOpenPictureDialog& dialog, TADOQuery& table, TImage& image) {
   if (!dialog.Execute()) return;
   PutFileIntoRecord(dialog.FileName(), table, image);
 }
@@ -36,8 +37,7 @@ void PutFileIntoRecord(const QString& path, TADOQuery& table, TImage& image) {
 }
 
 void PutPictureIntoRecord(TADOQuery& table, TImage& image, const std::function<TJPEGImage()>& fit) {
-  const TDataSetState state = table.State();
-  if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert) table.Edit();
+  if (!IsEditing(table.State())) table.Edit();
 
   TADOBlobStream writer(table.FieldByName(QStringLiteral("Pic")));
   try {

@@ -95,7 +95,7 @@ bool PictureCommands::CanAddRecords() const { return table_.Active() && table_.C
 
 bool PictureCommands::CanPaste() {
   if (!CanAddRecords()) return false;
-  const TField* picture = table_.FindField(QStringLiteral("Pic"));
+  const Field* picture = table_.FindField(QStringLiteral("Pic"));
   return picture != nullptr && !picture->ReadOnly() && CanPastePictureFrom(ClipboardData());
 }
 
@@ -103,7 +103,7 @@ bool PictureCommands::HasPicture() { return !CurrentPicture().isEmpty(); }
 
 QByteArray PictureCommands::CurrentPicture() {
   if (!table_.Active()) return {};
-  const TField* picture = table_.FindField(QStringLiteral("Pic"));
+  const Field* picture = table_.FindField(QStringLiteral("Pic"));
   return picture != nullptr ? picture->AsBytes() : QByteArray();
 }
 

@@ -17,6 +17,7 @@
 #include <limits>
 
 #include "adoquery.h"
+#include "datasetstate.h"
 #include "exception.h"
 #include "exceptionsink.h"
 #include "field.h"
@@ -85,9 +86,9 @@ QStringList InNameOrder(QStringList files) {
   return files;
 }
 
-QString RecordName(const QString& file, const TField& nameField) {
+QString RecordName(const QString& file, const Field& nameField) {
   const QString name = QFileInfo(file).completeBaseName();
-  const bool bounded = nameField.Kind() == TFieldKind::String && nameField.Size() > 0;
+  const bool bounded = nameField.Kind() == FieldKind::String && nameField.Size() > 0;
   return bounded ? name.left(nameField.Size()) : name;
 }
 
@@ -163,7 +164,7 @@ bool Import::Store(const QString& file, const FittedFile& fitted) {
   bool fitFailed = false;
   try {
     table_.Insert();
-    TField& name = table_.FieldByName(QStringLiteral("PicName"));
+    Field& name = table_.FieldByName(QStringLiteral("PicName"));
     name.SetAsString(RecordName(file, name));
     PutPictureIntoRecord(table_, image_, [&] {
       if (fitted.failure) {
@@ -173,7 +174,7 @@ bool Import::Store(const QString& file, const FittedFile& fitted) {
       return fitted.picture;
     });
   } catch (...) {
-    if (table_.State() == TDataSetState::dsInsert) table_.Cancel();
+    if (table_.State() == DataSetState::dsInsert) table_.Cancel();
     // A table that takes no records fails the whole import, as it fails a load.
     if (!fitFailed) throw;
     notImported_.push_back({file, ExceptionMessage(fitted.failure)});
@@ -191,9 +192,7 @@ bool Import::Store(const QString& file, const FittedFile& fitted) {
 void Import::Run() {
   if (files_.isEmpty()) return;
   // The pending change goes in first, as an insert posts it.
-  if (table_.State() == TDataSetState::dsEdit || table_.State() == TDataSetState::dsInsert) {
-    table_.Post();
-  }
+  if (IsEditing(table_.State())) table_.Post();
   progressDelay_.start(kProgressDelayMs);
   // One fit more than threads: the pool stays busy while a post runs, and no more pictures
   // than that are held at once, however many files there are.

@@ -145,7 +145,7 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
     EXPECT_EQ(form->Image1->Graphic()->Width(), 50);  // the area keeps what it showed
     return;
   }
-  EXPECT_EQ(Table().State(), TDataSetState::dsEdit);  // left for the user to post
+  EXPECT_EQ(Table().State(), DataSetState::dsEdit);  // left for the user to post
   ASSERT_NE(form->Image1->Graphic(), nullptr);
   EXPECT_EQ(form->Image1->Graphic()->Bitmap().size(), QSize(300, 300));
   Table().Post();

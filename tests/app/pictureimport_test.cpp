@@ -101,7 +101,7 @@ TEST_P(PictureImport, StoresEachFileInNameOrderAndListsTheOnesLeftOutInOneBox) {
             std::vector<QString>{QStringLiteral("Files not imported (2 of 5):\n"
                                                 "anim.gif: Unknown picture file extension (.gif)\n"
                                                 "broken.jpg: JPEG error #52")});
-  EXPECT_EQ(Table().State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
   EXPECT_EQ(form->DBEdit1->text(), longName.left(50));
   EXPECT_TRUE(watch.labels.isEmpty());  // a quick import shows no progress
 }
@@ -121,7 +121,7 @@ TEST_P(PictureImport, FailedPostStopsThereWithTheRecordStillBeingInserted) {
   const auto rows = StoredRows("PicName");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].first, "a");
-  EXPECT_EQ(Table().State(), TDataSetState::dsInsert);
+  EXPECT_EQ(Table().State(), DataSetState::dsInsert);
   EXPECT_EQ(Table().FieldByName(QStringLiteral("PicName")).AsString(), "b");
   EXPECT_EQ(PicBytes(), FittedBytes(files.filePath("b.jpg")));
   ASSERT_EQ(errors->messages.size(), 1u);
@@ -140,7 +140,7 @@ TEST_P(PictureImport, TableThatTakesNoRecordsFailsAsTheLoadDoes) {
   DropFiles(form.get(), paths);
   EXPECT_EQ(errors->messages, std::vector<QString>{"ADOTAble1: Cannot modify a read-only dataset"});
   EXPECT_EQ(Table().RecordCount(), 1);
-  EXPECT_EQ(Table().State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
 }
 
 // Two hundred photos of 4000 x 3000 (links to one file): long enough for the progress
@@ -202,7 +202,7 @@ TEST_P(LargeImport, CancelStopsAfterTheCurrentRecord) {
   EXPECT_GE(static_cast<int>(rows.size()), watch.recordsAtCancel);
   EXPECT_LE(static_cast<int>(rows.size()), watch.recordsAtCancel + 1);
   for (const auto& row : rows) EXPECT_EQ(row.second, fitted) << row.first.toStdString();
-  EXPECT_EQ(Table().State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
   EXPECT_EQ(errors->messages, std::vector<QString>{});
 }
 

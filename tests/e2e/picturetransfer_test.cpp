@@ -13,9 +13,9 @@
 
 namespace {
 
-// Client-area places at 96 pixels per inch.
-constexpr QPoint kPostButton(108 + 7 * 24 + 12, 8 + 12);
-constexpr QRect kImageArea(80, 92, 300, 300);
+// Controls by their accessible names: the navigator's buttons by their hints.
+const QString kPostButton = QStringLiteral("Post edit");
+const QString kImageArea = QStringLiteral("Picture");
 constexpr QPoint kDragSourceCentre(60, 60);  // its window sits at the screen's corner
 
 // Files in and out of the real window: dragged from another program, pasted from and copied
@@ -24,11 +24,6 @@ class PictureTransferEndToEnd : public EndToEndTest {
  protected:
   void Xdotool(const QStringList& arguments) {
     session_->Run(QStringLiteral("xdotool"), arguments);
-  }
-
-  void Click(unsigned long window, QPoint point) {
-    Xdotool({"mousemove", "--sync", "--window", QString::number(window), QString::number(point.x()),
-             QString::number(point.y()), "click", "1"});
   }
 
   // The other program of the test, started on the session's display.
@@ -41,13 +36,11 @@ class PictureTransferEndToEnd : public EndToEndTest {
   }
 
   // Whether the image area comes to show exactly this picture.
-  bool AreaShows(RunningProgram& program, unsigned long window, const QImage& expected) {
-    const QRect client = program.ClientGeometry(window);
+  bool AreaShows(RunningProgram& program, const QImage& expected) {
+    const QRect place = PlaceOf(program, kImageArea);
     QDeadlineTimer deadline(10000);
     do {
-      QImage area = program.Screenshot()
-                        .copy(kImageArea.translated(client.topLeft()))
-                        .convertToFormat(QImage::Format_RGB888);
+      QImage area = program.Screenshot().copy(place).convertToFormat(QImage::Format_RGB888);
       area.setColorSpace(expected.colorSpace());  // a screenshot carries one of its own
       if (area == expected) return true;
       QThread::msleep(100);
@@ -78,7 +71,7 @@ TEST_F(PictureTransferEndToEnd, FileDraggedOntoTheWindowIsLoadedAndSavedBackExac
   ASSERT_NE(program->WaitForWindow(QStringLiteral("Drag source")), 0u);
 
   // Press on the source, move over to the image area in steps, release there.
-  const QPoint target = program->ClientGeometry(window).topLeft() + kImageArea.center();
+  const QPoint target = PlaceOf(*program, kImageArea).center();
   Xdotool({"mousemove", "--sync", QString::number(kDragSourceCentre.x()),
            QString::number(kDragSourceCentre.y()), "mousedown", "1"});
   for (int step = 1; step <= 10; ++step) {
@@ -91,8 +84,8 @@ TEST_F(PictureTransferEndToEnd, FileDraggedOntoTheWindowIsLoadedAndSavedBackExac
   ASSERT_TRUE(source->waitForReadyRead(10000));
   EXPECT_EQ(source->readAllStandardOutput().trimmed(), "dropped");
 
-  EXPECT_TRUE(AreaShows(*program, window, fitted.Bitmap()));
-  Click(window, kPostButton);
+  EXPECT_TRUE(AreaShows(*program, fitted.Bitmap()));
+  Click(*program, kPostButton);
   const QByteArray bytes = fitted.SaveToBytes();
   ASSERT_EQ(StoredPictureBecomes(bytes), bytes);
 
@@ -131,8 +124,8 @@ TEST_F(PictureTransferEndToEnd, PictureGoesInAndOutThroughTheRealClipboard) {
   ASSERT_TRUE(offer->waitForReadyRead(10000));
 
   program->Key(window, QStringLiteral("ctrl+shift+v"));
-  EXPECT_TRUE(AreaShows(*program, window, fitted.Bitmap()));
-  Click(window, kPostButton);
+  EXPECT_TRUE(AreaShows(*program, fitted.Bitmap()));
+  Click(*program, kPostButton);
   const QByteArray bytes = fitted.SaveToBytes();
   ASSERT_EQ(StoredPictureBecomes(bytes), bytes);
   offer->kill();
