@@ -40,7 +40,7 @@ void RunAll(TADOQuery& table, const char* steps) {
   }
 }
 
-void NotificationRecorder::RecordChanged(TField* field) {
+void NotificationRecorder::RecordChanged(Field* field) {
   events.push_back(QStringLiteral("record:") + (field ? field->FieldName() : QString()));
 }
 
@@ -89,6 +89,6 @@ QStringList TableTest::StoredNames(const QString& order) {
 }
 
 QString TableTest::CurrentName() const {
-  TField* field = table->Active() ? table->FindField(QStringLiteral("PicName")) : nullptr;
+  Field* field = table->Active() ? table->FindField(QStringLiteral("PicName")) : nullptr;
   return field ? field->AsString() : QString();
 }
