@@ -1,6 +1,8 @@
 #include "endtoendtest.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 
 #include "qtprinters.h"
 
@@ -88,4 +90,15 @@ void EndToEndTest::Click(const RunningProgram& program, const QString& accessibl
       QStringLiteral("xdotool"),
       {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(place.center().x()),
        QString::number(place.center().y()), QStringLiteral("click"), QStringLiteral("1")});
+}
+
+QByteArray EndToEndTest::StoredPictureBecomes(const QByteArray& expected) {
+  QDeadlineTimer deadline(15000);
+  QByteArray stored;
+  do {
+    stored = Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0).toByteArray();
+    if (stored == expected) break;
+    QThread::msleep(100);
+  } while (!deadline.hasExpired());
+  return stored;
 }

@@ -32,6 +32,10 @@ class EndToEndTest : public ::testing::Test {
   // The database file of a SQLite one, for the sqlite3 tool.
   [[nodiscard]] QString DatabasePath() const;
 
+  // The stored picture of the table's first row once it equals the expected bytes, or as it
+  // is at the time-out.
+  [[nodiscard]] QByteArray StoredPictureBecomes(const QByteArray& expected);
+
   [[nodiscard]] std::unique_ptr<RunningProgram> Start(
       const QProcessEnvironment& environment, const QStringList& wrapper = {},
       const QString& binary = RunningProgram::Binary());
