@@ -135,7 +135,9 @@ struct TADOQuery::Impl {
     Scrolled();
   }
 
-  [[nodiscard]] RowWriter Writer(OdbcConnection& to) { return RowWriter(to, shape, columns); }
+  [[nodiscard]] RowWriter Writer(OdbcConnection& to) {
+    return RowWriter(to, connection->Dialect(), shape, columns);
+  }
 
   void Load(ResultCopy result) {
     columns = std::move(result.columns);
@@ -178,8 +180,9 @@ void TADOQuery::Open() {
   Impl& d = *impl_;
   if (Active()) return;
   auto connection = std::make_unique<TableConnection>(d.connectionString);
-  ResultCopy result = ReadWholeResult(connection->Connection(), d.sql, d.commandTimeout);
-  d.shape = ProbeTable(connection->Connection(), d.sql, result.columns);
+  ResultCopy result = ReadWholeResultWithin(connection->Connection(), connection->Dialect(), d.sql,
+                                            d.commandTimeout);
+  d.shape = ProbeTable(connection->Connection(), connection->Dialect(), d.sql, result.columns);
   d.connection = std::move(connection);
   d.Load(std::move(result));
   d.BuildFields();
@@ -324,8 +327,9 @@ void TADOQuery::Delete() {
 void TADOQuery::Refresh() {
   Impl& d = *impl_;
   d.CheckBrowseMode();
-  ResultCopy result = d.connection->ForRead(
-      [&](OdbcConnection& from) { return ReadWholeResult(from, d.sql, d.commandTimeout); });
+  ResultCopy result = d.connection->ForRead([&](OdbcConnection& from) {
+    return ReadWholeResultWithin(from, d.connection->Dialect(), d.sql, d.commandTimeout);
+  });
   if (!SameLayout(result.columns, d.columns)) d.Raise(DataSetMessages::kLayoutChanged);
   // The record that was current stays current when it can still be found by its key.
   if (d.current >= 0 && !d.shape.key.empty()) {

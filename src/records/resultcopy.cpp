@@ -1,11 +1,12 @@
 #include "resultcopy.h"
 
 #include <algorithm>
-#include <optional>
+#include <memory>
 
 #include "odbccanceltimer.h"
 #include "odbcconnection.h"
 #include "odbcstatement.h"
+#include "sqldialect.h"
 
 std::vector<QVariant> NullValues(const std::vector<OdbcColumn>& columns) {
   std::vector<QVariant> values;
@@ -35,24 +36,29 @@ bool SameLayout(const std::vector<OdbcColumn>& a, const std::vector<OdbcColumn>&
                     });
 }
 
-ResultCopy ReadWholeResult(OdbcConnection& connection, const QString& sql, int timeoutSeconds,
-                           const std::vector<QVariant>& parameters) {
-  OdbcStatement statement(connection);
-  // MariaDB's driver refuses the statement time-out; the server's own limit for the session
-  // does the same job there.
-  if (timeoutSeconds > 0 && !statement.SetQueryTimeout(timeoutSeconds) &&
-      connection.Dialect() == SqlDialect::MySql) {
-    OdbcStatement(connection)
-        .Execute(QStringLiteral("SET SESSION max_statement_time = %1").arg(timeoutSeconds));
-  }
-  // SQLite's driver takes the time-out but lets a running statement go on.
-  std::optional<OdbcCancelTimer> timer;
-  if (timeoutSeconds > 0 && connection.Dialect() == SqlDialect::SQLite) {
-    timer.emplace(statement, timeoutSeconds);
-  }
+namespace {
+
+ResultCopy ReadAll(OdbcStatement& statement, const QString& sql,
+                   const std::vector<QVariant>& parameters) {
   statement.Execute(sql, parameters);
   ResultCopy result;
   result.columns = statement.Columns();
   while (statement.Fetch()) result.rows.push_back(StoredRow::Known(statement.Row(result.columns)));
   return result;
+}
+
+}  // namespace
+
+ResultCopy ReadWholeResult(OdbcConnection& connection, const QString& sql,
+                           const std::vector<QVariant>& parameters) {
+  OdbcStatement statement(connection);
+  return ReadAll(statement, sql, parameters);
+}
+
+ResultCopy ReadWholeResultWithin(OdbcConnection& connection, const SqlDialect& dialect,
+                                 const QString& sql, int timeoutSeconds) {
+  OdbcStatement statement(connection);
+  std::unique_ptr<OdbcCancelTimer> timer;
+  if (timeoutSeconds > 0) timer = dialect.LimitTime(connection, statement, timeoutSeconds);
+  return ReadAll(statement, sql, {});
 }

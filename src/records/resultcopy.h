@@ -9,6 +9,7 @@
 #include "storedrow.h"
 
 class OdbcConnection;
+class SqlDialect;
 
 // The whole result of a query, read onto the client.
 struct ResultCopy {
@@ -16,10 +17,13 @@ struct ResultCopy {
   std::vector<StoredRow> rows;
 };
 
-// Runs the query under the command time-out (seconds; 0: none) and reads every row.
+// Runs the query and reads every row.
 [[nodiscard]] ResultCopy ReadWholeResult(OdbcConnection& connection, const QString& sql,
-                                         int timeoutSeconds,
                                          const std::vector<QVariant>& parameters = {});
+// The same under the command time-out (seconds; 0: none), as the dialect makes it hold.
+[[nodiscard]] ResultCopy ReadWholeResultWithin(OdbcConnection& connection,
+                                               const SqlDialect& dialect, const QString& sql,
+                                               int timeoutSeconds);
 
 // A value per column, each NULL of the column's value type: a new record.
 [[nodiscard]] std::vector<QVariant> NullValues(const std::vector<OdbcColumn>& columns);

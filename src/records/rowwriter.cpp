@@ -9,6 +9,7 @@
 #include "odbcconnection.h"
 #include "odbcstatement.h"
 #include "resultcopy.h"
+#include "sqldialect.h"
 
 namespace {
 
@@ -17,9 +18,9 @@ bool Comparable(const OdbcColumn& column) { return column.ValueType() != OdbcVal
 
 }  // namespace
 
-RowWriter::RowWriter(OdbcConnection& connection, const TableShape& shape,
+RowWriter::RowWriter(OdbcConnection& connection, const SqlDialect& dialect, const TableShape& shape,
                      const std::vector<OdbcColumn>& columns)
-    : connection_(connection), shape_(shape), columns_(columns) {}
+    : connection_(connection), dialect_(dialect), shape_(shape), columns_(columns) {}
 
 StoredRow RowWriter::Update(const StoredRow& original, const StoredRow& edited,
                             const std::vector<bool>& changed) {
@@ -29,7 +30,8 @@ StoredRow RowWriter::Update(const StoredRow& original, const StoredRow& edited,
   std::vector<QVariant> parameters;
   StoredRow merged = original;
   for (int column : written) {
-    assignments.push_back(Quote(columns_[std::size_t(column)].name) + QStringLiteral(" = ?"));
+    assignments.push_back(dialect_.Quote(columns_[std::size_t(column)].name) +
+                          QStringLiteral(" = ?"));
     parameters.push_back(edited.values[std::size_t(column)]);
     merged.values[std::size_t(column)] = edited.values[std::size_t(column)];
     merged.known[std::size_t(column)] = true;
@@ -52,14 +54,12 @@ StoredRow RowWriter::Insert(const StoredRow& edited, const std::vector<bool>& ch
   QString sql;
   std::vector<QVariant> parameters;
   if (written.empty()) {
-    sql = connection_.Dialect() == SqlDialect::MySql
-              ? QStringLiteral("INSERT INTO %1 () VALUES ()").arg(Table())
-              : QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Table());
+    sql = dialect_.InsertDefaults(Table());
   } else {
     QStringList names;
     QStringList markers;
     for (int column : written) {
-      names.push_back(Quote(columns_[std::size_t(column)].name));
+      names.push_back(dialect_.Quote(columns_[std::size_t(column)].name));
       markers.push_back(QStringLiteral("?"));
       parameters.push_back(edited.values[std::size_t(column)]);
     }
@@ -69,15 +69,9 @@ StoredRow RowWriter::Insert(const StoredRow& edited, const std::vector<bool>& ch
   ExecuteOne(sql, parameters);
   std::vector<bool> known(columns_.size(), false);
   for (int column : written) known[std::size_t(column)] = true;
-  QString where;
   std::vector<QVariant> keyParameters;
-  if (connection_.Dialect() == SqlDialect::SQLite) {
-    where = QStringLiteral("rowid = last_insert_rowid()");
-  } else if (connection_.Dialect() == SqlDialect::MySql && shape_.autoIncrement >= 0 &&
-             !known[std::size_t(shape_.autoIncrement)]) {
-    where = Quote(columns_[std::size_t(shape_.autoIncrement)].name) +
-            QStringLiteral(" = LAST_INSERT_ID()");
-  } else {
+  QString where = dialect_.InsertedRow(shape_, columns_, known);
+  if (where.isEmpty()) {
     StoredRow inserted = edited;
     inserted.known = known;
     where = KeyCondition(inserted, keyParameters);
@@ -91,15 +85,7 @@ void RowWriter::Delete(const StoredRow& original) {
              condition.parameters);
 }
 
-QString RowWriter::Quote(const QString& identifier) const {
-  const QChar mark =
-      connection_.Dialect() == SqlDialect::MySql ? QLatin1Char('`') : QLatin1Char('"');
-  QString escaped = identifier;
-  escaped.replace(mark, QString(2, mark));
-  return mark + escaped + mark;
-}
-
-QString RowWriter::Table() const { return Quote(shape_.table); }
+QString RowWriter::Table() const { return dialect_.Quote(shape_.table); }
 
 std::vector<int> RowWriter::Written(const std::vector<bool>& changed) const {
   std::vector<int> written;
@@ -117,10 +103,6 @@ bool RowWriter::KeyUsable(const StoredRow& row) const {
 
 RowWriter::Condition RowWriter::Identify(const StoredRow& original,
                                          const std::vector<int>& written) const {
-  const SqlDialect dialect = connection_.Dialect();
-  const QString equal = dialect == SqlDialect::MySql    ? QStringLiteral(" <=> ?")
-                        : dialect == SqlDialect::SQLite ? QStringLiteral(" IS ?")
-                                                        : QStringLiteral(" IS NOT DISTINCT FROM ?");
   const bool byKey = KeyUsable(original);
   std::vector<int> compared = byKey ? shape_.key : std::vector<int>{};
   for (std::size_t i = 0; i < columns_.size(); ++i) {
@@ -134,24 +116,13 @@ RowWriter::Condition RowWriter::Identify(const StoredRow& original,
   Condition condition;
   QStringList terms;
   for (int column : compared) {
-    const QString& charset = shape_.charset[std::size_t(column)];
-    const QString name = Quote(columns_[std::size_t(column)].name);
-    // MariaDB's usual collations take "abc" for "ABC " and would hide such a change.
-    terms.push_back(
-        charset.isEmpty()
-            ? name + equal
-            : QStringLiteral("BINARY %1 <=> BINARY CONVERT(? USING %2)").arg(name, charset));
+    terms.push_back(dialect_.SameValue(shape_, columns_, std::size_t(column)));
     condition.parameters.push_back(original.values[std::size_t(column)]);
   }
   condition.where = terms.join(QStringLiteral(" AND "));
   if (byKey) return condition;
   // Rows that cannot be told apart: touch only one of them.
-  if (dialect == SqlDialect::MySql) {
-    condition.where += QStringLiteral(" LIMIT 1");
-  } else if (dialect == SqlDialect::SQLite) {
-    condition.where = QStringLiteral("rowid = (SELECT rowid FROM %1 WHERE %2 LIMIT 1)")
-                          .arg(Table(), condition.where);
-  }
+  condition.where = dialect_.OneRowOnly(shape_, Table(), condition.where);
   return condition;
 }
 
@@ -159,7 +130,7 @@ QString RowWriter::KeyCondition(const StoredRow& row, std::vector<QVariant>& par
   if (!KeyUsable(row)) return {};
   QStringList terms;
   for (int column : shape_.key) {
-    terms.push_back(Quote(columns_[std::size_t(column)].name) + QStringLiteral(" = ?"));
+    terms.push_back(dialect_.Quote(columns_[std::size_t(column)].name) + QStringLiteral(" = ?"));
     parameters.push_back(row.values[std::size_t(column)]);
   }
   return terms.join(QStringLiteral(" AND "));
@@ -173,8 +144,7 @@ StoredRow RowWriter::ReadBack(const StoredRow& written, const QString& where,
     // failed, or posting again would write it twice.
     try {
       ResultCopy stored = ReadWholeResult(
-          connection_, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Table(), where), 0,
-          parameters);
+          connection_, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Table(), where), parameters);
       if (stored.rows.size() == 1 && SameLayout(stored.columns, columns_)) {
         return std::move(stored.rows.front());
       }

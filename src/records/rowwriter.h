@@ -10,6 +10,7 @@
 #include "tableshape.h"
 
 class OdbcConnection;
+class SqlDialect;
 
 // Writes single rows of the table through to the database with optimistic locking: a row is
 // found by its key when the table has one, else by every original value that can be compared,
@@ -19,7 +20,7 @@ class OdbcConnection;
 // several is rolled back.
 class RowWriter {
  public:
-  RowWriter(OdbcConnection& connection, const TableShape& shape,
+  RowWriter(OdbcConnection& connection, const SqlDialect& dialect, const TableShape& shape,
             const std::vector<OdbcColumn>& columns);
 
   // Writes the changed columns of edited into the row that original was read from and
@@ -37,7 +38,6 @@ class RowWriter {
     std::vector<QVariant> parameters;
   };
 
-  [[nodiscard]] QString Quote(const QString& identifier) const;
   [[nodiscard]] QString Table() const;
   [[nodiscard]] std::vector<int> Written(const std::vector<bool>& changed) const;
   [[nodiscard]] Condition Identify(const StoredRow& original,
@@ -50,6 +50,7 @@ class RowWriter {
   void ExecuteOne(const QString& sql, const std::vector<QVariant>& parameters);
 
   OdbcConnection& connection_;
+  const SqlDialect& dialect_;
   const TableShape& shape_;
   const std::vector<OdbcColumn>& columns_;
 };

@@ -6,13 +6,11 @@
 
 #include "odbcconnection.h"
 #include "odbcerror.h"
+#include "sqldialect.h"
 
-// The picture table's connection to its data source, opened anew when it was lost. MySQL-
-// protocol servers count only the rows whose values changed unless the client asks for the
-// rows the statement found; the table's conflict check needs the found rows, so on such a
-// server the connection is made with that option added to the data source's own options, and
-// with the driver's own reconnect taken out: that one sends a statement again on a new
-// connection after the first one died, which may store a change twice.
+// The picture table's connection to its data source, opened anew when it was lost, with the
+// dialect of the engine behind it. Where the engine's dialect needs settings that the data
+// source lacks, the connection is made again with them added to the connection string.
 class TableConnection {
  public:
   explicit TableConnection(const QString& connectionString);  // connects at once
@@ -22,6 +20,7 @@ class TableConnection {
 
   // The connection for a step that sends nothing that could change the database.
   [[nodiscard]] OdbcConnection& Connection();
+  [[nodiscard]] const SqlDialect& Dialect() const noexcept { return *dialect_; }
 
   // Runs a read. When the connection turns out lost, the read runs once more on a new one:
   // reading twice does no harm.
@@ -30,7 +29,7 @@ class TableConnection {
     try {
       return read(Connection());
     } catch (const EOdbcError& error) {
-      if (!error.ConnectionLost()) throw;
+      if (!dialect_->ConnectionLost(error)) throw;
       connection_.reset();
     }
     return read(Connection());
@@ -43,12 +42,12 @@ class TableConnection {
   // and the next step connects anew.
   template <class Write>
   auto ForWrite(Write&& write) {
-    if (connection_ && !connection_->Alive()) connection_.reset();
+    if (connection_ && !dialect_->Alive(*connection_)) connection_.reset();
     OdbcConnection& connection = Connection();
     try {
       return write(connection);
     } catch (const EOdbcError& error) {
-      if (!error.ConnectionLost()) throw;
+      if (!dialect_->ConnectionLost(error)) throw;
       connection_.reset();
       throw WriteOutcomeUnknown(error);
     }
@@ -60,4 +59,5 @@ class TableConnection {
 
   QString connectionString_;
   std::unique_ptr<OdbcConnection> connection_;
+  std::unique_ptr<const SqlDialect> dialect_;
 };

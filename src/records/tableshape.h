@@ -7,20 +7,23 @@
 #include "odbccolumn.h"
 
 class OdbcConnection;
+class SqlDialect;
 
 // What the database itself says about the table behind the query: drivers here report every
-// column updatable (SQLite) or "unknown" (MariaDB), so the table is asked directly.
+// column updatable (SQLite) or "unknown" (MariaDB), so the dialect asks the database's catalog.
 struct TableShape {
   QString table;               // the one table the query reads; empty when it is anything else
   bool modifiable = false;     // one base table (or a view the database can update)
+  bool view = false;           // a view: its rows have no physical address
   std::vector<int> key;        // result columns that identify a row; empty: none known
   std::vector<bool> computed;  // per result column: filled by the database, never written
   int autoIncrement = -1;      // the result column the database numbers on insert, if any
-  // Per result column: the character set of a text column where the database compares text
-  // ignoring case or trailing blanks (MariaDB), so that comparing as bytes needs it.
-  std::vector<QString> charset;
+  // Per result column of text: what the dialect needs to compare it byte for byte where the
+  // column's own collation may take different texts as equal (MariaDB: the character set,
+  // PostgreSQL: the collation to compare under); empty where plain comparison does.
+  std::vector<QString> binaryText;
 };
 
 // Finds the shape of the table that "select * from <table>" reads.
-[[nodiscard]] TableShape ProbeTable(OdbcConnection& connection, const QString& sql,
-                                    const std::vector<OdbcColumn>& columns);
+[[nodiscard]] TableShape ProbeTable(OdbcConnection& connection, const SqlDialect& dialect,
+                                    const QString& sql, const std::vector<OdbcColumn>& columns);

@@ -17,8 +17,7 @@ class OdbcLayer : public DatabaseTest {
     Database().CreatePictureTable();
     Database().Execute(
         QStringLiteral("CREATE TABLE scratch (i bigint, r double precision, s varchar(100), b %1)")
-            .arg(Database().Engine() == TestEngine::SQLite ? QStringLiteral("longvarbinary")
-                                                           : QStringLiteral("longblob")));
+            .arg(Database().Sql("longvarbinary", "longblob", "bytea")));
   }
 };
 
@@ -27,10 +26,10 @@ TEST_P(OdbcLayer, DescribesThePictureColumns) {
   statement.Execute(QStringLiteral("select * from jpegpic"));
   const std::vector<OdbcColumn> columns = statement.Columns();
   ASSERT_EQ(columns.size(), 3u);
-  EXPECT_EQ(columns[1].name, QStringLiteral("PicName"));
+  EXPECT_EQ(columns[1].name, Database().Spelled("PicName"));
   EXPECT_TRUE(columns[1].IsBoundedText());
   EXPECT_EQ(columns[1].size, 50);
-  EXPECT_EQ(columns[2].name, QStringLiteral("Pic"));
+  EXPECT_EQ(columns[2].name, Database().Spelled("Pic"));
   EXPECT_TRUE(columns[2].IsLongBinary());
   EXPECT_EQ(columns[0].ValueType(), OdbcValueType::Integer);
   EXPECT_EQ(OdbcStatement(Database().Connection()).PrimaryKeys(QStringLiteral("jpegpic")),
@@ -65,9 +64,9 @@ TEST_P(OdbcLayer, ReadsBackEveryBoundValue) {
   for (const auto& row : rows) {
     Database().Execute(QStringLiteral("INSERT INTO scratch (i, r, s, b) VALUES (?, ?, ?, ?)"), row);
   }
-  const auto stored = Database().Query(QStringLiteral("SELECT i, r, s, b FROM scratch ORDER BY i"));
+  const auto stored = Database().Query(QStringLiteral("SELECT i, r, s, b FROM scratch ORDER BY i IS NOT NULL, i"));
   ASSERT_EQ(stored.size(), rows.size());
-  // NULL sorts first on both engines.
+  // NULL first, as the engines would not agree on it.
   const std::vector<std::size_t> order = {1, 0, 2};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto& expected = rows[order[i]];

@@ -13,10 +13,6 @@
 
 namespace {
 
-QString Sql(const TestDatabase& database, const char* sqlite, const char* mariadb) {
-  return QString::fromUtf8(database.Engine() == TestEngine::SQLite ? sqlite : mariadb);
-}
-
 struct ConflictCase {
   const char* name;
   const char* steps;  // after Open, before the other client acts
@@ -53,7 +49,8 @@ TEST_P(TableConflicts, NeverOverwriteAnotherClientsChange) {
   const TDataSetState state = table->State();
   const QString name = CurrentName();
   if (*c.other != '\0') {
-    Database().Execute(QString::fromUtf8(c.other).arg(Sql(Database(), "x'cafe'", "x'cafe'")));
+    Database().Execute(
+        QString::fromUtf8(c.other).arg(Database().Sql("x'cafe'", "x'cafe'", "'\\xcafe'::bytea")));
   }
   recorder->events.clear();
   const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(c.action)); });
@@ -88,9 +85,9 @@ TEST_P(TableWrites, ConflictIsLeftByCancelRefreshAndApplyingAgain) {
 
 TEST_P(TableWrites, WithoutKeyChangeOnlyOneOfEqualRows) {
   Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
-  Database().Execute(Sql(Database(),
-                         "CREATE TABLE jpegpic (PicName varchar(50), Pic longvarbinary)",
-                         "CREATE TABLE jpegpic (PicName VARCHAR(50), Pic LONGBLOB)"));
+  Database().Execute(Database().Sql("CREATE TABLE jpegpic (PicName varchar(50), Pic longvarbinary)",
+                                    "CREATE TABLE jpegpic (PicName VARCHAR(50), Pic LONGBLOB)",
+                                    "CREATE TABLE jpegpic (PicName varchar(50), Pic bytea)"));
   for (const char* name : {"dup", "dup", "other"}) {
     Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName) VALUES (?)"),
                        {QVariant(QString::fromUtf8(name))});
@@ -107,20 +104,23 @@ TEST_P(TableWrites, WithoutKeyChangeOnlyOneOfEqualRows) {
 
 TEST_P(TableWrites, ComputedColumnIsReadOnlyAndReadBack) {
   Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
-  Database().Execute(
-      Sql(Database(),
-          "CREATE TABLE jpegpic (id INTEGER PRIMARY KEY AUTOINCREMENT, PicName varchar(50), "
-          "Pic longvarbinary, Shout varchar(50) GENERATED ALWAYS AS (upper(PicName)) VIRTUAL)",
-          "CREATE TABLE jpegpic (id INT AUTO_INCREMENT PRIMARY KEY, PicName VARCHAR(50), Pic "
-          "LONGBLOB, Shout VARCHAR(50) AS (UPPER(PicName)) VIRTUAL)"));
+  Database().Execute(Database().Sql(
+      "CREATE TABLE jpegpic (id INTEGER PRIMARY KEY AUTOINCREMENT, PicName varchar(50), "
+      "Pic longvarbinary, Shout varchar(50) GENERATED ALWAYS AS (upper(PicName)) VIRTUAL)",
+      "CREATE TABLE jpegpic (id INT AUTO_INCREMENT PRIMARY KEY, PicName VARCHAR(50), Pic "
+      "LONGBLOB, Shout VARCHAR(50) AS (UPPER(PicName)) VIRTUAL)",
+      "CREATE TABLE jpegpic (id integer GENERATED ALWAYS AS IDENTITY PRIMARY KEY, PicName "
+      "varchar(50), Pic bytea, Shout varchar(50) GENERATED ALWAYS AS (upper(PicName)) "
+      "STORED)"));
   AddRecords(1);
   table->Open();
   TField& shout = table->FieldByName(QStringLiteral("shout"));
   EXPECT_TRUE(shout.ReadOnly());
   EXPECT_FALSE(table->FieldByName(QStringLiteral("PicName")).ReadOnly());
   table->Edit();
-  EXPECT_EQ(FailureOf([&] { shout.SetAsString(QStringLiteral("x")); }),
-            QStringLiteral("ADOTAble1: Field 'Shout' cannot be modified"));
+  EXPECT_EQ(
+      FailureOf([&] { shout.SetAsString(QStringLiteral("x")); }),
+      QStringLiteral("ADOTAble1: Field '%1' cannot be modified").arg(Database().Spelled("Shout")));
   RunAll(*table, "Name=quiet Post");
   EXPECT_EQ(shout.AsString(), QStringLiteral("QUIET"));
   RunAll(*table, "Insert Name=new Post");
@@ -131,10 +131,12 @@ TEST_P(TableWrites, ComputedColumnIsReadOnlyAndReadBack) {
 
 TEST_P(TableWrites, ViewThatCannotBeUpdatedIsReadOnly) {
   Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
-  Database().Execute(QStringLiteral("CREATE TABLE pictures (PicName varchar(50), Pic longblob)"));
+  Database().Execute(Database().Sql("CREATE TABLE pictures (PicName varchar(50), Pic longblob)",
+                                    "CREATE TABLE pictures (PicName varchar(50), Pic longblob)",
+                                    "CREATE TABLE pictures (PicName varchar(50), Pic bytea)"));
   Database().Execute(QStringLiteral("INSERT INTO pictures (PicName) VALUES ('a'), ('b')"));
-  Database().Execute(
-      QStringLiteral("CREATE VIEW jpegpic AS SELECT DISTINCT PicName, Pic FROM pictures"));
+  Database().Execute(QStringLiteral(
+      "CREATE VIEW jpegpic AS SELECT DISTINCT PicName, Pic FROM pictures ORDER BY PicName"));
   table->Open();
   EXPECT_FALSE(table->CanModify());
   EXPECT_EQ(table->RecordCount(), 2);
@@ -185,15 +187,16 @@ TEST_P(TableWrites, MissingDataSourceLeavesTableClosed) {
 
 TEST_P(TableWrites, QueryOverTheCommandTimeOutFails) {
   Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
-  Database().Execute(Sql(Database(),
-                         "CREATE VIEW jpegpic AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL "
-                         "SELECT x + 1 FROM c WHERE x < 1000000000000) SELECT 'a' AS PicName, "
-                         "NULL AS Pic, max(x) AS n FROM c",
-                         "CREATE VIEW jpegpic AS SELECT 'a' AS PicName, NULL AS Pic, "
-                         "SLEEP(600) AS n"));
+  Database().Execute(Database().Sql(
+      "CREATE VIEW jpegpic AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+      "WHERE x < 1000000000000) SELECT 'a' AS PicName, NULL AS Pic, max(x) AS n FROM c",
+      "CREATE VIEW jpegpic AS SELECT 'a' AS PicName, NULL AS Pic, SLEEP(600) AS n",
+      "CREATE VIEW jpegpic AS SELECT 'a'::varchar(50) AS PicName, NULL::bytea AS Pic, "
+      "(SELECT 1 FROM pg_sleep(600)) AS n"));
   table->SetCommandTimeout(1);
   const QString failure = FailureOf([&] { table->Open(); });
-  EXPECT_TRUE(failure.contains(Sql(Database(), "interrupted", "max_statement_time exceeded")))
+  EXPECT_TRUE(failure.contains(Database().Sql("interrupted", "max_statement_time exceeded",
+                                              "canceling statement due to statement timeout")))
       << failure.toStdString();
   EXPECT_FALSE(table->Active());
 }

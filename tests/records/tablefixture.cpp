@@ -38,7 +38,8 @@ void RunAll(TADOQuery& table, const char* steps) {
 }
 
 void NotificationRecorder::RecordChanged(TField* field) {
-  events.push_back(QStringLiteral("record:") + (field ? field->FieldName() : QString()));
+  // Lower case: engines spell the names differently.
+  events.push_back(QStringLiteral("record:") + (field ? field->FieldName().toLower() : QString()));
 }
 
 QString NotificationRecorder::Take() {

@@ -172,6 +172,16 @@ TestDatabase::~TestDatabase() {
   connection_.reset();
 }
 
+QString TestDatabase::Sql(const char* sqlite, const char* mariadb, const char* postgresql) const {
+  const char* const texts[] = {sqlite, mariadb, postgresql};
+  return QString::fromUtf8(texts[int(engine_)]);
+}
+
+QString TestDatabase::Spelled(const char* name) const {
+  const QString text = QString::fromUtf8(name);
+  return engine_ == TestEngine::PostgreSQL ? text.toLower() : text;
+}
+
 QString TestDatabase::Folder() { return ProcessFolder(); }
 
 QString TestDatabase::OdbcIniPath() {

@@ -45,6 +45,11 @@ class TestDatabase {
   TestDatabase& operator=(const TestDatabase&) = delete;
 
   [[nodiscard]] TestEngine Engine() const { return engine_; }
+  // The engine's own text where the engines' SQL (or their messages) differ.
+  [[nodiscard]] QString Sql(const char* sqlite, const char* mariadb, const char* postgresql) const;
+  // A name written without quotes, as the engine's catalog spells it (PostgreSQL folds it to
+  // lower case).
+  [[nodiscard]] QString Spelled(const char* name) const;
   // Creates jpegpic from the project's schema for the engine (schema/sqlite.sql, mariadb.sql,
   // postgresql.sql).
   void CreatePictureTable();
