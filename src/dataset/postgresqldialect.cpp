@@ -1,5 +1,7 @@
 #include "postgresqldialect.h"
 
+#include <algorithm>
+
 #include "catalogrows.h"
 #include "datasourcesetting.h"
 #include "odbccanceltimer.h"
@@ -39,6 +41,16 @@ QString PostgreSqlDialect::ConnectionSettings(const QString& dataSource) const {
     }
   }
   return settings;
+}
+
+bool PostgreSqlDialect::ConnectionLost(const EOdbcError& error) const {
+  // The server says why it ends the session before the link drops: shut down by the
+  // administrator or a crash, the backend terminated, or the session idle too long.
+  static const QLatin1String kServerEndedSession[] = {
+      QLatin1String("57P01"), QLatin1String("57P02"), QLatin1String("57P05")};
+  return SqlDialect::ConnectionLost(error) ||
+         std::find(std::begin(kServerEndedSession), std::end(kServerEndedSession),
+                   error.SqlState()) != std::end(kServerEndedSession);
 }
 
 bool PostgreSqlDialect::Alive(OdbcConnection& connection) const {

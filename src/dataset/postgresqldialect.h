@@ -11,6 +11,7 @@
 class PostgreSqlDialect : public SqlDialect {
  public:
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource) const override;
+  [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
   [[nodiscard]] bool Alive(OdbcConnection& connection) const override;
   [[nodiscard]] QString SameValue(const TableShape& shape, const std::vector<OdbcColumn>& columns,
                                   std::size_t column) const override;

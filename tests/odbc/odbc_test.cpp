@@ -39,11 +39,13 @@ TEST_P(OdbcLayer, DescribesThePictureColumns) {
 TEST_P(OdbcLayer, FindsTheUniqueColumnOfATableWithoutPrimaryKey) {
   Database().Execute(QStringLiteral("CREATE TABLE named (n integer NOT NULL, s varchar(9))"));
   Database().Execute(QStringLiteral("CREATE UNIQUE INDEX named_n ON named (n)"));
-  // MariaDB reports such a column as the primary key itself, SQLite as the best identifier.
+  // MariaDB reports such a column as the primary key itself, SQLite as the best identifier;
+  // psqlODBC reports neither (a table without primary key is written by its values there).
   OdbcStatement catalog(Database().Connection());
   std::vector<QString> key = catalog.PrimaryKeys(QStringLiteral("named"));
   if (key.empty()) key = catalog.BestRowIdentifier(QStringLiteral("named"));
-  EXPECT_EQ(key, std::vector<QString>{QStringLiteral("n")});
+  const QString expected = Database().Sql("n", "n", "");
+  EXPECT_EQ(key, expected.isEmpty() ? std::vector<QString>{} : std::vector<QString>{expected});
 }
 
 QByteArray Pattern(qsizetype size) {
@@ -64,7 +66,8 @@ TEST_P(OdbcLayer, ReadsBackEveryBoundValue) {
   for (const auto& row : rows) {
     Database().Execute(QStringLiteral("INSERT INTO scratch (i, r, s, b) VALUES (?, ?, ?, ?)"), row);
   }
-  const auto stored = Database().Query(QStringLiteral("SELECT i, r, s, b FROM scratch ORDER BY i IS NOT NULL, i"));
+  const auto stored =
+      Database().Query(QStringLiteral("SELECT i, r, s, b FROM scratch ORDER BY i IS NOT NULL, i"));
   ASSERT_EQ(stored.size(), rows.size());
   // NULL first, as the engines would not agree on it.
   const std::vector<std::size_t> order = {1, 0, 2};
