@@ -18,7 +18,7 @@ struct DriverSetting {
 };
 constexpr DriverSetting kSettings[] = {
     {"ByteaAsLongVarBinary", "1"},  // Pic as a blob field, read in chunks
-    {"UseDeclareFetch", "0"},       // the whole result at once, no server-side cursor
+    {"UseDeclareFetch", "1"},  // rows in chunks: the driver holds no second copy of the result
 };
 
 // pg_relation_is_updatable's bits for UPDATE, INSERT and DELETE.

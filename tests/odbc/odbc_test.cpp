@@ -90,9 +90,9 @@ TEST_P(OdbcLayer, FailureCarriesTheDriversDiagnostics) {
   } catch (const EOdbcError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("no_such_table"))) << e.what();
     EXPECT_EQ(e.SqlState().size(), 5);
-    if (Database().Engine() == TestEngine::MariaDB) {
-      EXPECT_EQ(e.NativeCode(), 1146);
-    }
+    // MariaDB's code for "no such table"; the other drivers give none of their own.
+    const QString native = Database().Sql("", "1146", "");
+    if (!native.isEmpty()) EXPECT_EQ(e.NativeCode(), native.toInt());
   }
 }
 
