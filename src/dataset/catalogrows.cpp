@@ -2,9 +2,9 @@
 
 #include "resultcopy.h"
 
-std::vector<StoredRow> CatalogRows(OdbcConnection& connection, const QString& sql,
-                                   const QString& table) {
-  return ReadWholeResult(connection, sql, {QVariant(table)}).rows;
+std::vector<StoredRow> CatalogRows(OdbcConnection& connection, const SqlDialect& dialect,
+                                   const QString& sql, const QString& table) {
+  return ReadWholeResult(connection, dialect, sql, {QVariant(table)}).rows;
 }
 
 QString FirstText(const std::vector<StoredRow>& rows) {

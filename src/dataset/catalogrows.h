@@ -8,11 +8,13 @@
 #include "storedrow.h"
 
 class OdbcConnection;
+class SqlDialect;
 
 // Helpers of the dialects' table probes.
 
 // The rows of a catalog query whose one parameter is the table's name.
-[[nodiscard]] std::vector<StoredRow> CatalogRows(OdbcConnection& connection, const QString& sql,
+[[nodiscard]] std::vector<StoredRow> CatalogRows(OdbcConnection& connection,
+                                                 const SqlDialect& dialect, const QString& sql,
                                                  const QString& table);
 // The first value of the first row as text; empty without rows.
 [[nodiscard]] QString FirstText(const std::vector<StoredRow>& rows);

@@ -16,13 +16,23 @@ namespace {
 constexpr qulonglong kFoundRowsOption = 2;
 constexpr qulonglong kAutoReconnectOption = qulonglong(1) << 22;
 
+// The option bits the data source sets: Connector/ODBC writes them as OPTIONS and also reads
+// the older OPTION.
+qulonglong DataSourceOptions(const QString& dataSource) {
+  QString options = DataSourceSetting(dataSource, QStringLiteral("OPTIONS"));
+  if (options.isEmpty()) options = DataSourceSetting(dataSource, QStringLiteral("OPTION"));
+  return options.trimmed().toULongLong();
+}
+
 }  // namespace
 
 QString MySqlDialect::ConnectionSettings(const QString& dataSource) const {
-  const qulonglong options = DataSourceSetting(dataSource, QStringLiteral("Option")).toULongLong();
+  const qulonglong options = DataSourceOptions(dataSource);
   const qulonglong wanted = (options | kFoundRowsOption) & ~kAutoReconnectOption;
   if (wanted == options && !dataSource.isEmpty()) return {};
-  return QStringLiteral(";OPTION=%1").arg(wanted);
+  // Options in the connection string replace the data source's as a whole, so every bit it
+  // set goes along.
+  return QStringLiteral(";OPTIONS=%1").arg(wanted);
 }
 
 bool MySqlDialect::ConnectionLost(const EOdbcError& error) const {
@@ -45,12 +55,14 @@ QString MySqlDialect::Quote(const QString& identifier) const {
   return QLatin1Char('`') + escaped + QLatin1Char('`');
 }
 
-QString MySqlDialect::SameValue(const TableShape& shape, const std::vector<OdbcColumn>& columns,
-                                std::size_t column) const {
+std::pair<QString, QVariant> MySqlDialect::Equality(const TableShape& shape,
+                                                    const std::vector<OdbcColumn>& columns,
+                                                    std::size_t column,
+                                                    const QVariant& value) const {
   const QString name = Quote(columns[column].name);
   const QString& charset = shape.binaryText[column];
-  if (charset.isEmpty()) return name + QStringLiteral(" <=> ?");
-  return QStringLiteral("BINARY %1 <=> BINARY CONVERT(? USING %2)").arg(name, charset);
+  if (charset.isEmpty()) return {name + QStringLiteral(" <=> ?"), value};
+  return {QStringLiteral("BINARY %1 <=> BINARY CONVERT(? USING %2)").arg(name, charset), value};
 }
 
 QString MySqlDialect::OneRowOnly(const TableShape&, const QString&, const QString& where) const {
@@ -81,13 +93,13 @@ std::unique_ptr<OdbcCancelTimer> MySqlDialect::LimitTime(OdbcConnection& connect
 void MySqlDialect::ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
                               TableShape& shape) const {
   const QString type =
-      FirstText(CatalogRows(connection,
+      FirstText(CatalogRows(connection, *this,
                             QStringLiteral("SELECT TABLE_TYPE FROM information_schema.TABLES "
                                            "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
                             shape.table));
   if (type == QLatin1String("VIEW")) {
     shape.modifiable =
-        FirstText(CatalogRows(connection,
+        FirstText(CatalogRows(connection, *this,
                               QStringLiteral("SELECT IS_UPDATABLE FROM information_schema.VIEWS "
                                              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
                               shape.table)) == QLatin1String("YES");
@@ -95,7 +107,7 @@ void MySqlDialect::ProbeTable(OdbcConnection& connection, const std::vector<Odbc
     shape.modifiable = !type.isEmpty();
   }
   for (const StoredRow& row : CatalogRows(
-           connection,
+           connection, *this,
            QStringLiteral("SELECT COLUMN_NAME, IS_GENERATED, EXTRA, CHARACTER_SET_NAME FROM "
                           "information_schema.COLUMNS "
                           "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),

@@ -15,8 +15,10 @@ class MySqlDialect : public SqlDialect {
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
   [[nodiscard]] QString Quote(const QString& identifier) const override;
-  [[nodiscard]] QString SameValue(const TableShape& shape, const std::vector<OdbcColumn>& columns,
-                                  std::size_t column) const override;
+  [[nodiscard]] std::pair<QString, QVariant> Equality(const TableShape& shape,
+                                                      const std::vector<OdbcColumn>& columns,
+                                                      std::size_t column,
+                                                      const QVariant& value) const override;
   [[nodiscard]] QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
                                    const QString& where) const override;
   [[nodiscard]] QString InsertDefaults(const QString& quotedTable) const override;

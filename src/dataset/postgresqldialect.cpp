@@ -18,7 +18,7 @@ struct DriverSetting {
 };
 constexpr DriverSetting kSettings[] = {
     {"ByteaAsLongVarBinary", "1"},  // Pic as a blob field, read in chunks
-    {"UseDeclareFetch", "1"},  // rows in chunks: the driver holds no second copy of the result
+    {"UseDeclareFetch", "1"},       // rows in chunks: the driver holds no second copy of the result
 };
 
 // pg_relation_is_updatable's bits for UPDATE, INSERT and DELETE.
@@ -63,14 +63,15 @@ bool PostgreSqlDialect::Alive(OdbcConnection& connection) const {
   return true;
 }
 
-QString PostgreSqlDialect::SameValue(const TableShape& shape,
-                                     const std::vector<OdbcColumn>& columns,
-                                     std::size_t column) const {
+std::pair<QString, QVariant> PostgreSqlDialect::Equality(const TableShape& shape,
+                                                         const std::vector<OdbcColumn>& columns,
+                                                         std::size_t column,
+                                                         const QVariant& value) const {
   QString term = Quote(columns[column].name);
   if (!shape.binaryText[column].isEmpty()) {
     term += QStringLiteral(" COLLATE %1").arg(Quote(shape.binaryText[column]));
   }
-  return term + QStringLiteral(" IS NOT DISTINCT FROM ?");
+  return {term + QStringLiteral(" IS NOT DISTINCT FROM ?"), value};
 }
 
 QString PostgreSqlDialect::OneRowOnly(const TableShape& shape, const QString& quotedTable,
@@ -103,7 +104,7 @@ void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,
   // to_regclass finds the table as the query does: along the search path, the unquoted name
   // folded to lower case.
   const std::vector<StoredRow> relation = CatalogRows(
-      connection,
+      connection, *this,
       QStringLiteral("SELECT relname, relkind, pg_relation_is_updatable(oid::regclass, false) "
                      "FROM pg_class WHERE oid = to_regclass(?)"),
       shape.table);
@@ -114,7 +115,7 @@ void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,
   shape.modifiable =
       (relation.front().values[2].toLongLong() & kUpdateInsertDelete) == kUpdateInsertDelete;
   for (const StoredRow& row : CatalogRows(
-           connection,
+           connection, *this,
            QStringLiteral(
                "SELECT a.attname, "
                "(a.attgenerated <> '' OR NOT pg_column_is_updatable(a.attrelid, a.attnum, "

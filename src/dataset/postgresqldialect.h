@@ -13,8 +13,10 @@ class PostgreSqlDialect : public SqlDialect {
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
   [[nodiscard]] bool Alive(OdbcConnection& connection) const override;
-  [[nodiscard]] QString SameValue(const TableShape& shape, const std::vector<OdbcColumn>& columns,
-                                  std::size_t column) const override;
+  [[nodiscard]] std::pair<QString, QVariant> Equality(const TableShape& shape,
+                                                      const std::vector<OdbcColumn>& columns,
+                                                      std::size_t column,
+                                                      const QVariant& value) const override;
   [[nodiscard]] QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
                                    const QString& where) const override;
   [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,

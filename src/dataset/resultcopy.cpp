@@ -38,21 +38,23 @@ bool SameLayout(const std::vector<OdbcColumn>& a, const std::vector<OdbcColumn>&
 
 namespace {
 
-ResultCopy ReadAll(OdbcStatement& statement, const QString& sql,
+ResultCopy ReadAll(OdbcStatement& statement, const SqlDialect& dialect, const QString& sql,
                    const std::vector<QVariant>& parameters) {
   statement.Execute(sql, parameters);
   ResultCopy result;
   result.columns = statement.Columns();
-  while (statement.Fetch()) result.rows.push_back(StoredRow::Known(statement.Row(result.columns)));
+  while (statement.Fetch()) {
+    result.rows.push_back(StoredRow::Known(dialect.ReadRow(statement, result.columns)));
+  }
   return result;
 }
 
 }  // namespace
 
-ResultCopy ReadWholeResult(OdbcConnection& connection, const QString& sql,
-                           const std::vector<QVariant>& parameters) {
+ResultCopy ReadWholeResult(OdbcConnection& connection, const SqlDialect& dialect,
+                           const QString& sql, const std::vector<QVariant>& parameters) {
   OdbcStatement statement(connection);
-  return ReadAll(statement, sql, parameters);
+  return ReadAll(statement, dialect, sql, parameters);
 }
 
 ResultCopy ReadWholeResultWithin(OdbcConnection& connection, const SqlDialect& dialect,
@@ -60,5 +62,5 @@ ResultCopy ReadWholeResultWithin(OdbcConnection& connection, const SqlDialect& d
   OdbcStatement statement(connection);
   std::unique_ptr<OdbcCancelTimer> timer;
   if (timeoutSeconds > 0) timer = dialect.LimitTime(connection, statement, timeoutSeconds);
-  return ReadAll(statement, sql, {});
+  return ReadAll(statement, dialect, sql, {});
 }

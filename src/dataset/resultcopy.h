@@ -17,8 +17,9 @@ struct ResultCopy {
   std::vector<StoredRow> rows;
 };
 
-// Runs the query and reads every row.
-[[nodiscard]] ResultCopy ReadWholeResult(OdbcConnection& connection, const QString& sql,
+// Runs the query and reads every row, each as the dialect reads it.
+[[nodiscard]] ResultCopy ReadWholeResult(OdbcConnection& connection, const SqlDialect& dialect,
+                                         const QString& sql,
                                          const std::vector<QVariant>& parameters = {});
 // The same under the command time-out (seconds; 0: none), as the dialect makes it hold.
 [[nodiscard]] ResultCopy ReadWholeResultWithin(OdbcConnection& connection,

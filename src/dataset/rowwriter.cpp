@@ -3,18 +3,28 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 
 #include "databaseerror.h"
 #include "datasetmessages.h"
 #include "odbcconnection.h"
 #include "odbcstatement.h"
+#include "odbctransaction.h"
 #include "resultcopy.h"
 #include "sqldialect.h"
 
 namespace {
 
 // Floating-point values do not survive a round trip as text exactly enough to be compared.
-bool Comparable(const OdbcColumn& column) { return column.ValueType() != OdbcValueType::Real; }
+// The value's own type decides: SQLite may hold text in a real column.
+bool Comparable(const QVariant& value) { return value.metaType().id() != QMetaType::Double; }
+
+std::vector<int> Every(std::size_t count) {
+  std::vector<int> columns(count);
+  std::iota(columns.begin(), columns.end(), 0);
+  return columns;
+}
 
 }  // namespace
 
@@ -69,18 +79,22 @@ StoredRow RowWriter::Insert(const StoredRow& edited, const std::vector<bool>& ch
   ExecuteOne(sql, parameters);
   std::vector<bool> known(columns_.size(), false);
   for (int column : written) known[std::size_t(column)] = true;
-  std::vector<QVariant> keyParameters;
-  QString where = dialect_.InsertedRow(shape_, columns_, known);
-  if (where.isEmpty()) {
-    StoredRow inserted = edited;
-    inserted.known = known;
-    where = KeyCondition(inserted, keyParameters);
+  StoredRow inserted = edited;
+  inserted.known = known;
+  Condition condition;
+  condition.where = dialect_.InsertedRow(shape_, columns_, known);
+  if (condition.where.isEmpty()) {
+    condition.where = KeyCondition(inserted, condition.parameters);
+    // Without a key, the values written find the new row, when no other row holds them too.
+    if (condition.where.isEmpty()) condition = Matching(inserted, written);
   }
-  return ReadBack(edited, where, keyParameters, known);
+  return ReadBack(edited, condition.where, condition.parameters, known);
 }
 
 void RowWriter::Delete(const StoredRow& original) {
-  const Condition condition = Identify(original, {});
+  // Like an update of every column: a row that another client changed in any way since it
+  // was read is not deleted.
+  const Condition condition = Identify(original, Every(columns_.size()));
   ExecuteOne(QStringLiteral("DELETE FROM %1 WHERE %2").arg(Table(), condition.where),
              condition.parameters);
 }
@@ -104,25 +118,34 @@ bool RowWriter::KeyUsable(const StoredRow& row) const {
 RowWriter::Condition RowWriter::Identify(const StoredRow& original,
                                          const std::vector<int>& written) const {
   const bool byKey = KeyUsable(original);
-  std::vector<int> compared = byKey ? shape_.key : std::vector<int>{};
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const bool wanted =
-        !byKey || std::find(written.begin(), written.end(), int(i)) != written.end();
-    const bool isKey = std::find(compared.begin(), compared.end(), int(i)) != compared.end();
-    if (wanted && !isKey && original.known[i] && Comparable(columns_[i]))
-      compared.push_back(int(i));
+  std::vector<int> compared = byKey ? shape_.key : Every(columns_.size());
+  if (byKey) {
+    for (int column : written) {
+      if (std::find(compared.begin(), compared.end(), column) == compared.end())
+        compared.push_back(column);
+    }
   }
-  if (compared.empty()) throw EDatabaseError(DataSetMessages::kRowNotIdentifiable);
+  Condition condition = Matching(original, compared);
+  if (condition.where.isEmpty()) throw EDatabaseError(DataSetMessages::kRowNotIdentifiable);
+  if (byKey) return condition;
+  // Rows that cannot be told apart: touch only one of them, where the engine can (else a
+  // statement that finds several is rolled back, see ExecuteOne).
+  condition.where = dialect_.OneRowOnly(shape_, Table(), condition.where);
+  return condition;
+}
+
+RowWriter::Condition RowWriter::Matching(const StoredRow& row,
+                                         const std::vector<int>& columns) const {
   Condition condition;
   QStringList terms;
-  for (int column : compared) {
-    terms.push_back(dialect_.SameValue(shape_, columns_, std::size_t(column)));
-    condition.parameters.push_back(original.values[std::size_t(column)]);
+  for (int column : columns) {
+    const auto i = std::size_t(column);
+    if (!row.known[i] || !Comparable(row.values[i])) continue;
+    auto [term, parameter] = dialect_.Equality(shape_, columns_, i, row.values[i]);
+    terms.push_back(term);
+    condition.parameters.push_back(std::move(parameter));
   }
   condition.where = terms.join(QStringLiteral(" AND "));
-  if (byKey) return condition;
-  // Rows that cannot be told apart: touch only one of them.
-  condition.where = dialect_.OneRowOnly(shape_, Table(), condition.where);
   return condition;
 }
 
@@ -144,7 +167,8 @@ StoredRow RowWriter::ReadBack(const StoredRow& written, const QString& where,
     // failed, or posting again would write it twice.
     try {
       ResultCopy stored = ReadWholeResult(
-          connection_, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Table(), where), parameters);
+          connection_, dialect_, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Table(), where),
+          parameters);
       if (stored.rows.size() == 1 && SameLayout(stored.columns, columns_)) {
         return std::move(stored.rows.front());
       }
@@ -158,24 +182,13 @@ StoredRow RowWriter::ReadBack(const StoredRow& written, const QString& where,
 }
 
 void RowWriter::ExecuteOne(const QString& sql, const std::vector<QVariant>& parameters) {
-  connection_.SetAutoCommit(false);
-  try {
-    OdbcStatement statement(connection_);
-    statement.Execute(sql, parameters);
-    const qint64 count = statement.RowCount();
-    if (count != 1) {
-      throw EDatabaseError(count == 0 ? DataSetMessages::kRowChanged
-                                      : DataSetMessages::kRowNotIdentifiable);
-    }
-    connection_.Commit();
-  } catch (...) {
-    try {
-      connection_.Rollback();
-      connection_.SetAutoCommit(true);
-    } catch (const Exception&) {
-      // The connection is gone; the original failure is the one to report.
-    }
-    throw;
+  OdbcTransaction transaction(connection_);
+  OdbcStatement statement(connection_);
+  statement.Execute(sql, parameters);
+  const qint64 count = statement.RowCount();
+  if (count != 1) {
+    throw EDatabaseError(count == 0 ? DataSetMessages::kRowChanged
+                                    : DataSetMessages::kRowNotIdentifiable);
   }
-  connection_.SetAutoCommit(true);
+  transaction.Commit();
 }

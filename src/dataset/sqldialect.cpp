@@ -33,9 +33,15 @@ QString SqlDialect::Quote(const QString& identifier) const {
   return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-QString SqlDialect::SameValue(const TableShape&, const std::vector<OdbcColumn>& columns,
-                              std::size_t column) const {
-  return Quote(columns[column].name) + QStringLiteral(" IS NOT DISTINCT FROM ?");
+std::vector<QVariant> SqlDialect::ReadRow(OdbcStatement& statement,
+                                          const std::vector<OdbcColumn>& columns) const {
+  return statement.Row(columns);
+}
+
+std::pair<QString, QVariant> SqlDialect::Equality(const TableShape&,
+                                                  const std::vector<OdbcColumn>& columns,
+                                                  std::size_t column, const QVariant& value) const {
+  return {Quote(columns[column].name) + QStringLiteral(" IS NOT DISTINCT FROM ?"), value};
 }
 
 QString SqlDialect::OneRowOnly(const TableShape&, const QString&, const QString& where) const {

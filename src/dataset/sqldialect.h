@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "odbccolumn.h"
@@ -33,11 +35,16 @@ class SqlDialect {
   [[nodiscard]] virtual bool Alive(OdbcConnection& connection) const;
 
   [[nodiscard]] virtual QString Quote(const QString& identifier) const;
-  // A condition with one parameter marker that holds when the column's value is the bound
-  // original value: NULL matches NULL, and text matches only byte for byte.
-  [[nodiscard]] virtual QString SameValue(const TableShape& shape,
-                                          const std::vector<OdbcColumn>& columns,
-                                          std::size_t column) const;
+  // Reads the current row's values as the table keeps them.
+  [[nodiscard]] virtual std::vector<QVariant> ReadRow(OdbcStatement& statement,
+                                                      const std::vector<OdbcColumn>& columns) const;
+
+  // A condition with one parameter marker, and the parameter to bind to it, that holds while
+  // the column still holds the value read: NULL matches NULL, and text matches only byte for
+  // byte (never under the column's own collation).
+  [[nodiscard]] virtual std::pair<QString, QVariant> Equality(
+      const TableShape& shape, const std::vector<OdbcColumn>& columns, std::size_t column,
+      const QVariant& value) const;
   // The condition narrowed to one of the rows it matches, for rows that cannot be told apart
   // (quotedTable as Quote gave it). The fallback leaves it: a statement that touches several
   // rows is rolled back.

@@ -1,23 +1,51 @@
 #include "sqlitedialect.h"
 
+#include <algorithm>
+
 #include "catalogrows.h"
 #include "odbccanceltimer.h"
+#include "odbcerror.h"
 #include "odbcstatement.h"
+#include "resultcopy.h"
+#include "sqlitestorage.h"
 #include "tableshape.h"
 
-QString SqliteDialect::SameValue(const TableShape&, const std::vector<OdbcColumn>& columns,
-                                 std::size_t column) const {
-  return Quote(columns[column].name) + QStringLiteral(" IS ?");
+std::vector<QVariant> SqliteDialect::ReadRow(OdbcStatement& statement,
+                                             const std::vector<OdbcColumn>& columns) const {
+  std::vector<QVariant> values;
+  values.reserve(columns.size());
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const OdbcValueType declared = columns[i].ValueType();
+    const auto column = SQLUSMALLINT(i + 1);
+    values.push_back(
+        declared == OdbcValueType::Binary
+            ? statement.Value(column, declared)
+            : SqliteValueFromText(statement.Value(column, OdbcValueType::Text), declared));
+  }
+  return values;
 }
 
-QString SqliteDialect::OneRowOnly(const TableShape&, const QString& quotedTable,
+std::pair<QString, QVariant> SqliteDialect::Equality(const TableShape& shape,
+                                                     const std::vector<OdbcColumn>& columns,
+                                                     std::size_t column,
+                                                     const QVariant& value) const {
+  SqliteEquality equality =
+      SqliteEqualityOf(Quote(columns[column].name), shape.declaredType[column], value);
+  return {equality.term, equality.parameter};
+}
+
+QString SqliteDialect::OneRowOnly(const TableShape& shape, const QString& quotedTable,
                                   const QString& where) const {
-  return QStringLiteral("rowid = (SELECT rowid FROM %1 WHERE %2 LIMIT 1)").arg(quotedTable, where);
+  // Without a row id there is no telling the rows apart.
+  if (shape.rowId.isEmpty()) return where;
+  return QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE %3 LIMIT 1)")
+      .arg(shape.rowId, quotedTable, where);
 }
 
-QString SqliteDialect::InsertedRow(const TableShape&, const std::vector<OdbcColumn>&,
+QString SqliteDialect::InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>&,
                                    const std::vector<bool>&) const {
-  return QStringLiteral("rowid = last_insert_rowid()");
+  if (shape.rowId.isEmpty()) return {};
+  return shape.rowId + QStringLiteral(" = last_insert_rowid()");
 }
 
 std::unique_ptr<OdbcCancelTimer> SqliteDialect::LimitTime(OdbcConnection&, OdbcStatement& statement,
@@ -29,18 +57,44 @@ std::unique_ptr<OdbcCancelTimer> SqliteDialect::LimitTime(OdbcConnection&, OdbcS
 void SqliteDialect::ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
                                TableShape& shape) const {
   const QString type = FirstText(CatalogRows(
-      connection,
+      connection, *this,
       QStringLiteral("SELECT type FROM sqlite_master WHERE type IN ('table', 'view') AND "
                      "name = ? COLLATE NOCASE"),
       shape.table));
   // A view takes no writes without triggers of its own, which this table does not drive.
   shape.modifiable = type == QLatin1String("table");
   // table_xinfo marks generated columns hidden 2 (virtual) or 3 (stored).
-  for (const StoredRow& row :
-       CatalogRows(connection, QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?)"),
-                   shape.table)) {
+  std::vector<QString> tableColumns;
+  for (const StoredRow& row : CatalogRows(
+           connection, *this,
+           QStringLiteral("SELECT name, hidden, type FROM pragma_table_xinfo(?)"), shape.table)) {
+    tableColumns.push_back(row.values[0].toString());
     const int index = ColumnIndex(columns, row.values[0].toString());
+    if (index < 0) continue;
     const qint64 hidden = row.values[1].toLongLong();
-    if (index >= 0 && (hidden == 2 || hidden == 3)) shape.computed[std::size_t(index)] = true;
+    if (hidden == 2 || hidden == 3) shape.computed[std::size_t(index)] = true;
+    shape.declaredType[std::size_t(index)] = row.values[2].toString();
   }
+  if (shape.modifiable) shape.rowId = RowId(connection, shape.table, tableColumns);
+}
+
+// The first of SQLite's names for the row id that no column of the table shadows (hidden and
+// generated ones included), and only when the table has row ids at all (not WITHOUT ROWID).
+QString SqliteDialect::RowId(OdbcConnection& connection, const QString& table,
+                             const std::vector<QString>& tableColumns) const {
+  for (const char* alias : {"rowid", "_rowid_", "oid"}) {
+    const QString name = QString::fromLatin1(alias);
+    const bool shadowed = std::any_of(
+        tableColumns.begin(), tableColumns.end(),
+        [&](const QString& column) { return column.compare(name, Qt::CaseInsensitive) == 0; });
+    if (shadowed) continue;
+    try {
+      (void)ReadWholeResult(connection, *this,
+                            QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(name, Quote(table)));
+      return name;
+    } catch (const EOdbcError&) {
+      return {};  // a table without row ids
+    }
+  }
+  return {};
 }

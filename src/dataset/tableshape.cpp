@@ -29,6 +29,13 @@ std::vector<int> ResultColumns(const std::vector<OdbcColumn>& columns,
   return indices;
 }
 
+bool NamesRepeat(const std::vector<OdbcColumn>& columns) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (ColumnIndex(columns, columns[i].name) != int(i)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 TableShape ProbeTable(OdbcConnection& connection, const SqlDialect& dialect, const QString& sql,
@@ -36,8 +43,9 @@ TableShape ProbeTable(OdbcConnection& connection, const SqlDialect& dialect, con
   TableShape shape;
   shape.computed.assign(columns.size(), false);
   shape.binaryText.assign(columns.size(), QString());
+  shape.declaredType.assign(columns.size(), QString());
   shape.table = TableOfQuery(sql);
-  if (shape.table.isEmpty()) return shape;
+  if (shape.table.isEmpty() || NamesRepeat(columns)) return shape;
   dialect.ProbeTable(connection, columns, shape);
   if (!shape.modifiable) return shape;
   OdbcStatement catalog(connection);

@@ -22,8 +22,15 @@ struct TableShape {
   // column's own collation may take different texts as equal (MariaDB: the character set,
   // PostgreSQL: the collation to compare under); empty where plain comparison does.
   std::vector<QString> binaryText;
+  // Per result column: the type the table declares for it (SQLite, where it decides how the
+  // column converts what is stored); empty when not known.
+  std::vector<QString> declaredType;
+  // The name that reaches the row id of a row in SQLite, one that no column of the table takes
+  // for itself; empty when every such name is taken or the table has no row ids.
+  QString rowId;
 };
 
-// Finds the shape of the table that "select * from <table>" reads.
+// Finds the shape of the table that "select * from <table>" reads. A result whose column names
+// repeat (ignoring case) is not modifiable: no statement could tell those columns apart.
 [[nodiscard]] TableShape ProbeTable(OdbcConnection& connection, const SqlDialect& dialect,
                                     const QString& sql, const std::vector<OdbcColumn>& columns);

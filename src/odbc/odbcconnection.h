@@ -18,11 +18,13 @@ class OdbcConnection {
   [[nodiscard]] SQLHDBC Handle() const noexcept { return connection_.Get(); }
   [[nodiscard]] const QString& DbmsName() const noexcept { return dbmsName_; }
 
-  // False when the driver finds the connection dead (it asks the server); drivers that cannot
+  // False when the driver finds the connection dead (it asks the server), or when turning
+  // autocommit on or off failed, which leaves its transaction mode unknown; drivers that cannot
   // tell count as alive, and the next statement reports the loss.
   [[nodiscard]] bool Alive() const;
 
-  // Transactions: off means every statement commits on its own (the default).
+  // Transactions: on means every statement commits on its own (the default). See
+  // OdbcTransaction for one transaction with its clean-up.
   void SetAutoCommit(bool on);
   void Commit();
   void Rollback();
@@ -33,4 +35,5 @@ class OdbcConnection {
   OdbcHandle environment_;
   OdbcHandle connection_;
   QString dbmsName_;
+  bool transactionModeUnknown_ = false;
 };

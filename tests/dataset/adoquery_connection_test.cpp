@@ -17,6 +17,7 @@
 #include "odbcerror.h"
 #include "odbcstatement.h"
 #include "privateserver.h"
+#include "socketproxy.h"
 #include "tableconnection.h"
 #include "tabletest.h"
 
@@ -49,12 +50,15 @@ class TableOnOwnServer : public TableTest {
       GTEST_SKIP() << TestDatabase::Unavailable(GetParam().engine).toStdString();
     }
     server.emplace(GetParam().engine);
+    BeforeTestDatabase();
     TableTest::SetUp();
   }
   void TearDown() override {
     TableTest::TearDown();
-    server.reset();
+    server.reset();  // also names the socket of before the server again
   }
+  // Once the server runs, before the test's database is made on it.
+  virtual void BeforeTestDatabase() {}
 
   // The server's ids of the connections on the test database other than the test's own.
   std::vector<qint64> OtherConnections() {
@@ -131,6 +135,16 @@ class TableOnOwnServer : public TableTest {
 
   std::optional<PrivateServer> server;
 };
+
+// Every row on MariaDB alone: cases of its driver's options and its protocol.
+template <class Cases>
+std::vector<EngineRow> OnMariaDb(const Cases& cases) {
+  std::vector<EngineRow> runs;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    runs.push_back({TestEngine::MariaDB, i, cases[i].name});
+  }
+  return runs;
+}
 
 // Every row on both server engines, but for faults that one of them cannot have.
 template <class Cases>
@@ -215,21 +229,83 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
 INSTANTIATE_TEST_SUITE_P(Servers, TableAfterLostConnection,
                          ::testing::ValuesIn(OnServers(kLostConnectionCases)), EngineRowName);
 
-// The MySQL driver's own reconnect would put a new session under the statements of a write
-// begun in the old one (a commit on the new session stores nothing, yet succeeds): the
-// table's connection turns it off even where the data source asks for it.
-using DriverReconnect = TableOnOwnServer;
+struct DataSourceOptionsCase {
+  const char* name;
+  const QString& dataSource;  // sets TestDatabase::kDataSourceOptions under its key
+};
+const DataSourceOptionsCase kDataSourceOptionsCases[] = {
+    {"UnderOptions", TestDatabase::kOptionsDataSource},
+    {"UnderOption", TestDatabase::kOptionDataSource},
+};
 
-TEST_P(DriverReconnect, IsOffWhereTheDataSourceAsksForIt) {
+// The table's connection adds the found rows to the data source's own option bits, which stay
+// as they are, and takes out the MySQL driver's own reconnect: that one would put a new
+// session under the statements of a write begun in the old one (a commit on the new session
+// stores nothing, yet succeeds).
+using DataSourceOptions = TableOnOwnServer;
+
+TEST_P(DataSourceOptions, KeptWithFoundRowsAddedAndReconnectTakenOut) {
+  AddRecords(1);
   TableConnection connection(QStringLiteral("Provider=MSDASQL.1;Data Source=") +
-                             TestDatabase::kDriverReconnectDataSource);
+                             kDataSourceOptionsCases[GetParam().row].dataSource);
+  OdbcStatement statement(connection.Connection());
+  EXPECT_NO_THROW(statement.Execute(QStringLiteral("SELECT 1; SELECT 2")))
+      << "the data source's multiple statements were lost";
+  statement.Execute(QStringLiteral("UPDATE jpegpic SET PicName = 'r1'"));
+  EXPECT_EQ(statement.RowCount(), 1) << "a row found but left as it was counts";
   KillTableConnection();
   EXPECT_FALSE(connection.Connection().Alive()) << "the driver replaced the lost connection";
 }
 
-INSTANTIATE_TEST_SUITE_P(MariaDB, DriverReconnect,
-                         ::testing::Values(EngineRow{TestEngine::MariaDB, 0, "OptionInDataSource"}),
-                         EngineRowName);
+INSTANTIATE_TEST_SUITE_P(MariaDB, DataSourceOptions,
+                         ::testing::ValuesIn(OnMariaDb(kDataSourceOptionsCases)), EngineRowName);
+
+struct LostAfterCommitCase {
+  const char* name;
+  const char* before;  // steps before the write
+  const char* write;   // its commit is answered, then the connection is lost
+  const char* stored;  // the stored names afterwards, in id order
+  const char* then;    // a later write, on a new connection
+  const char* storedThen;
+};
+
+const LostAfterCommitCase kLostAfterCommitCases[] = {
+    {"PostOfEdit", "Edit Name=mine", "Post", "mine r2", "Edit Name=again Post", "again r2"},
+    {"PostOfInsert", "Insert Name=mine", "Post", "r1 r2 mine", "Edit Name=again Post",
+     "r1 r2 again"},
+    {"Delete", "", "Delete", "r2", "Edit Name=again Post", "again"},
+};
+
+// The connections reach the server through a proxy that cuts the table's connection right
+// after the server answered its commit, when the driver turns autocommit on again.
+class TableLosingConnectionAfterCommit : public TableOnOwnServer {
+ protected:
+  void BeforeTestDatabase() override {
+    proxy.emplace(qEnvironmentVariable(kSocketVariable));
+    qputenv(kSocketVariable, proxy->Path().toLocal8Bit());
+  }
+
+  static constexpr const char* kSocketVariable = "PIXHOLD_TEST_MARIADB_SOCKET";
+  std::optional<SocketProxy> proxy;
+};
+
+// The write is stored: reported as done, it must not be left to be done again.
+TEST_P(TableLosingConnectionAfterCommit, WriteIsReportedAsStored) {
+  const LostAfterCommitCase& c = kLostAfterCommitCases[GetParam().row];
+  AddRecords(2);
+  table->Open();
+  RunAll(*table, c.before);
+  proxy->CutAt("autocommit=1");
+  EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(c.write)); }), QString());
+  EXPECT_TRUE(proxy->Cut()) << "the connection was not cut after the commit";
+  EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(c.stored));
+  RunAll(*table, c.then);
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(c.storedThen));
+}
+
+INSTANTIATE_TEST_SUITE_P(MariaDB, TableLosingConnectionAfterCommit,
+                         ::testing::ValuesIn(OnMariaDb(kLostAfterCommitCases)), EngineRowName);
 
 enum class Write { Update, Insert, Delete };
 

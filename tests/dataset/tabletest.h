@@ -28,7 +28,8 @@ class NotificationRecorder : public TDataLink {
 };
 
 // Runs a script step on the table: an operation name ("Open", "Next", "Post", ...), or
-// "Name=<text>" to write PicName; RunAll runs blank-separated steps.
+// "<field>=<text>" to write the text into a field ("Name" standing for PicName); RunAll runs
+// blank-separated steps.
 void RunStep(TADOQuery& table, const QString& step);
 void RunAll(TADOQuery& table, const char* steps);
 
