@@ -8,17 +8,19 @@
 // databases on the private MariaDB server named by PIXHOLD_TEST_MARIADB_*. One odbc.ini names
 // them all and is written before the first connection: the driver manager caches what it has
 // read, so a process cannot switch one data source name to another database.
-class TBenchTable {
+class BenchTable {
  public:
   enum class Engine { SQLite, MariaDB };
 
   static constexpr const char* kSql = "select * from jpegpic";
-  static constexpr int kRowCounts[] = {200, 2000};
+  static constexpr int kRowCounts[] = {0, 200, 2000};
 
   [[nodiscard]] static bool Available(Engine engine);
   // The table's connection string for a data source of the engine whose jpegpic holds rows
   // rows (one of kRowCounts), made and filled on first use.
   [[nodiscard]] static QString ConnectionString(Engine engine, int rows);
+  // The same data source's name, for connections of the benchmark's own.
+  [[nodiscard]] static QString DataSourceName(Engine engine, int rows);
 
   // The table's connection string for a data source name, as the program writes it.
   [[nodiscard]] static QString ConnectionStringOf(const QString& dataSourceName);

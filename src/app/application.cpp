@@ -16,6 +16,7 @@
 #include "errorbox.h"
 #include "errortext.h"
 #include "exception.h"
+#include "exceptionsink.h"
 
 namespace {
 

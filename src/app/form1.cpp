@@ -24,6 +24,7 @@
 #include "loadglyph.h"
 #include "loadpicturecommand.h"
 #include "openpicturedialog.h"
+#include "picturecommands.h"
 #include "windowfont.h"
 
 TForm1* Form1 = nullptr;
@@ -117,6 +118,8 @@ void TForm1::ReadDescription() {
   DBEdit1->SetDataSource(DataSource1.get());
   DBEdit1->SetDataField(QStringLiteral("PicName"));
 
+  new PictureCommands(*this, *ADOTAble1, *Image1, *DBEdit1, Dlg->NameFilters());
+
   // Alt+F4 closes the window also where no window manager offers it.
   auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
   connect(close, &QShortcut::activated, this, [this] { Guarded([this] { this->close(); }); });
@@ -179,7 +182,7 @@ void TForm1::FormShow(QObject* /*sender*/) { ADOTAble1->SetActive(true); }
 
 void TForm1::Table1AfterScroll(TADOQuery& /*sender*/) { ShowCurrentPicture(*ADOTAble1, *Image1); }
 
-void TForm1::BitBtn1Click(QObject* /*sender*/) { LoadPicture(*Dlg, *ADOTAble1, *Image1); }
+void TForm1::BitBtn1Click(QObject* /*sender*/) { RunLoadPictureCommand(*Dlg, *ADOTAble1, *Image1); }
 
 bool TForm1::event(QEvent* event) {
   const bool handled = QWidget::event(event);

@@ -23,8 +23,8 @@ class OdbcConnection {
   // tell count as alive, and the next statement reports the loss.
   [[nodiscard]] bool Alive() const;
 
-  // Transactions: on means every statement commits on its own (the default). See
-  // OdbcTransaction for one transaction with its clean-up.
+  // On (the default): every statement commits on its own. Off: statements join one
+  // transaction, which Commit or Rollback ends; OdbcTransaction does that with its clean-up.
   void SetAutoCommit(bool on);
   void Commit();
   void Rollback();

@@ -8,6 +8,8 @@
 
 #include "jpegerrormanager.h"
 
+class QIODevice;
+
 // The decoding of one JPEG stream with the drawing settings: full scale, floating-point inverse
 // DCT, block smoothing, the library's default upsampling, 8-bit RGB out; a grayscale stream
 // goes to 236 evenly spaced grey levels with Floyd-Steinberg diffusion. Rows come out one at a
@@ -17,8 +19,6 @@
 // The work stays bounded by the bytes too: a stream that claims far more pixels than its
 // bytes hold fails when its data runs out, and a progressive stream fails past a sane number
 // of scans, both as "JPEG error #%d" (the scan limit with the pixel limit's code).
-class QIODevice;
-
 class JpegDecompressor {
  public:
   static constexpr qint64 kChunkBytes = 64 * 1024;

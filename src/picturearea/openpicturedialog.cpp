@@ -45,7 +45,7 @@ void TOpenPictureDialog::Prepare(QFileDialog& dialog) const {
   if (index < filters.size()) dialog.selectNameFilter(filters[index]);
   if (!fileName_.isEmpty()) dialog.selectFile(fileName_);
 
-  auto* preview = new TPicturePreview(&dialog);
+  auto* preview = new PicturePreview(&dialog);
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
     grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
   }

@@ -15,9 +15,9 @@
 #include "jpegsampleddecode.h"
 #include "picturekind.h"
 
-const QString TPicturePreview::kNoPictureCaption = QStringLiteral("Picture:");
-const QString TPicturePreview::kNoPictureText = QStringLiteral("(None)");
-const QString TPicturePreview::kPreviewTitle = QStringLiteral("Preview");
+const QString PicturePreview::kNoPictureCaption = QStringLiteral("Picture:");
+const QString PicturePreview::kNoPictureText = QStringLiteral("(None)");
+const QString PicturePreview::kPreviewTitle = QStringLiteral("Preview");
 
 namespace {
 
@@ -25,14 +25,14 @@ constexpr int kPanelWidth = 180;
 constexpr int kPictureTop = 24;
 
 QSize Reduced(QSize size) {
-  const QSize bound(TPicturePreview::kLargestSide, TPicturePreview::kLargestSide);
+  const QSize bound(PicturePreview::kLargestSide, PicturePreview::kLargestSide);
   if (size.width() <= bound.width() && size.height() <= bound.height()) return size;
   return size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
 QImage ReadReduced(const QString& path, QSize& size) {
   switch (PictureKindOf(path)) {
-    case TPictureKind::Jpeg: {
+    case PictureKind::Jpeg: {
       QFile file(path);
       if (!file.open(QIODevice::ReadOnly)) return {};
       const QByteArray bytes = file.readAll();
@@ -40,12 +40,12 @@ QImage ReadReduced(const QString& path, QSize& size) {
       const QSize reduced = Reduced(size);
       return DecodeJpegSampled(bytes, reduced.width(), reduced.height());
     }
-    case TPictureKind::Bitmap: {
+    case PictureKind::Bitmap: {
       const QImage whole = ReadBitmapFile(path);
       size = whole.size();
       return whole.scaled(Reduced(size), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
-    case TPictureKind::None:
+    case PictureKind::None:
       break;
   }
   return {};
@@ -53,11 +53,11 @@ QImage ReadReduced(const QString& path, QSize& size) {
 
 }  // namespace
 
-QString TPicturePreview::SizeCaption(QSize size) {
+QString PicturePreview::SizeCaption(QSize size) {
   return QStringLiteral(" (%1x%2)").arg(size.width()).arg(size.height());
 }
 
-TPicturePreview::Picture TPicturePreview::Read(const QString& path) {
+PicturePreview::Picture PicturePreview::Read(const QString& path) {
   Picture picture{path, {}, {}};
   try {
     picture.image = ReadReduced(path, picture.size);
@@ -68,7 +68,7 @@ TPicturePreview::Picture TPicturePreview::Read(const QString& path) {
   return picture;
 }
 
-TPicturePreview::TPicturePreview(QWidget* parent) : QWidget(parent) {
+PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PicturePreview"));
   setMinimumWidth(kPanelWidth);
   caption_ = new QLabel(kNoPictureCaption, this);
@@ -96,19 +96,19 @@ TPicturePreview::TPicturePreview(QWidget* parent) : QWidget(parent) {
 }
 
 // A read still running finishes in the pool; its result is dropped with the watcher.
-TPicturePreview::~TPicturePreview() = default;
+PicturePreview::~PicturePreview() = default;
 
-void TPicturePreview::ShowFile(const QString& path) {
+void PicturePreview::ShowFile(const QString& path) {
   path_ = path;
-  if (path.isEmpty() || PictureKindOf(path) == TPictureKind::None) {
+  if (path.isEmpty() || PictureKindOf(path) == PictureKind::None) {
     Present(Picture{path, {}, {}});
     return;
   }
   reading_ = true;
-  reader_.setFuture(QtConcurrent::run(&TPicturePreview::Read, path));
+  reader_.setFuture(QtConcurrent::run(&PicturePreview::Read, path));
 }
 
-void TPicturePreview::Present(const Picture& picture) {
+void PicturePreview::Present(const Picture& picture) {
   if (picture.path != path_) return;  // an older read that finished late
   reading_ = false;
   picture_ = picture;
@@ -119,19 +119,19 @@ void TPicturePreview::Present(const Picture& picture) {
   emit Shown();
 }
 
-QString TPicturePreview::Caption() const { return caption_->text(); }
+QString PicturePreview::Caption() const { return caption_->text(); }
 
-const QImage& TPicturePreview::Image() const { return picture_.image; }
+const QImage& PicturePreview::Image() const { return picture_.image; }
 
-bool TPicturePreview::Reading() const { return reading_; }
+bool PicturePreview::Reading() const { return reading_; }
 
-QToolButton* TPicturePreview::PreviewButton() const { return previewButton_; }
+QToolButton* PicturePreview::PreviewButton() const { return previewButton_; }
 
-void TPicturePreview::paintEvent(QPaintEvent* /*event*/) {
+void PicturePreview::paintEvent(QPaintEvent* /*event*/) {
   Guarded([this] { Paint(); });
 }
 
-void TPicturePreview::Paint() {
+void PicturePreview::Paint() {
   QPainter painter(this);
   const QRect area = rect().adjusted(4, kPictureTop, 0, 0);
   if (picture_.image.isNull()) {
@@ -144,7 +144,7 @@ void TPicturePreview::Paint() {
   painter.drawImage(target, picture_.image);
 }
 
-void TPicturePreview::OpenLarger() {
+void PicturePreview::OpenLarger() {
   if (picture_.image.isNull()) return;
   QDialog window(this);
   window.setWindowTitle(kPreviewTitle);

@@ -14,7 +14,7 @@ class QToolButton;
 // "Picture:" and "(None)" for anything that cannot be shown, and a "Preview" button that opens
 // it larger. Files are decoded off the user-interface thread, so a large photo never freezes
 // the dialog; an unreadable file just shows "(None)".
-class TPicturePreview : public QWidget {
+class PicturePreview : public QWidget {
   Q_OBJECT
 
  public:
@@ -34,8 +34,8 @@ class TPicturePreview : public QWidget {
   // Reads the file, on any thread; never raises.
   [[nodiscard]] static Picture Read(const QString& path);
 
-  explicit TPicturePreview(QWidget* parent = nullptr);
-  ~TPicturePreview() override;
+  explicit PicturePreview(QWidget* parent = nullptr);
+  ~PicturePreview() override;
 
   // Starts showing the file (empty: nothing); the panel changes when it has been read.
   void ShowFile(const QString& path);

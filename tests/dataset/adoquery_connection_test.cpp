@@ -205,7 +205,7 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
   Database().Execute(QStringLiteral("UPDATE jpegpic SET PicName = 'theirs' WHERE PicName = 'r2'"));
   Cause(Case().fault);
   if (ServerGoesDown(Case().fault)) {
-    const TDataSetState state = table->State();
+    const DataSetState state = table->State();
     const QString name = CurrentName();
     try {
       RunStep(*table, QString::fromUtf8(Case().step));
@@ -221,7 +221,7 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
     BringServerBack();
   }
   RunStep(*table, QString::fromUtf8(Case().step));
-  EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(table->State(), DataSetState::dsBrowse);
   EXPECT_EQ(TableNames(), QString::fromUtf8(Case().tableAfter));
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(Case().storedAfter));
 }
@@ -298,7 +298,7 @@ TEST_P(TableLosingConnectionAfterCommit, WriteIsReportedAsStored) {
   proxy->CutAt("autocommit=1");
   EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(c.write)); }), QString());
   EXPECT_TRUE(proxy->Cut()) << "the connection was not cut after the commit";
-  EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(table->State(), DataSetState::dsBrowse);
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(c.stored));
   RunAll(*table, c.then);
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(c.storedThen));
@@ -309,21 +309,36 @@ INSTANTIATE_TEST_SUITE_P(MariaDB, TableLosingConnectionAfterCommit,
 
 enum class Write { Update, Insert, Delete };
 
+// The record as the failed write leaves it for the user.
+struct RecordLeft {
+  DataSetState state;
+  bool modified;
+  const char* name;
+  bool showsMine;  // the picture: "mine" as written, else the old one
+};
+
+const RecordLeft kStillEditing = {DataSetState::dsEdit, true, "mine", true};
+const RecordLeft kStillInserting = {DataSetState::dsInsert, true, "mine", true};
+const RecordLeft kNotDeleted = {DataSetState::dsBrowse, false, "r1", false};
+
 struct WriteInFlightCase {
   const char* name;
   Fault fault;  // ConnectionKilled, ServerKilled or PacketTooLarge
   Write write;  // of "mine" with its picture over r1, as a new record, or deleting r1
   qsizetype pictureBytes;
+  RecordLeft left;
 };
 
 const WriteInFlightCase kWriteInFlightCases[] = {
-    {"UpdateConnectionKilled", Fault::ConnectionKilled, Write::Update, 1000},
-    {"UpdateServerKilled", Fault::ServerKilled, Write::Update, 1000},
-    {"InsertConnectionKilled", Fault::ConnectionKilled, Write::Insert, 1000},
-    {"InsertServerKilled", Fault::ServerKilled, Write::Insert, 1000},
-    {"DeleteConnectionKilled", Fault::ConnectionKilled, Write::Delete, 1000},
-    {"LargePictureServerKilled", Fault::ServerKilled, Write::Update, 8 * 1024 * 1024},
-    {"LargePictureCutOffWhileSent", Fault::PacketTooLarge, Write::Update, 8 * 1024 * 1024},
+    {"UpdateConnectionKilled", Fault::ConnectionKilled, Write::Update, 1000, kStillEditing},
+    {"UpdateServerKilled", Fault::ServerKilled, Write::Update, 1000, kStillEditing},
+    {"InsertConnectionKilled", Fault::ConnectionKilled, Write::Insert, 1000, kStillInserting},
+    {"InsertServerKilled", Fault::ServerKilled, Write::Insert, 1000, kStillInserting},
+    {"DeleteConnectionKilled", Fault::ConnectionKilled, Write::Delete, 1000, kNotDeleted},
+    {"LargePictureServerKilled", Fault::ServerKilled, Write::Update, 8 * 1024 * 1024,
+     kStillEditing},
+    {"LargePictureCutOffWhileSent", Fault::PacketTooLarge, Write::Update, 8 * 1024 * 1024,
+     kStillEditing},
 };
 
 QByteArray Picture(qsizetype size, int seed) {
@@ -449,13 +464,11 @@ TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
   EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0), DataSetMessages::kWriteOutcomeUnknown);
   EXPECT_NE(failure.section(QLatin1Char('\n'), 1), QString()) << "the driver's text follows";
   // The record as the user left it.
-  const TDataSetState states[] = {TDataSetState::dsEdit, TDataSetState::dsInsert,
-                                  TDataSetState::dsBrowse};
-  EXPECT_EQ(table->State(), states[int(write)]);
-  EXPECT_EQ(table->Modified(), write != Write::Delete);
-  EXPECT_EQ(CurrentName(), write == Write::Delete ? QStringLiteral("r1") : QStringLiteral("mine"));
-  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(),
-            write == Write::Delete ? old : mine);
+  const RecordLeft& left = Case().left;
+  EXPECT_EQ(table->State(), left.state);
+  EXPECT_EQ(table->Modified(), left.modified);
+  EXPECT_EQ(CurrentName(), left.name);
+  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), left.showsMine ? mine : old);
   EXPECT_EQ(table->RecordCount(), 2);
   if (Case().fault == Fault::ServerKilled) BringServerBack();
   if (!held) Database().Execute(QStringLiteral("SET GLOBAL max_allowed_packet = 268435456"));

@@ -150,7 +150,7 @@ TEST_P(TableConflicts, NeverOverwriteAnotherClientsChange) {
   MakeTable(Database(), c.shape);
   table->Open();
   RunAll(*table, c.steps);
-  const TDataSetState state = table->State();
+  const DataSetState state = table->State();
   const QString name = CurrentName();
   const QByteArray picture = table->FieldByName(QStringLiteral("Pic")).AsBytes();
   if (*c.other != '\0') {
@@ -225,7 +225,7 @@ TEST_P(TableWrites, ComputedColumnIsReadOnlyAndReadBack) {
       "STORED)"));
   AddRecords(1);
   table->Open();
-  TField& shout = table->FieldByName(QStringLiteral("shout"));
+  Field& shout = table->FieldByName(QStringLiteral("shout"));
   EXPECT_TRUE(shout.ReadOnly());
   EXPECT_FALSE(table->FieldByName(QStringLiteral("PicName")).ReadOnly());
   table->Edit();
@@ -255,7 +255,7 @@ TEST_P(TableWrites, ViewThatCannotBeUpdatedIsReadOnly) {
   for (const char* step : {"Edit", "Insert"}) {
     EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(step)); }),
               QStringLiteral("ADOTAble1: Cannot modify a read-only dataset"));
-    EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(table->State(), DataSetState::dsBrowse);
   }
   RunAll(*table, "Next");
   EXPECT_EQ(CurrentName(), QStringLiteral("b"));

@@ -40,7 +40,7 @@ void RunAll(TADOQuery& table, const char* steps) {
   }
 }
 
-void NotificationRecorder::RecordChanged(TField* field) {
+void NotificationRecorder::RecordChanged(Field* field) {
   // Lower case: engines spell the names differently.
   events.push_back(QStringLiteral("record:") + (field ? field->FieldName().toLower() : QString()));
 }
@@ -90,6 +90,6 @@ QStringList TableTest::StoredNames(const QString& order) {
 }
 
 QString TableTest::CurrentName() const {
-  TField* field = table->Active() ? table->FindField(QStringLiteral("PicName")) : nullptr;
+  Field* field = table->Active() ? table->FindField(QStringLiteral("PicName")) : nullptr;
   return field ? field->AsString() : QString();
 }

@@ -14,13 +14,13 @@
 // Records what the bound controls and the picture handler are told, as one line of words:
 // "active", "dataset", "record:<field in lower case>", "editing", "update" and "scroll"
 // (AfterScroll).
-class NotificationRecorder : public TDataLink {
+class NotificationRecorder : public DataLink {
  public:
   QStringList events;
 
   void ActiveChanged() override { events.push_back(QStringLiteral("active")); }
   void DataSetChanged() override { events.push_back(QStringLiteral("dataset")); }
-  void RecordChanged(TField* field) override;
+  void RecordChanged(Field* field) override;
   void EditingChanged() override { events.push_back(QStringLiteral("editing")); }
   void UpdateData() override { events.push_back(QStringLiteral("update")); }
 

@@ -10,10 +10,11 @@
 
 namespace {
 
-// Client-area places at 96 pixels per inch.
-constexpr QPoint kLoadButton(176 + 48, 408 + 12);
-constexpr QPoint kPostButton(108 + 7 * 24 + 12, 8 + 12);
-constexpr QRect kImageArea(80, 92, 300, 300);
+// Controls by their accessible names: the load button by its caption, the navigator's
+// buttons by their hints.
+const QString kLoadButton = QString::fromUtf8("載入相片");
+const QString kPostButton = QStringLiteral("Post edit");
+const QString kImageArea = QStringLiteral("Picture");
 const QString kDialogTitle = QStringLiteral("Open");
 
 // Compared pixel by pixel: a screenshot also carries a colour space.
@@ -26,28 +27,7 @@ int DifferingPixels(const QImage& shot, const QImage& expected) {
   return count;
 }
 
-class LoadPictureEndToEnd : public EndToEndTest {
- protected:
-  void Click(unsigned long window, QPoint point) {
-    session_->Run(QStringLiteral("xdotool"),
-                  {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                   QStringLiteral("--window"), QString::number(window), QString::number(point.x()),
-                   QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
-  }
-
-  // The stored picture once it equals the expected bytes, or as it is at the time-out.
-  QByteArray StoredPictureBecomes(const QByteArray& expected) {
-    QDeadlineTimer deadline(15000);
-    QByteArray stored;
-    do {
-      stored =
-          Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0).toByteArray();
-      if (stored == expected) break;
-      QThread::msleep(100);
-    } while (!deadline.hasExpired());
-    return stored;
-  }
-};
+class LoadPictureEndToEnd : public EndToEndTest {};
 
 TEST_F(LoadPictureEndToEnd, PictureChosenInTheDialogIsShownAtOnceAndStoredByPost) {
   const QProcessEnvironment environment = WithEmptyDatabase();
@@ -63,7 +43,7 @@ TEST_F(LoadPictureEndToEnd, PictureChosenInTheDialogIsShownAtOnceAndStoredByPost
   auto program = Start(environment);
   const unsigned long window = program->WaitForWindow(kMainWindowTitle);
   ASSERT_NE(window, 0u) << program->StandardError().toStdString();
-  Click(window, kLoadButton);
+  Click(*program, kLoadButton);
   const unsigned long dialog = program->WaitForWindow(kDialogTitle);
   ASSERT_NE(dialog, 0u);
   // The file name box has the focus when the dialog opens.
@@ -77,17 +57,15 @@ TEST_F(LoadPictureEndToEnd, PictureChosenInTheDialogIsShownAtOnceAndStoredByPost
   ASSERT_EQ(program->VisibleWindow(kDialogTitle), 0u);
 
   // The area shows the fitted picture itself before anything is stored.
-  const QRect client = program->ClientGeometry(window);
+  const QRect place = PlaceOf(*program, kImageArea);
   QDeadlineTimer shown(10000);
   QImage area;
   do {
-    area = program->Screenshot()
-               .copy(kImageArea.translated(client.topLeft()))
-               .convertToFormat(QImage::Format_RGB888);
+    area = program->Screenshot().copy(place).convertToFormat(QImage::Format_RGB888);
   } while (DifferingPixels(area, fitted.Bitmap()) != 0 && !shown.hasExpired());
   EXPECT_EQ(DifferingPixels(area, fitted.Bitmap()), 0);
 
-  Click(window, kPostButton);
+  Click(*program, kPostButton);
   EXPECT_EQ(StoredPictureBecomes(fitted.SaveToBytes()), fitted.SaveToBytes());
 
   program->Key(window, QStringLiteral("alt+F4"));

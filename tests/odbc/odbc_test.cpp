@@ -93,7 +93,9 @@ TEST_P(OdbcLayer, FailureCarriesTheDriversDiagnostics) {
     EXPECT_EQ(e.SqlState().size(), 5);
     // MariaDB's code for "no such table"; the other drivers give none of their own.
     const QString native = Database().Sql("", "1146", "");
-    if (!native.isEmpty()) EXPECT_EQ(e.NativeCode(), native.toInt());
+    if (!native.isEmpty()) {
+      EXPECT_EQ(e.NativeCode(), native.toInt());
+    }
   }
 }
 

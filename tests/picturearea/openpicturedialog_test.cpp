@@ -74,7 +74,7 @@ TEST(OpenPictureDialog, PreviewFollowsTheFileSelectedInTheList) {
   QTimer::singleShot(0, [&] {
     auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(shown, nullptr);
-    auto* preview = shown->findChild<TPicturePreview*>();
+    auto* preview = shown->findChild<PicturePreview*>();
     const auto captionBecomes = [&](const char* caption) {
       static_cast<void>(QTest::qWaitFor([&] { return preview->Caption() == caption; }, 20000));
       captions.push_back(preview->Caption());
@@ -134,9 +134,9 @@ const PreviewCase kPreviewCases[] = {
 
 void PrintTo(const PreviewCase& row, std::ostream* out) { *out << row.name; }
 
-class PicturePreview : public ::testing::TestWithParam<PreviewCase> {};
+class PicturePreviewTest : public ::testing::TestWithParam<PreviewCase> {};
 
-TEST_P(PicturePreview, ShowsThePictureAndItsSizeOrNone) {
+TEST_P(PicturePreviewTest, ShowsThePictureAndItsSizeOrNone) {
   const PreviewCase& row = GetParam();
   QTemporaryDir folder;
   const QString path = folder.filePath(row.file);
@@ -145,12 +145,12 @@ TEST_P(PicturePreview, ShowsThePictureAndItsSizeOrNone) {
   } else if (!row.content.isEmpty()) {
     WriteFile(path, row.content);
   }
-  TPicturePreview preview;
+  PicturePreview preview;
   preview.ShowFile(path);
   if (preview.Reading()) {
     // Read off the user-interface thread: the panel changes only once the read is done.
-    EXPECT_EQ(preview.Caption(), TPicturePreview::kNoPictureCaption);
-    QSignalSpy shown(&preview, &TPicturePreview::Shown);
+    EXPECT_EQ(preview.Caption(), PicturePreview::kNoPictureCaption);
+    QSignalSpy shown(&preview, &PicturePreview::Shown);
     ASSERT_TRUE(shown.wait(20000));
   }
   EXPECT_EQ(preview.Caption(), row.caption);
@@ -159,12 +159,12 @@ TEST_P(PicturePreview, ShowsThePictureAndItsSizeOrNone) {
   EXPECT_EQ(preview.PreviewButton()->toolTip(), "Preview");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, PicturePreview, ::testing::ValuesIn(kPreviewCases), RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, PicturePreviewTest, ::testing::ValuesIn(kPreviewCases), RowName());
 
 TEST(PicturePreview, ButtonOpensALargerWindowThatEscCloses) {
   QTemporaryDir folder;
-  TPicturePreview preview;
-  QSignalSpy shown(&preview, &TPicturePreview::Shown);
+  PicturePreview preview;
+  QSignalSpy shown(&preview, &PicturePreview::Shown);
   preview.ShowFile(WriteFile(folder.filePath("photo.jpg"), StoredPicture(64, 48)));
   ASSERT_TRUE(shown.count() > 0 || shown.wait(20000));
   QString title;
