@@ -10,6 +10,7 @@
 #include "fitrectangle.h"
 #include "jpegfixtures.h"
 #include "nearestsampling.h"
+#include "specialfiles.h"
 
 namespace {
 
@@ -198,8 +199,9 @@ INSTANTIATE_TEST_SUITE_P(Unsupported, FitPictureToJpegName,
 struct FailureRow {
   const char* name;
   const char* fileName;
-  QByteArray (*make)();  // null: the file does not exist
+  QByteArray (*make)();  // null: the file does not exist, or is the special file below
   const char* message;   // "%1" stands for the file's path
+  SpecialFile special = SpecialFile::None;
 };
 
 void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
@@ -223,39 +225,47 @@ TEST_P(FitPictureToJpegFailure, RaisesItsMessage) {
   if (row.make != nullptr) {
     ASSERT_TRUE(WriteFixtureFile(path, row.make()));
   }
+  MakeSpecialFile(row.special, path);
   EXPECT_EQ(MessageOf([&] { (void)FitPictureToJpeg(path, kBox, kBox, kQuality); }),
             QString::fromUtf8(row.message).replace(QStringLiteral("%1"), path));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, FitPictureToJpegFailure,
-    ::testing::Values(FailureRow{"MissingJpeg", "missing.jpg", nullptr, "Cannot open file %1"},
-                      FailureRow{"MissingBitmap", "missing.bmp", nullptr, "Cannot open file %1"},
-                      FailureRow{"OneByteBitmap", "short.bmp", [] { return QByteArray("B"); },
-                                 "Stream read error"},
-                      FailureRow{"ThirteenByteBitmap", "short.bmp",
-                                 [] { return Bitmap().first(13); }, "Stream read error"},
-                      FailureRow{"BitmapWithoutBM", "bad.bmp",
-                                 [] { return QByteArray("MB").append(Bitmap().mid(2)); },
-                                 "Bitmap image is not valid"},
-                      FailureRow{"BitmapOfTwoPlanes", "bad.bmp",
-                                 [] {
-                                   QByteArray file = Bitmap();
-                                   file[26] = 2;
-                                   return file;
-                                 },
-                                 "Bitmap image is not valid"},
-                      FailureRow{"BitmapNamedJpg", "bitmap.jpg", Bitmap, "JPEG error #52"},
-                      FailureRow{"JpegNamedBmp", "photo.bmp", Jpeg, "Bitmap image is not valid"},
-                      FailureRow{"ZeroLengthJpg", "empty.jpg", [] { return QByteArray(); },
-                                 "Floating point division by zero"},
-                      FailureRow{"ZeroLengthJpeg", "empty.jpeg", [] { return QByteArray(); },
-                                 "Floating point division by zero"},
-                      FailureRow{"ZeroLengthBmp", "empty.bmp", [] { return QByteArray(); },
-                                 "Floating point division by zero"},
-                      FailureRow{"BitmapOfWidthZero", "flat.bmp",
-                                 [] { return PlainBitmap(0, 4, 0); },
-                                 "Floating point division by zero"}),
+    ::testing::Values(
+        FailureRow{"MissingJpeg", "missing.jpg", nullptr, "Cannot open file %1"},
+        FailureRow{"MissingBitmap", "missing.bmp", nullptr, "Cannot open file %1"},
+        FailureRow{"OneByteBitmap", "short.bmp", [] { return QByteArray("B"); },
+                   "Stream read error"},
+        FailureRow{"ThirteenByteBitmap", "short.bmp", [] { return Bitmap().first(13); },
+                   "Stream read error"},
+        FailureRow{"BitmapWithoutBM", "bad.bmp",
+                   [] { return QByteArray("MB").append(Bitmap().mid(2)); },
+                   "Bitmap image is not valid"},
+        FailureRow{"BitmapOfTwoPlanes", "bad.bmp",
+                   [] {
+                     QByteArray file = Bitmap();
+                     file[26] = 2;
+                     return file;
+                   },
+                   "Bitmap image is not valid"},
+        FailureRow{"BitmapNamedJpg", "bitmap.jpg", Bitmap, "JPEG error #52"},
+        FailureRow{"JpegNamedBmp", "photo.bmp", Jpeg, "Bitmap image is not valid"},
+        FailureRow{"ZeroLengthJpg", "empty.jpg", [] { return QByteArray(); },
+                   "Floating point division by zero"},
+        FailureRow{"ZeroLengthJpeg", "empty.jpeg", [] { return QByteArray(); },
+                   "Floating point division by zero"},
+        FailureRow{"ZeroLengthBmp", "empty.bmp", [] { return QByteArray(); },
+                   "Floating point division by zero"},
+        FailureRow{"BitmapOfWidthZero", "flat.bmp", [] { return PlainBitmap(0, 4, 0); },
+                   "Floating point division by zero"},
+        // Reading these would wait for a writer for good, or never end.
+        FailureRow{"FifoNamedJpg", "x.jpg", nullptr, "Cannot open file %1", SpecialFile::Fifo},
+        FailureRow{"FifoNamedBmp", "x.bmp", nullptr, "Cannot open file %1", SpecialFile::Fifo},
+        FailureRow{"LinkToDevZeroNamedJpg", "z.jpg", nullptr, "Cannot open file %1",
+                   SpecialFile::LinkToDevZero},
+        FailureRow{"LinkToDevZeroNamedBmp", "z.bmp", nullptr, "Cannot open file %1",
+                   SpecialFile::LinkToDevZero}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
