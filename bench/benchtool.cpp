@@ -1,5 +1,5 @@
-// The helper that bench/compare runs next to the peer programs: one piece of work per process,
-// so that wall time and peak memory are measured as whole processes, as for the peers.
+// The helper that bench/compare-with-peers runs next to the peer programs: one piece of work
+// per process, so that wall time and peak memory are measured as whole processes, as for the peers.
 //   pixhold-bench-tool photo WIDTH HEIGHT QUALITY OUT.jpg   makes a photo-like input
 //   pixhold-bench-tool fit IN OUT.jpg                       fits IN into 300x300, stores at q70
 //   pixhold-bench-tool draw STORED.jpg                      decodes and draws into 300x300

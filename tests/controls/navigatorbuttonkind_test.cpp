@@ -1,4 +1,4 @@
-#include "navigatebtn.h"
+#include "navigatorbuttonkind.h"
 
 #include <gtest/gtest.h>
 

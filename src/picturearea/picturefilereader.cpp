@@ -1,4 +1,4 @@
-#include "picturefileloader.h"
+#include "picturefilereader.h"
 
 #include <QFileInfo>
 

@@ -9,7 +9,7 @@
 #include "datasetmessages.h"
 #include "field.h"
 #include "odbcerror.h"
-#include "tablefixture.h"
+#include "tabletest.h"
 
 namespace {
 

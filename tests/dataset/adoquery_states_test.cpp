@@ -5,7 +5,7 @@
 
 #include "adoblobstream.h"
 #include "field.h"
-#include "tablefixture.h"
+#include "tabletest.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "controlsbench.h"
+#include "controlswindow.h"
 #include "field.h"
 
 namespace {

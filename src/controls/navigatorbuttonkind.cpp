@@ -1,4 +1,4 @@
-#include "navigatebtn.h"
+#include "navigatorbuttonkind.h"
 
 QString NavigateButtonHint(TNavigateBtn button) {
   switch (button) {

@@ -9,7 +9,7 @@
 #include "field.h"
 #include "image.h"
 #include "jpegdecode.h"
-#include "picturefileloader.h"
+#include "picturefilereader.h"
 #include "picturetabletest.h"
 #include "picturetestfiles.h"
 #include "qtprinters.h"

@@ -8,7 +8,7 @@
 
 #include "currentpicturedisplay.h"
 #include "image.h"
-#include "tablefixture.h"
+#include "tabletest.h"
 
 // The picture table with the current picture display bound to its AfterScroll, as the window
 // wires it, over records whose pictures the test gives.

@@ -1,4 +1,4 @@
-#include "tablefixture.h"
+#include "tabletest.h"
 
 #include <map>
 

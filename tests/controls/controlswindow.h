@@ -13,8 +13,8 @@
 #include "dbedit.h"
 #include "dbnavigator.h"
 #include "exceptionsink.h"
-#include "navigatebtn.h"
-#include "navigatebutton.h"
+#include "navigatorbuttonkind.h"
+#include "navigatorbutton.h"
 #include "testdatabase.h"
 
 // The two data-aware controls of the main window over a real picture table, laid out as the

@@ -5,7 +5,7 @@
 #include "adoquery.h"
 #include "field.h"
 #include "image.h"
-#include "picturefileloader.h"
+#include "picturefilereader.h"
 #include "scratchpicturefile.h"
 
 void ShowCurrentPicture(TADOQuery& table, TImage& image) {

@@ -17,7 +17,7 @@
 #include "odbcstatement.h"
 #include "privatemariadbserver.h"
 #include "tableconnection.h"
-#include "tablefixture.h"
+#include "tabletest.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "confirmbox.h"
 #include "datalink.h"
 #include "exceptionsink.h"
-#include "navigatebutton.h"
+#include "navigatorbutton.h"
 
 // The bar's link: every change of the table's state, record or flags recomputes the buttons.
 class TDBNavigator::Link : public TDataLink {

@@ -1,4 +1,4 @@
-#include "navigateglyph.h"
+#include "navigatorglyph.h"
 
 #include <QColor>
 

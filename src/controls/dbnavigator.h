@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "navigatebtn.h"
+#include "navigatorbuttonkind.h"
 
 class TDataSource;
 class TNavigateButton;

@@ -1,4 +1,4 @@
-#include "navigatebutton.h"
+#include "navigatorbutton.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -6,7 +6,7 @@
 #include <QStylePainter>
 
 #include "exceptionsink.h"
-#include "navigateglyph.h"
+#include "navigatorglyph.h"
 
 TNavigateButton::TNavigateButton(TNavigateBtn kind, QWidget* parent)
     : QAbstractButton(parent), kind_(kind), repeatTimer_(new QTimer(this)) {

@@ -1,4 +1,4 @@
-#include "controlsbench.h"
+#include "controlswindow.h"
 
 #include <QApplication>
 #include <QTest>

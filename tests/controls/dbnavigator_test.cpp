@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "controlsbench.h"
+#include "controlswindow.h"
 
 namespace {
 
