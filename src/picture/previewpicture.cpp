@@ -76,6 +76,7 @@ PreviewPicture ReadPreviewPicture(const QString& path, int largestSide, std::sto
                                       ScaleDenominator(picture.size, reduced));
   } else {
     const QImage whole = ReadBitmap(file);
+    if (whole.isNull()) return {};  // a picture of no pixels
     picture.size = whole.size();
     picture.image = whole.scaled(Reduced(picture.size, largestSide), Qt::KeepAspectRatio,
                                  Qt::SmoothTransformation);
