@@ -137,14 +137,14 @@ TEST_P(LoadCommand, ClosedTableFailsAfterTheDialog) {
 PIXHOLD_ON_EVERY_ENGINE(LoadCommand);
 
 // Appends value as size bytes, lowest first, as bitmap headers hold their numbers.
-void AppendLittleEndian(QByteArray& bytes, quint32 value, int size) {
+void AppendLittleEndian(QByteArray& bytes, quint64 value, int size) {
   for (int i = 0; i < size; ++i) bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
 // A bitmap file whose header is complete but names 7 bits per pixel.
 QByteArray BitmapOfSevenBitsPerPixel() {
   QByteArray bytes("BM");
-  const auto add = [&](quint32 value, int size) { AppendLittleEndian(bytes, value, size); };
+  const auto add = [&](quint64 value, int size) { AppendLittleEndian(bytes, value, size); };
   add(58, 4);  // file size
   add(0, 4);
   add(54, 4);  // pixels offset
@@ -160,7 +160,7 @@ QByteArray BitmapOfSevenBitsPerPixel() {
 // A 60-byte run-length bitmap claiming 16000 x 15625 pixels, all but none left out.
 QByteArray RleClaimingFarMoreThanItsData() {
   QByteArray bytes("BM");
-  const auto add = [&](quint32 value, int size) { AppendLittleEndian(bytes, value, size); };
+  const auto add = [&](quint64 value, int size) { AppendLittleEndian(bytes, value, size); };
   add(60, 4);  // file size
   add(0, 4);
   add(58, 4);  // pixels offset
