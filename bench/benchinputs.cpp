@@ -20,18 +20,18 @@ void WriteFile(const QString& path, const QByteArray& bytes) {
 
 }  // namespace
 
-TBenchInputs& TBenchInputs::Instance() {
-  static TBenchInputs inputs;
+BenchInputs& BenchInputs::Instance() {
+  static BenchInputs inputs;
   return inputs;
 }
 
-QString TBenchInputs::Jpeg(int width, int height) {
+QString BenchInputs::Jpeg(int width, int height) {
   const QString path = PathOf(width, height, "jpg");
   if (!QFile::exists(path)) WriteFile(path, EncodeJpeg(MakeTestPhoto(width, height), 90));
   return path;
 }
 
-QString TBenchInputs::Bitmap(int width, int height) {
+QString BenchInputs::Bitmap(int width, int height) {
   const QString path = PathOf(width, height, "bmp");
   if (!QFile::exists(path) && !QImageWriter(path, "bmp").write(MakeTestPhoto(width, height))) {
     throw std::runtime_error("cannot write " + path.toStdString());
@@ -39,11 +39,11 @@ QString TBenchInputs::Bitmap(int width, int height) {
   return path;
 }
 
-const QByteArray& TBenchInputs::StoredPicture() {
+const QByteArray& BenchInputs::StoredPicture() {
   if (stored_.isEmpty()) stored_ = FitPictureToJpeg(Jpeg(6000, 4000), 300, 300, 70).SaveToBytes();
   return stored_;
 }
 
-QString TBenchInputs::PathOf(int width, int height, const char* extension) const {
+QString BenchInputs::PathOf(int width, int height, const char* extension) const {
   return folder_.filePath(QStringLiteral("photo-%1x%2.%3").arg(width).arg(height).arg(extension));
 }

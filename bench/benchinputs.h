@@ -6,9 +6,9 @@
 
 // Files for the benchmarks, made once per process in a private temporary folder: photo-like
 // JPEGs at quality 90, a bitmap of the same photo and a stored 300x300 picture.
-class TBenchInputs {
+class BenchInputs {
  public:
-  static TBenchInputs& Instance();
+  static BenchInputs& Instance();
 
   // The path of a q90 JPEG of MakeTestPhoto(width, height), made on first use.
   [[nodiscard]] QString Jpeg(int width, int height);
@@ -18,7 +18,7 @@ class TBenchInputs {
   [[nodiscard]] const QByteArray& StoredPicture();
 
  private:
-  TBenchInputs() = default;
+  BenchInputs() = default;
   [[nodiscard]] QString PathOf(int width, int height, const char* extension) const;
 
   QTemporaryDir folder_;

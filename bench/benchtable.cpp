@@ -30,9 +30,9 @@ QString MariaDbSettings() {
 
 // The project's schema file for the engine: one statement, which both engines take whole,
 // comments and all.
-QString Schema(TBenchTable::Engine engine) {
+QString Schema(BenchTable::Engine engine) {
   const QString path = QStringLiteral(PIXHOLD_SCHEMA_DIR "/") +
-                       (engine == TBenchTable::Engine::SQLite ? "sqlite.sql" : "mariadb.sql");
+                       (engine == BenchTable::Engine::SQLite ? "sqlite.sql" : "mariadb.sql");
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
     throw std::runtime_error("cannot read " + path.toStdString());
@@ -49,10 +49,10 @@ class DataSources {
     return sources;
   }
 
-  QString Prepared(TBenchTable::Engine engine, int rows) {
+  QString Prepared(BenchTable::Engine engine, int rows) {
     const QString name = NameOf(engine, rows);
     if (made_.insert(name).second) {
-      if (engine == TBenchTable::Engine::MariaDB) {
+      if (engine == BenchTable::Engine::MariaDB) {
         OdbcConnection server(MariaDbSettings());
         OdbcStatement(server).Execute(QStringLiteral("CREATE DATABASE %1").arg(name));
         dropAtExit_.push_back(name);
@@ -61,7 +61,7 @@ class DataSources {
         OdbcConnection connection(QStringLiteral("DSN=") + name);
         OdbcStatement(connection).Execute(Schema(engine));
       }
-      TBenchTable::Fill(name, rows);
+      BenchTable::Fill(name, rows);
     }
     return name;
   }
@@ -82,11 +82,11 @@ class DataSources {
   DataSources() {
     (void)OdbcApi::Instance();
     QString ini;
-    for (auto engine : {TBenchTable::Engine::SQLite, TBenchTable::Engine::MariaDB}) {
-      for (int rows : TBenchTable::kRowCounts) {
+    for (auto engine : {BenchTable::Engine::SQLite, BenchTable::Engine::MariaDB}) {
+      for (int rows : BenchTable::kRowCounts) {
         const QString name = NameOf(engine, rows);
         ini += QStringLiteral("[%1]\n").arg(name);
-        if (engine == TBenchTable::Engine::SQLite) {
+        if (engine == BenchTable::Engine::SQLite) {
           // As scripts/demo-database writes it: rows handed out as SQLite steps through them.
           ini += QStringLiteral("Driver=SQLite3\nDatabase=%1\nStepAPI=1\n")
                      .arg(folder_.filePath(name + QStringLiteral(".sqlite")));
@@ -104,8 +104,8 @@ class DataSources {
     qputenv("ODBCINI", path.toLocal8Bit());
   }
 
-  static QString NameOf(TBenchTable::Engine engine, int rows) {
-    const char* kind = engine == TBenchTable::Engine::SQLite ? "sqlite" : "mariadb";
+  static QString NameOf(BenchTable::Engine engine, int rows) {
+    const char* kind = engine == BenchTable::Engine::SQLite ? "sqlite" : "mariadb";
     return QStringLiteral("pixhold_bench_%1_%2_%3").arg(getpid()).arg(kind).arg(rows);
   }
 
@@ -116,20 +116,20 @@ class DataSources {
 
 }  // namespace
 
-bool TBenchTable::Available(Engine engine) {
+bool BenchTable::Available(Engine engine) {
   return engine == Engine::SQLite || !qEnvironmentVariableIsEmpty("PIXHOLD_TEST_MARIADB_SOCKET");
 }
 
-QString TBenchTable::ConnectionString(Engine engine, int rows) {
+QString BenchTable::ConnectionString(Engine engine, int rows) {
   return ConnectionStringOf(DataSources::Instance().Prepared(engine, rows));
 }
 
-QString TBenchTable::ConnectionStringOf(const QString& dataSourceName) {
+QString BenchTable::ConnectionStringOf(const QString& dataSourceName) {
   return QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=") +
          dataSourceName;
 }
 
-QByteArray TBenchTable::Picture(int row) {
+QByteArray BenchTable::Picture(int row) {
   static std::vector<QByteArray> pictures;
   if (pictures.empty()) {
     for (int i = 0; i < kPictureVariants; ++i) {
@@ -141,7 +141,7 @@ QByteArray TBenchTable::Picture(int row) {
   return pictures[static_cast<std::size_t>(row % kPictureVariants)];
 }
 
-void TBenchTable::Fill(const QString& dataSourceName, int rows) {
+void BenchTable::Fill(const QString& dataSourceName, int rows) {
   OdbcConnection connection(QStringLiteral("DSN=") + dataSourceName);
   connection.SetAutoCommit(false);
   for (int i = 1; i <= rows; ++i) {

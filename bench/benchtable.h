@@ -8,7 +8,7 @@
 // databases on the private MariaDB server named by PIXHOLD_TEST_MARIADB_*. One odbc.ini names
 // them all and is written before the first connection: the driver manager caches what it has
 // read, so a process cannot switch one data source name to another database.
-class TBenchTable {
+class BenchTable {
  public:
   enum class Engine { SQLite, MariaDB };
 

@@ -86,13 +86,13 @@ int Run(const QStringList& args) {
     return 0;
   }
   if (args.size() == 2 && args[0] == "table-fill") {
-    TBenchTable::Fill(QStringLiteral("mysql_test"), args[1].toInt());
+    BenchTable::Fill(QStringLiteral("mysql_test"), args[1].toInt());
     return 0;
   }
   if (args.size() == 1 && args[0] == "table-open") {
     TADOQuery table(QStringLiteral("ADOTAble1"));
-    table.SetSQL(QString::fromLatin1(TBenchTable::kSql));
-    table.SetConnectionString(TBenchTable::ConnectionStringOf(QStringLiteral("mysql_test")));
+    table.SetSQL(QString::fromLatin1(BenchTable::kSql));
+    table.SetConnectionString(BenchTable::ConnectionStringOf(QStringLiteral("mysql_test")));
     table.Open();
     std::printf("%d rows\n", table.RecordCount());
     return 0;

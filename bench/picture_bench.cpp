@@ -15,8 +15,8 @@ constexpr int kStoredQuality = 70;
 
 // Loading a file through the picture fitting into the 300x300 box, without the encode.
 void FitJpeg(benchmark::State& state) {
-  const QString path = TBenchInputs::Instance().Jpeg(static_cast<int>(state.range(0)),
-                                                     static_cast<int>(state.range(1)));
+  const QString path = BenchInputs::Instance().Jpeg(static_cast<int>(state.range(0)),
+                                                    static_cast<int>(state.range(1)));
   for (auto _ : state) {
     TJPEGImage fitted = FitPictureToJpeg(path, kBox, kBox, kStoredQuality);
     benchmark::DoNotOptimize(fitted.Bitmap().constBits());
@@ -29,7 +29,7 @@ BENCHMARK(FitJpeg)
     ->Unit(benchmark::kMillisecond);
 
 void FitBitmap(benchmark::State& state) {
-  const QString path = TBenchInputs::Instance().Bitmap(6000, 4000);
+  const QString path = BenchInputs::Instance().Bitmap(6000, 4000);
   for (auto _ : state) {
     TJPEGImage fitted = FitPictureToJpeg(path, kBox, kBox, kStoredQuality);
     benchmark::DoNotOptimize(fitted.Bitmap().constBits());
@@ -51,7 +51,7 @@ BENCHMARK(EncodeBox)->Unit(benchmark::kMicrosecond);
 
 // What showing a stored picture costs: decode of its bytes and the draw into the 300x300 area.
 void DecodeAndDrawStored(benchmark::State& state) {
-  const QByteArray stored = TBenchInputs::Instance().StoredPicture();
+  const QByteArray stored = BenchInputs::Instance().StoredPicture();
   QImage area(kBox, kBox, QImage::Format_RGB32);
   for (auto _ : state) {
     TJPEGImage image;

@@ -12,22 +12,22 @@
 
 namespace {
 
-using Engine = TBenchTable::Engine;
+using Engine = BenchTable::Engine;
 
 std::unique_ptr<TADOQuery> NewQuery(Engine engine, int rows) {
   auto query = std::make_unique<TADOQuery>(QStringLiteral("ADOTAble1"));
-  query->SetSQL(QString::fromLatin1(TBenchTable::kSql));
-  query->SetConnectionString(TBenchTable::ConnectionString(engine, rows));
+  query->SetSQL(QString::fromLatin1(BenchTable::kSql));
+  query->SetConnectionString(BenchTable::ConnectionString(engine, rows));
   return query;
 }
 
 void OpenTable(benchmark::State& state, Engine engine) {
-  if (!TBenchTable::Available(engine)) {
+  if (!BenchTable::Available(engine)) {
     state.SkipWithError("no private MariaDB server (PIXHOLD_TEST_MARIADB_SOCKET)");
     return;
   }
   const int rows = static_cast<int>(state.range(0));
-  (void)TBenchTable::ConnectionString(engine, rows);
+  (void)BenchTable::ConnectionString(engine, rows);
   for (auto _ : state) {
     std::unique_ptr<TADOQuery> query = NewQuery(engine, rows);
     query->Open();
@@ -47,7 +47,7 @@ BENCHMARK_CAPTURE(OpenTable, MariaDB, Engine::MariaDB)
 // One move to the next record and what its AfterScroll does: decode the record's picture and
 // paint it into the 300x300 area.
 void NavigationStep(benchmark::State& state, Engine engine) {
-  if (!TBenchTable::Available(engine)) {
+  if (!BenchTable::Available(engine)) {
     state.SkipWithError("no private MariaDB server (PIXHOLD_TEST_MARIADB_SOCKET)");
     return;
   }

@@ -179,7 +179,7 @@ void TForm1::FormShow(QObject* /*sender*/) { ADOTAble1->SetActive(true); }
 
 void TForm1::Table1AfterScroll(TADOQuery& /*sender*/) { ShowCurrentPicture(*ADOTAble1, *Image1); }
 
-void TForm1::BitBtn1Click(QObject* /*sender*/) { LoadPicture(*Dlg, *ADOTAble1, *Image1); }
+void TForm1::BitBtn1Click(QObject* /*sender*/) { RunLoadPictureCommand(*Dlg, *ADOTAble1, *Image1); }
 
 bool TForm1::event(QEvent* event) {
   const bool handled = QWidget::event(event);

@@ -15,9 +15,11 @@ class TDBNavigator;
 class TImage;
 class TOpenPictureDialog;
 
-// The main window. Its components are made from the window description in the constructor
-// (the picture table stays closed) and live as long as the window; all its behaviour lies in
-// the three handlers.
+// The main window. Its window description is the fixed set-up of the window and of each
+// component: captions, places and sizes at 96 pixels per inch, tab order, the table's
+// connection string and query, the dialog's filter (the constants at the top of form1.cpp).
+// The constructor makes the components from it (the picture table stays closed); they live as
+// long as the window, and all its behaviour lies in the three handlers.
 class TForm1 : public QWidget {
   Q_OBJECT
 

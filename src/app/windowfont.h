@@ -2,8 +2,9 @@
 
 #include <QFont>
 
-// The window font and the scaling of the window description. The description is laid out for
-// 96 pixels per inch with a font whose text height, measured on the digit 0, is 13 pixels.
+// The window font and the scaling of the window description (the main window's fixed set-up,
+// see TForm1). The description places its controls for 96 pixels per inch and a font whose text
+// height, measured on the digit 0, is 13 pixels.
 struct WindowFont {
   static constexpr int kDesignedPixelsPerInch = 96;
   static constexpr int kDesignedPixelSize = 11;

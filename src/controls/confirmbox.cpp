@@ -6,7 +6,7 @@
 
 #include "exceptionsink.h"
 
-TConfirmBox::TConfirmBox(const QString& question, QWidget* owner)
+ConfirmBox::ConfirmBox(const QString& question, QWidget* owner)
     : QMessageBox(QMessageBox::Question, kTitle, question, QMessageBox::Ok | QMessageBox::Cancel,
                   owner),
       owner_(owner) {
@@ -15,13 +15,13 @@ TConfirmBox::TConfirmBox(const QString& question, QWidget* owner)
   setWindowModality(Qt::ApplicationModal);
 }
 
-bool TConfirmBox::Ask(const QString& question, QWidget* owner) {
-  TConfirmBox box(question, owner);
+bool ConfirmBox::Ask(const QString& question, QWidget* owner) {
+  ConfirmBox box(question, owner);
   box.exec();
   return box.clickedButton() == box.button(QMessageBox::Ok);
 }
 
-void TConfirmBox::showEvent(QShowEvent* event) {
+void ConfirmBox::showEvent(QShowEvent* event) {
   Guarded([this, event] {
     QMessageBox::showEvent(event);  // settles the box's size first
     const QScreen* screen = owner_ != nullptr ? owner_->screen() : this->screen();

@@ -38,7 +38,7 @@ bool IsChangingKey(const QKeyEvent& event) {
 
 // The box's link: shows the field on every change of record or value, follows the table's
 // editing state, and writes the pending text when the table collects values.
-class TDBEdit::Link : public TDataLink {
+class TDBEdit::Link : public DataLink {
  public:
   explicit Link(TDBEdit& owner) : owner_(owner) {}
 
@@ -55,8 +55,8 @@ class TDBEdit::Link : public TDataLink {
     if (!(owner_.modified_ && Editing())) owner_.DataChange();
     owner_.EditingChange();
   }
-  void RecordChanged(TField* field) override {
-    if (field == nullptr || field == owner_.Field()) owner_.DataChange();
+  void RecordChanged(Field* field) override {
+    if (field == nullptr || field == owner_.BoundField()) owner_.DataChange();
   }
   void EditingChanged() override { owner_.EditingChange(); }
   void UpdateData() override { owner_.UpdateData(); }
@@ -126,23 +126,23 @@ void TDBEdit::focusOutEvent(QFocusEvent* event) {
   });
 }
 
-TField* TDBEdit::Field() const {
+Field* TDBEdit::BoundField() const {
   TADOQuery* table = link_->DataSet();
   if (table == nullptr || !table->Active() || fieldName_.isEmpty()) return nullptr;
   return table->FindField(fieldName_);
 }
 
 void TDBEdit::BindField() {
-  if (link_->Active() && !fieldName_.isEmpty() && Field() == nullptr) {
+  if (link_->Active() && !fieldName_.isEmpty() && BoundField() == nullptr) {
     throw DataSetError(objectName(), DataSetMessages::FieldNotFound(fieldName_));
   }
 }
 
 void TDBEdit::DataChange() {
-  const TField* field = Field();
+  const Field* field = BoundField();
   const QString value = field != nullptr ? field->AsString() : QString();
   int length = kUnlimitedLength;
-  if (field != nullptr && field->Kind() == TFieldKind::String && field->Size() > 0) {
+  if (field != nullptr && field->Kind() == FieldKind::String && field->Size() > 0) {
     // A stored value longer than the declared size is shown whole, never cut.
     length = std::max(field->Size(), static_cast<int>(value.size()));
   }
@@ -153,13 +153,13 @@ void TDBEdit::DataChange() {
 }
 
 void TDBEdit::EditingChange() {
-  const TField* field = Field();
+  const Field* field = BoundField();
   setReadOnly(!(link_->Editing() && field != nullptr && !field->ReadOnly()));
 }
 
 void TDBEdit::UpdateData() {
   if (!modified_) return;
-  TField* field = Field();
+  Field* field = BoundField();
   if (field == nullptr) return;
   field->SetAsString(text());
   modified_ = false;
@@ -175,7 +175,7 @@ void TDBEdit::Reset() {
 }
 
 bool TDBEdit::MayChange() const {
-  const TField* field = Field();
+  const Field* field = BoundField();
   return field != nullptr && !field->ReadOnly() && link_->DataSet()->CanModify();
 }
 

@@ -6,7 +6,7 @@
 
 class QMenu;
 class TDataSource;
-class TField;
+class Field;
 
 // A one-line edit box bound to a string field of the table behind its data source.
 //
@@ -37,7 +37,7 @@ class TDBEdit : public QLineEdit {
  private:
   class Link;
 
-  [[nodiscard]] TField* Field() const;
+  [[nodiscard]] Field* BoundField() const;
   void BindField();
   void DataChange();
   void EditingChange();

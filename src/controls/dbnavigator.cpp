@@ -9,7 +9,7 @@
 #include "navigatorbutton.h"
 
 // The bar's link: every change of the table's state, record or flags recomputes the buttons.
-class TDBNavigator::Link : public TDataLink {
+class TDBNavigator::Link : public DataLink {
  public:
   explicit Link(TDBNavigator& owner) : owner_(owner) {}
   void ActiveChanged() override { owner_.UpdateButtons(); }
@@ -23,12 +23,13 @@ class TDBNavigator::Link : public TDataLink {
 TDBNavigator::TDBNavigator(QWidget* parent)
     : QWidget(parent), link_(std::make_unique<Link>(*this)) {
   setFocusPolicy(Qt::NoFocus);
-  for (TNavigateBtn kind : kNavigateButtons) {
-    auto* button = new TNavigateButton(kind, this);
-    button->SetRepeating(kind == TNavigateBtn::nbPrior || kind == TNavigateBtn::nbNext);
+  for (NavigatorButtonKind kind : kNavigatorButtonKinds) {
+    auto* button = new NavigatorButton(kind, this);
+    button->SetRepeating(kind == NavigatorButtonKind::nbPrior ||
+                         kind == NavigatorButtonKind::nbNext);
     connect(button, &QAbstractButton::clicked, this,
             [this, kind] { Guarded([this, kind] { BtnClick(kind); }); });
-    connect(button, &TNavigateButton::Repeated, this, [this, button] { OnRepeated(button); });
+    connect(button, &NavigatorButton::Repeated, this, [this, button] { OnRepeated(button); });
     buttons_[static_cast<std::size_t>(kind)] = button;
   }
   UpdateButtons();
@@ -40,44 +41,44 @@ void TDBNavigator::SetDataSource(TDataSource* source) { link_->SetDataSource(sou
 
 TDataSource* TDBNavigator::DataSource() const { return link_->DataSource(); }
 
-void TDBNavigator::BtnClick(TNavigateBtn button) {
+void TDBNavigator::BtnClick(NavigatorButtonKind button) {
   TADOQuery* table = link_->DataSet();
   if (table == nullptr || !table->Active()) return;
   switch (button) {
-    case TNavigateBtn::nbFirst:
+    case NavigatorButtonKind::nbFirst:
       return table->First();
-    case TNavigateBtn::nbPrior:
+    case NavigatorButtonKind::nbPrior:
       return table->Prior();
-    case TNavigateBtn::nbNext:
+    case NavigatorButtonKind::nbNext:
       return table->Next();
-    case TNavigateBtn::nbLast:
+    case NavigatorButtonKind::nbLast:
       return table->Last();
-    case TNavigateBtn::nbInsert:
+    case NavigatorButtonKind::nbInsert:
       return table->Insert();
-    case TNavigateBtn::nbDelete:
-      if (TConfirmBox::Ask(kDeleteQuestion, this)) table->Delete();
+    case NavigatorButtonKind::nbDelete:
+      if (ConfirmBox::Ask(kDeleteQuestion, this)) table->Delete();
       return;
-    case TNavigateBtn::nbEdit:
+    case NavigatorButtonKind::nbEdit:
       return table->Edit();
-    case TNavigateBtn::nbPost:
+    case NavigatorButtonKind::nbPost:
       return table->Post();
-    case TNavigateBtn::nbCancel:
+    case NavigatorButtonKind::nbCancel:
       return table->Cancel();
-    case TNavigateBtn::nbRefresh:
+    case NavigatorButtonKind::nbRefresh:
       return table->Refresh();
   }
 }
 
-TNavigateBtn TDBNavigator::FocusedButton() const { return kNavigateButtons[focused_]; }
+NavigatorButtonKind TDBNavigator::FocusedButton() const { return kNavigatorButtonKinds[focused_]; }
 
 QSize TDBNavigator::sizeHint() const { return {240, 25}; }
 
 void TDBNavigator::resizeEvent(QResizeEvent* /*event*/) {
   Guarded([this] {
     // Equal widths; the few pixels a width not divisible by ten leaves go to the last button.
-    const int each = width() / kNavigateButtonCount;
-    for (int i = 0; i < kNavigateButtonCount; ++i) {
-      const int right = i + 1 == kNavigateButtonCount ? width() : (i + 1) * each;
+    const int each = width() / kNavigatorButtonCount;
+    for (int i = 0; i < kNavigatorButtonCount; ++i) {
+      const int right = i + 1 == kNavigatorButtonCount ? width() : (i + 1) * each;
       buttons_[i]->setGeometry(i * each, 0, right - i * each, height());
     }
   });
@@ -119,26 +120,26 @@ void TDBNavigator::focusOutEvent(QFocusEvent* event) {
 void TDBNavigator::UpdateButtons() {
   const TADOQuery* table = link_->DataSet();
   const bool active = table != nullptr && table->Active();
-  const TNavigateButtonSet enabled =
-      active ? EnabledNavigateButtons(true, table->State(), table->Bof(), table->Eof(),
-                                      table->CanModify())
-             : TNavigateButtonSet();
-  for (int i = 0; i < kNavigateButtonCount; ++i) buttons_[i]->setEnabled(enabled.test(i));
+  const NavigatorButtonSet enabled =
+      active ? EnabledNavigatorButtons(true, table->State(), table->Bof(), table->Eof(),
+                                       table->CanModify())
+             : NavigatorButtonSet();
+  for (int i = 0; i < kNavigatorButtonCount; ++i) buttons_[i]->setEnabled(enabled.test(i));
 }
 
 void TDBNavigator::SetFocusedButton(int index) {
   // All ten buttons are always visible, so the nearest one is the neighbour.
-  focused_ = std::clamp(index, 0, kNavigateButtonCount - 1);
+  focused_ = std::clamp(index, 0, kNavigatorButtonCount - 1);
   ShowFocusMark();
 }
 
 void TDBNavigator::ShowFocusMark() {
-  for (int i = 0; i < kNavigateButtonCount; ++i) {
+  for (int i = 0; i < kNavigatorButtonCount; ++i) {
     buttons_[i]->SetFocusMark(hasFocus() && i == focused_);
   }
 }
 
-void TDBNavigator::OnRepeated(TNavigateButton* button) {
+void TDBNavigator::OnRepeated(NavigatorButton* button) {
   try {
     BtnClick(button->Kind());
   } catch (...) {

@@ -8,7 +8,7 @@
 #include "navigatorbuttonkind.h"
 
 class TDataSource;
-class TNavigateButton;
+class NavigatorButton;
 
 // The record navigator bar: ten buttons that move through the table bound to its data source
 // and insert, delete, edit, post, cancel and refresh its records.
@@ -28,8 +28,8 @@ class TDBNavigator : public QWidget {
   [[nodiscard]] TDataSource* DataSource() const;
 
   // Runs a button's action as a click does (nothing while the table is closed).
-  void BtnClick(TNavigateBtn button);
-  [[nodiscard]] TNavigateBtn FocusedButton() const;
+  void BtnClick(NavigatorButtonKind button);
+  [[nodiscard]] NavigatorButtonKind FocusedButton() const;
 
   [[nodiscard]] QSize sizeHint() const override;
 
@@ -45,9 +45,9 @@ class TDBNavigator : public QWidget {
   void UpdateButtons();
   void SetFocusedButton(int index);
   void ShowFocusMark();
-  void OnRepeated(TNavigateButton* button);
+  void OnRepeated(NavigatorButton* button);
 
   std::unique_ptr<Link> link_;
-  std::array<TNavigateButton*, kNavigateButtonCount> buttons_{};
+  std::array<NavigatorButton*, kNavigatorButtonCount> buttons_{};
   int focused_ = 0;
 };

@@ -8,10 +8,10 @@
 #include "exceptionsink.h"
 #include "navigatorglyph.h"
 
-TNavigateButton::TNavigateButton(TNavigateBtn kind, QWidget* parent)
+NavigatorButton::NavigatorButton(NavigatorButtonKind kind, QWidget* parent)
     : QAbstractButton(parent), kind_(kind), repeatTimer_(new QTimer(this)) {
   setFocusPolicy(Qt::NoFocus);
-  setAccessibleName(NavigateButtonHint(kind));
+  setAccessibleName(NavigatorButtonHint(kind));
   repeatTimer_->setSingleShot(false);
   connect(this, &QAbstractButton::pressed, this, [this] { Guarded([this] { OnPressed(); }); });
   connect(this, &QAbstractButton::released, this,
@@ -19,33 +19,33 @@ TNavigateButton::TNavigateButton(TNavigateBtn kind, QWidget* parent)
   connect(repeatTimer_, &QTimer::timeout, this, [this] { Guarded([this] { OnTimeout(); }); });
 }
 
-TNavigateBtn TNavigateButton::Kind() const { return kind_; }
+NavigatorButtonKind NavigatorButton::Kind() const { return kind_; }
 
-void TNavigateButton::SetRepeating(bool on) { repeating_ = on; }
+void NavigatorButton::SetRepeating(bool on) { repeating_ = on; }
 
-void TNavigateButton::SetFocusMark(bool on) {
+void NavigatorButton::SetFocusMark(bool on) {
   if (focusMark_ == on) return;
   focusMark_ = on;
   update();
 }
 
-void TNavigateButton::AbandonPress() {
+void NavigatorButton::AbandonPress() {
   repeatTimer_->stop();
   abandoned_ = true;
   setDown(false);  // a button that is not down ignores the release: no click follows
   if (QWidget::mouseGrabber() == this) releaseMouse();
 }
 
-QSize TNavigateButton::sizeHint() const { return {24, 25}; }
+QSize NavigatorButton::sizeHint() const { return {24, 25}; }
 
-void TNavigateButton::paintEvent(QPaintEvent* /*event*/) {
+void NavigatorButton::paintEvent(QPaintEvent* /*event*/) {
   Guarded([this] {
     QStylePainter painter(this);
     QStyleOptionButton option;
     option.initFrom(this);
     option.state |= isDown() ? QStyle::State_Sunken : QStyle::State_Raised;
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
-    const QImage glyph = NavigateGlyph(kind_, isEnabled());
+    const QImage glyph = NavigatorGlyph(kind_, isEnabled());
     // Whole-pixel placement keeps the picture crisp; a pressed button shifts it like a bevel.
     QPoint topLeft((width() - glyph.width()) / 2, (height() - glyph.height()) / 2);
     if (isDown()) topLeft += QPoint(1, 1);
@@ -58,14 +58,14 @@ void TNavigateButton::paintEvent(QPaintEvent* /*event*/) {
   });
 }
 
-void TNavigateButton::mousePressEvent(QMouseEvent* event) {
+void NavigatorButton::mousePressEvent(QMouseEvent* event) {
   Guarded([this, event] {
     if (event->button() == Qt::LeftButton) abandoned_ = false;
     QAbstractButton::mousePressEvent(event);
   });
 }
 
-void TNavigateButton::mouseMoveEvent(QMouseEvent* event) {
+void NavigatorButton::mouseMoveEvent(QMouseEvent* event) {
   Guarded([this, event] {
     // After an abandoned press, moving back over the button must not press it again.
     if (abandoned_) return event->ignore();
@@ -73,12 +73,12 @@ void TNavigateButton::mouseMoveEvent(QMouseEvent* event) {
   });
 }
 
-void TNavigateButton::OnPressed() {
+void NavigatorButton::OnPressed() {
   if (!repeating_ || abandoned_) return;
   repeatTimer_->start(kRepeatDelayMs);
 }
 
-void TNavigateButton::OnTimeout() {
+void NavigatorButton::OnTimeout() {
   if (!isDown()) return repeatTimer_->stop();
   repeatTimer_->setInterval(kRepeatIntervalMs);
   emit Repeated();

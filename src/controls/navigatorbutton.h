@@ -9,16 +9,16 @@
 // for the moving buttons, the repeat of a held click (Repeated) on the child timer: the first
 // repeat kRepeatDelayMs after the press, then one every kRepeatIntervalMs while the button stays
 // pressed under the mouse. It never takes the focus: a click leaves the focus where it was.
-class TNavigateButton : public QAbstractButton {
+class NavigatorButton : public QAbstractButton {
   Q_OBJECT
 
  public:
   static constexpr int kRepeatDelayMs = 400;
   static constexpr int kRepeatIntervalMs = 100;
 
-  TNavigateButton(TNavigateBtn kind, QWidget* parent);
+  NavigatorButton(NavigatorButtonKind kind, QWidget* parent);
 
-  [[nodiscard]] TNavigateBtn Kind() const;
+  [[nodiscard]] NavigatorButtonKind Kind() const;
   void SetRepeating(bool on);
   void SetFocusMark(bool on);
   // Ends a held click at once: no further repeat and no click at the release. Used when a
@@ -39,7 +39,7 @@ class TNavigateButton : public QAbstractButton {
   void OnPressed();
   void OnTimeout();
 
-  TNavigateBtn kind_;
+  NavigatorButtonKind kind_;
   bool repeating_ = false;
   bool focusMark_ = false;
   bool abandoned_ = false;  // until the next real press

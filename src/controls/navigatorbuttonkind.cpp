@@ -1,48 +1,48 @@
 #include "navigatorbuttonkind.h"
 
-QString NavigateButtonHint(TNavigateBtn button) {
+QString NavigatorButtonHint(NavigatorButtonKind button) {
   switch (button) {
-    case TNavigateBtn::nbFirst:
+    case NavigatorButtonKind::nbFirst:
       return QStringLiteral("First record");
-    case TNavigateBtn::nbPrior:
+    case NavigatorButtonKind::nbPrior:
       return QStringLiteral("Prior record");
-    case TNavigateBtn::nbNext:
+    case NavigatorButtonKind::nbNext:
       return QStringLiteral("Next record");
-    case TNavigateBtn::nbLast:
+    case NavigatorButtonKind::nbLast:
       return QStringLiteral("Last record");
-    case TNavigateBtn::nbInsert:
+    case NavigatorButtonKind::nbInsert:
       return QStringLiteral("Insert record");
-    case TNavigateBtn::nbDelete:
+    case NavigatorButtonKind::nbDelete:
       return QStringLiteral("Delete record");
-    case TNavigateBtn::nbEdit:
+    case NavigatorButtonKind::nbEdit:
       return QStringLiteral("Edit record");
-    case TNavigateBtn::nbPost:
+    case NavigatorButtonKind::nbPost:
       return QStringLiteral("Post edit");
-    case TNavigateBtn::nbCancel:
+    case NavigatorButtonKind::nbCancel:
       return QStringLiteral("Cancel edit");
-    case TNavigateBtn::nbRefresh:
+    case NavigatorButtonKind::nbRefresh:
       return QStringLiteral("Refresh data");
   }
   return {};
 }
 
-TNavigateButtonSet EnabledNavigateButtons(bool active, TDataSetState state, bool bof, bool eof,
-                                          bool modifiable) {
-  TNavigateButtonSet enabled;
+NavigatorButtonSet EnabledNavigatorButtons(bool active, DataSetState state, bool bof, bool eof,
+                                           bool modifiable) {
+  NavigatorButtonSet enabled;
   if (!active) return enabled;
-  const bool editing = state == TDataSetState::dsEdit || state == TDataSetState::dsInsert;
-  const auto set = [&enabled](TNavigateBtn button, bool on) {
+  const bool editing = IsEditing(state);
+  const auto set = [&enabled](NavigatorButtonKind button, bool on) {
     enabled.set(static_cast<std::size_t>(button), on);
   };
-  set(TNavigateBtn::nbFirst, !bof);
-  set(TNavigateBtn::nbPrior, !bof);
-  set(TNavigateBtn::nbNext, !eof);
-  set(TNavigateBtn::nbLast, !eof);
-  set(TNavigateBtn::nbInsert, modifiable);
-  set(TNavigateBtn::nbDelete, modifiable && !(bof && eof));
-  set(TNavigateBtn::nbEdit, modifiable && !editing);
-  set(TNavigateBtn::nbPost, modifiable && editing);
-  set(TNavigateBtn::nbCancel, modifiable && editing);
-  set(TNavigateBtn::nbRefresh, modifiable);
+  set(NavigatorButtonKind::nbFirst, !bof);
+  set(NavigatorButtonKind::nbPrior, !bof);
+  set(NavigatorButtonKind::nbNext, !eof);
+  set(NavigatorButtonKind::nbLast, !eof);
+  set(NavigatorButtonKind::nbInsert, modifiable);
+  set(NavigatorButtonKind::nbDelete, modifiable && !(bof && eof));
+  set(NavigatorButtonKind::nbEdit, modifiable && !editing);
+  set(NavigatorButtonKind::nbPost, modifiable && editing);
+  set(NavigatorButtonKind::nbCancel, modifiable && editing);
+  set(NavigatorButtonKind::nbRefresh, modifiable);
   return enabled;
 }

@@ -8,7 +8,7 @@
 #include "datasetstate.h"
 
 // The navigator's buttons, in their order from left to right.
-enum class TNavigateBtn {
+enum class NavigatorButtonKind {
   nbFirst,
   nbPrior,
   nbNext,
@@ -21,20 +21,21 @@ enum class TNavigateBtn {
   nbRefresh,
 };
 
-inline constexpr int kNavigateButtonCount = 10;
+inline constexpr int kNavigatorButtonCount = 10;
 
-inline constexpr std::array<TNavigateBtn, kNavigateButtonCount> kNavigateButtons = {
-    TNavigateBtn::nbFirst,  TNavigateBtn::nbPrior,   TNavigateBtn::nbNext, TNavigateBtn::nbLast,
-    TNavigateBtn::nbInsert, TNavigateBtn::nbDelete,  TNavigateBtn::nbEdit, TNavigateBtn::nbPost,
-    TNavigateBtn::nbCancel, TNavigateBtn::nbRefresh,
+inline constexpr std::array<NavigatorButtonKind, kNavigatorButtonCount> kNavigatorButtonKinds = {
+    NavigatorButtonKind::nbFirst,   NavigatorButtonKind::nbPrior,  NavigatorButtonKind::nbNext,
+    NavigatorButtonKind::nbLast,    NavigatorButtonKind::nbInsert, NavigatorButtonKind::nbDelete,
+    NavigatorButtonKind::nbEdit,    NavigatorButtonKind::nbPost,   NavigatorButtonKind::nbCancel,
+    NavigatorButtonKind::nbRefresh,
 };
 
 // One bit per button, indexed by the button's position.
-using TNavigateButtonSet = std::bitset<kNavigateButtonCount>;
+using NavigatorButtonSet = std::bitset<kNavigatorButtonCount>;
 
 // The hint text of a button; kept as its accessible name (the bar shows no tooltips).
-[[nodiscard]] QString NavigateButtonHint(TNavigateBtn button);
+[[nodiscard]] QString NavigatorButtonHint(NavigatorButtonKind button);
 
 // What the table allows from each button: the only rule that sets the buttons' enabled state.
-[[nodiscard]] TNavigateButtonSet EnabledNavigateButtons(bool active, TDataSetState state, bool bof,
-                                                        bool eof, bool modifiable);
+[[nodiscard]] NavigatorButtonSet EnabledNavigatorButtons(bool active, DataSetState state, bool bof,
+                                                         bool eof, bool modifiable);

@@ -10,29 +10,29 @@ namespace {
 
 using Art = std::vector<std::string_view>;
 
-Art GlyphArt(TNavigateBtn button) {
+Art GlyphArt(NavigatorButtonKind button) {
   switch (button) {
-    case TNavigateBtn::nbFirst:
+    case NavigatorButtonKind::nbFirst:
       return {"##    #", "##   ##", "##  ###", "## ####", "##  ###", "##   ##", "##    #"};
-    case TNavigateBtn::nbPrior:
+    case NavigatorButtonKind::nbPrior:
       return {"   #", "  ##", " ###", "####", " ###", "  ##", "   #"};
-    case TNavigateBtn::nbNext:
+    case NavigatorButtonKind::nbNext:
       return {"#   ", "##  ", "### ", "####", "### ", "##  ", "#   "};
-    case TNavigateBtn::nbLast:
+    case NavigatorButtonKind::nbLast:
       return {"#    ##", "##   ##", "###  ##", "#### ##", "###  ##", "##   ##", "#    ##"};
-    case TNavigateBtn::nbInsert:
+    case NavigatorButtonKind::nbInsert:
       return {"   ##   ", "   ##   ", "   ##   ", "########",
               "########", "   ##   ", "   ##   ", "   ##   "};
-    case TNavigateBtn::nbDelete:
+    case NavigatorButtonKind::nbDelete:
       return {"########", "########"};
-    case TNavigateBtn::nbEdit:
+    case NavigatorButtonKind::nbEdit:
       return {"   #   ", "  ###  ", " ##### ", "#######"};
-    case TNavigateBtn::nbPost:
+    case NavigatorButtonKind::nbPost:
       return {"        #", "       ##", "#     ## ", "##   ##  ",
               " ## ##   ", "  ###    ", "   #     "};
-    case TNavigateBtn::nbCancel:
+    case NavigatorButtonKind::nbCancel:
       return {"##    ##", " ##  ## ", "  ####  ", "   ##   ", "  ####  ", " ##  ## ", "##    ##"};
-    case TNavigateBtn::nbRefresh:
+    case NavigatorButtonKind::nbRefresh:
       return {"  ####   ", " #    # #", "#      ##", "#     ###", "#        ",
               "#       #", "#       #", " #     # ", "  #####  "};
   }
@@ -51,7 +51,7 @@ void Stamp(QImage& image, const Art& art, int offset, QColor colour) {
 
 }  // namespace
 
-QImage NavigateGlyph(TNavigateBtn button, bool enabled) {
+QImage NavigatorGlyph(NavigatorButtonKind button, bool enabled) {
   const Art art = GlyphArt(button);
   int width = 0;
   for (std::string_view row : art) width = std::max(width, static_cast<int>(row.size()));

@@ -7,13 +7,12 @@
 #include "exceptionsink.h"
 #include "field.h"
 
-TADOBlobStream::TADOBlobStream(TField& field) : field_(field) {
+TADOBlobStream::TADOBlobStream(Field& field) : field_(field) {
   TADOQuery& table = field.DataSet();
   if (field.ReadOnly()) {
     throw DataSetError(table.Name(), DataSetMessages::FieldReadOnly(field.FieldName()));
   }
-  const TDataSetState state = table.State();
-  if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert) {
+  if (!IsEditing(table.State())) {
     throw DataSetError(table.Name(), DataSetMessages::kNotEditing);
   }
 }

@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-class TField;
+class Field;
 
 // A writer on a blob field of the current record. It starts empty; the collected bytes
 // become the field's value when the writer is released (destroyed). A failure while storing
@@ -11,7 +11,7 @@ class TADOBlobStream {
  public:
   // Raises "<table>: Field '%s' cannot be modified" for a read-only field, then
   // "<table>: Dataset not in edit or insert mode" outside edit/insert state.
-  explicit TADOBlobStream(TField& field);
+  explicit TADOBlobStream(Field& field);
   ~TADOBlobStream();
   TADOBlobStream(const TADOBlobStream&) = delete;
   TADOBlobStream& operator=(const TADOBlobStream&) = delete;
@@ -22,7 +22,7 @@ class TADOBlobStream {
   void Abandon();
 
  private:
-  TField& field_;
+  Field& field_;
   QByteArray bytes_;
   bool abandoned_ = false;
 };

@@ -15,10 +15,10 @@
 
 namespace {
 
-TFieldKind KindOf(const OdbcColumn& column) {
-  if (column.IsLongBinary()) return TFieldKind::Blob;
-  if (column.IsBoundedText()) return TFieldKind::String;
-  return TFieldKind::Other;
+FieldKind KindOf(const OdbcColumn& column) {
+  if (column.IsLongBinary()) return FieldKind::Blob;
+  if (column.IsBoundedText()) return FieldKind::String;
+  return FieldKind::Other;
 }
 
 }  // namespace
@@ -32,11 +32,11 @@ struct TADOQuery::Impl {
   QString connectionString;
   int commandTimeout = 30;
 
-  TDataSetState state = TDataSetState::dsInactive;
+  DataSetState state = DataSetState::dsInactive;
   std::unique_ptr<TableConnection> connection;
   std::vector<OdbcColumn> columns;
   TableShape shape;
-  std::vector<std::unique_ptr<TField>> fields;
+  std::vector<std::unique_ptr<Field>> fields;
   std::vector<StoredRow> rows;
   int current = -1;
   bool bof = true;
@@ -47,9 +47,7 @@ struct TADOQuery::Impl {
   std::vector<bool> changed;
   std::vector<TDataSource*> sources;
 
-  [[nodiscard]] bool Editing() const {
-    return state == TDataSetState::dsEdit || state == TDataSetState::dsInsert;
-  }
+  [[nodiscard]] bool Editing() const { return IsEditing(state); }
 
   [[noreturn]] void Raise(const QString& text) const { throw DataSetError(name, text); }
 
@@ -63,7 +61,7 @@ struct TADOQuery::Impl {
   }
 
   void CheckActive() const {
-    if (state == TDataSetState::dsInactive) Raise(DataSetMessages::kClosed);
+    if (state == DataSetState::dsInactive) Raise(DataSetMessages::kClosed);
   }
 
   // Leaving a record: the controls hand over pending text, then a modified record is posted
@@ -86,7 +84,7 @@ struct TADOQuery::Impl {
     bof = eof = current < 0;
   }
 
-  void SetState(TDataSetState next) {
+  void SetState(DataSetState next) {
     const bool wasEditing = Editing();
     state = next;
     modified = false;
@@ -97,10 +95,10 @@ struct TADOQuery::Impl {
     fields.clear();
     for (std::size_t i = 0; i < columns.size(); ++i) {
       const OdbcColumn& column = columns[i];
-      const TFieldKind kind = KindOf(column);
-      const int size = kind == TFieldKind::String ? int(column.size) : 0;
-      fields.push_back(std::unique_ptr<TField>(
-          new TField(owner, int(i), column.name, kind, size, shape.computed[i])));
+      const FieldKind kind = KindOf(column);
+      const int size = kind == FieldKind::String ? int(column.size) : 0;
+      fields.push_back(std::unique_ptr<Field>(
+          new Field(owner, int(i), column.name, kind, size, shape.computed[i])));
     }
   }
 
@@ -164,7 +162,7 @@ void TADOQuery::SetConnectionString(const QString& connectionString) {
 
 void TADOQuery::SetCommandTimeout(int seconds) { impl_->commandTimeout = seconds; }
 
-bool TADOQuery::Active() const { return impl_->state != TDataSetState::dsInactive; }
+bool TADOQuery::Active() const { return impl_->state != DataSetState::dsInactive; }
 
 void TADOQuery::SetActive(bool active) {
   if (active) {
@@ -186,7 +184,7 @@ void TADOQuery::Open() {
   d.current = d.rows.empty() ? -1 : 0;
   d.bof = true;
   d.eof = d.rows.empty();
-  d.state = TDataSetState::dsBrowse;
+  d.state = DataSetState::dsBrowse;
   d.modified = false;
   d.Notify(&TDataSource::NotifyActiveChanged);
   d.Notify(&TDataSource::NotifyDataSetChanged);
@@ -196,7 +194,7 @@ void TADOQuery::Open() {
 void TADOQuery::Close() {
   Impl& d = *impl_;
   if (!Active()) return;
-  d.SetState(TDataSetState::dsInactive);
+  d.SetState(DataSetState::dsInactive);
   d.rows.clear();
   d.current = -1;
   d.bof = d.eof = true;
@@ -207,7 +205,7 @@ void TADOQuery::Close() {
   d.Notify(&TDataSource::NotifyActiveChanged);
 }
 
-TDataSetState TADOQuery::State() const { return impl_->state; }
+DataSetState TADOQuery::State() const { return impl_->state; }
 
 bool TADOQuery::Bof() const { return impl_->bof; }
 
@@ -218,18 +216,18 @@ bool TADOQuery::Modified() const { return impl_->modified; }
 bool TADOQuery::CanModify() const { return Active() && impl_->shape.modifiable; }
 
 bool TADOQuery::IsEmpty() const {
-  return impl_->rows.empty() && impl_->state != TDataSetState::dsInsert;
+  return impl_->rows.empty() && impl_->state != DataSetState::dsInsert;
 }
 
 int TADOQuery::RecordCount() const { return int(impl_->rows.size()); }
 
-TField& TADOQuery::FieldByName(const QString& name) {
-  TField* field = FindField(name);
+Field& TADOQuery::FieldByName(const QString& name) {
+  Field* field = FindField(name);
   if (field == nullptr) impl_->Raise(DataSetMessages::FieldNotFound(name));
   return *field;
 }
 
-TField* TADOQuery::FindField(const QString& name) {
+Field* TADOQuery::FindField(const QString& name) {
   for (const auto& field : impl_->fields) {
     if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0) {
       return field.get();
@@ -240,7 +238,7 @@ TField* TADOQuery::FindField(const QString& name) {
 
 int TADOQuery::FieldCount() const { return int(impl_->fields.size()); }
 
-TField& TADOQuery::Fields(int index) { return *impl_->fields.at(std::size_t(index)); }
+Field& TADOQuery::Fields(int index) { return *impl_->fields.at(std::size_t(index)); }
 
 void TADOQuery::First() { impl_->MoveToEnd(false); }
 
@@ -256,7 +254,7 @@ void TADOQuery::Insert() {
   if (!CanModify()) d.Raise(DataSetMessages::kReadOnly);
   d.buffer = StoredRow::Known(NullValues(d.columns));
   d.changed.assign(d.columns.size(), false);
-  d.SetState(TDataSetState::dsInsert);
+  d.SetState(DataSetState::dsInsert);
   d.Scrolled();
 }
 
@@ -271,7 +269,7 @@ void TADOQuery::Edit() {
   if (!CanModify()) d.Raise(DataSetMessages::kReadOnly);
   d.buffer = d.rows[std::size_t(d.current)];
   d.changed.assign(d.columns.size(), false);
-  d.SetState(TDataSetState::dsEdit);
+  d.SetState(DataSetState::dsEdit);
 }
 
 void TADOQuery::Post() {
@@ -279,7 +277,7 @@ void TADOQuery::Post() {
   if (!d.Editing()) d.Raise(DataSetMessages::kNotEditing);
   d.Notify(&TDataSource::NotifyUpdateData);
   // A failure leaves the state and every value entered so far as they are.
-  if (d.state == TDataSetState::dsInsert) {
+  if (d.state == DataSetState::dsInsert) {
     StoredRow stored = d.connection->ForWrite(
         [&](OdbcConnection& to) { return d.Writer(to).Insert(d.buffer, d.changed); });
     const int at = d.current < 0 ? int(d.rows.size()) : d.current;
@@ -290,7 +288,7 @@ void TADOQuery::Post() {
     row = d.connection->ForWrite(
         [&](OdbcConnection& to) { return d.Writer(to).Update(row, d.buffer, d.changed); });
   }
-  d.SetState(TDataSetState::dsBrowse);
+  d.SetState(DataSetState::dsBrowse);
   d.ResyncFlags();
   d.Notify(&TDataSource::NotifyDataSetChanged);
 }
@@ -298,8 +296,8 @@ void TADOQuery::Post() {
 void TADOQuery::Cancel() {
   Impl& d = *impl_;
   if (!d.Editing()) return;
-  const bool wasInsert = d.state == TDataSetState::dsInsert;
-  d.SetState(TDataSetState::dsBrowse);
+  const bool wasInsert = d.state == DataSetState::dsInsert;
+  d.SetState(DataSetState::dsBrowse);
   d.ResyncFlags();
   d.Notify(&TDataSource::NotifyDataSetChanged);
   if (wasInsert) d.AfterScroll();
@@ -308,7 +306,7 @@ void TADOQuery::Cancel() {
 void TADOQuery::Delete() {
   Impl& d = *impl_;
   d.CheckActive();
-  if (d.state == TDataSetState::dsInsert) {
+  if (d.state == DataSetState::dsInsert) {
     Cancel();
     return;
   }
@@ -316,7 +314,7 @@ void TADOQuery::Delete() {
   d.connection->ForWrite(
       [&](OdbcConnection& to) { d.Writer(to).Delete(d.rows[std::size_t(d.current)]); });
   d.rows.erase(d.rows.begin() + d.current);
-  d.SetState(TDataSetState::dsBrowse);
+  d.SetState(DataSetState::dsBrowse);
   d.ResyncFlags();
   d.Scrolled();
 }
@@ -358,7 +356,7 @@ const QVariant& TADOQuery::FieldValue(int index) const {
   return d.rows[std::size_t(d.current)].values[std::size_t(index)];
 }
 
-void TADOQuery::SetFieldValue(TField& field, QVariant value) {
+void TADOQuery::SetFieldValue(Field& field, QVariant value) {
   Impl& d = *impl_;
   if (field.ReadOnly()) d.Raise(DataSetMessages::FieldReadOnly(field.FieldName()));
   if (!d.Editing()) d.Raise(DataSetMessages::kNotEditing);

@@ -9,7 +9,7 @@
 #include "datasetstate.h"
 
 class TDataSource;
-class TField;
+class Field;
 
 // The picture table: a query over an ODBC data source whose whole result is held on the
 // client (static copy); moves work on that copy, Post and Delete write through at once.
@@ -34,7 +34,7 @@ class TADOQuery {
   void SetActive(bool active);  // true: Open; false: Close
   void Open();
   void Close();  // without posting
-  [[nodiscard]] TDataSetState State() const;
+  [[nodiscard]] DataSetState State() const;
   [[nodiscard]] bool Bof() const;
   [[nodiscard]] bool Eof() const;
   [[nodiscard]] bool Modified() const;
@@ -43,10 +43,10 @@ class TADOQuery {
   [[nodiscard]] int RecordCount() const;
 
   // Fields of the current record, found by name ignoring case.
-  [[nodiscard]] TField& FieldByName(const QString& name);  // "<Name>: Field '%s' not found"
-  [[nodiscard]] TField* FindField(const QString& name);
+  [[nodiscard]] Field& FieldByName(const QString& name);  // "<Name>: Field '%s' not found"
+  [[nodiscard]] Field* FindField(const QString& name);
   [[nodiscard]] int FieldCount() const;
-  [[nodiscard]] TField& Fields(int index);
+  [[nodiscard]] Field& Fields(int index);
 
   // Operations.
   void First();
@@ -65,10 +65,10 @@ class TADOQuery {
   void RemoveDataSource(TDataSource* source);
 
  private:
-  friend class TField;
+  friend class Field;
   // The current record's value of a field, and writing it in edit or insert state.
   [[nodiscard]] const QVariant& FieldValue(int index) const;
-  void SetFieldValue(TField& field, QVariant value);
+  void SetFieldValue(Field& field, QVariant value);
 
   struct Impl;
   std::unique_ptr<Impl> impl_;

@@ -1,13 +1,14 @@
 #include "datalink.h"
 
 #include "adoquery.h"
+#include "datasetstate.h"
 #include "datasource.h"
 
-TDataLink::TDataLink() = default;
+DataLink::DataLink() = default;
 
-TDataLink::~TDataLink() { SetDataSource(nullptr); }
+DataLink::~DataLink() { SetDataSource(nullptr); }
 
-void TDataLink::SetDataSource(TDataSource* source) {
+void DataLink::SetDataSource(TDataSource* source) {
   if (source == source_) return;
   if (source_ != nullptr) source_->RemoveLink(this);
   source_ = source;
@@ -15,23 +16,21 @@ void TDataLink::SetDataSource(TDataSource* source) {
   ActiveChanged();
 }
 
-TDataSource* TDataLink::DataSource() const { return source_; }
+TDataSource* DataLink::DataSource() const { return source_; }
 
-TADOQuery* TDataLink::DataSet() const { return source_ ? source_->DataSet() : nullptr; }
+TADOQuery* DataLink::DataSet() const { return source_ ? source_->DataSet() : nullptr; }
 
-bool TDataLink::Active() const {
+bool DataLink::Active() const {
   const TADOQuery* table = DataSet();
   return table != nullptr && table->Active();
 }
 
-bool TDataLink::Editing() const {
+bool DataLink::Editing() const {
   const TADOQuery* table = DataSet();
-  if (table == nullptr) return false;
-  const TDataSetState state = table->State();
-  return state == TDataSetState::dsEdit || state == TDataSetState::dsInsert;
+  return table != nullptr && IsEditing(table->State());
 }
 
-bool TDataLink::Edit() {
+bool DataLink::Edit() {
   if (source_ != nullptr && !Editing()) source_->Edit();
   return Editing();
 }

@@ -2,16 +2,16 @@
 
 class TDataSource;
 class TADOQuery;
-class TField;
+class Field;
 
 // The link between a data source and one data-aware control. The control subclasses it and
 // reacts to the notifications; it never listens to the table directly.
-class TDataLink {
+class DataLink {
  public:
-  TDataLink();
-  virtual ~TDataLink();
-  TDataLink(const TDataLink&) = delete;
-  TDataLink& operator=(const TDataLink&) = delete;
+  DataLink();
+  virtual ~DataLink();
+  DataLink(const DataLink&) = delete;
+  DataLink& operator=(const DataLink&) = delete;
 
   void SetDataSource(TDataSource* source);
   [[nodiscard]] TDataSource* DataSource() const;
@@ -23,12 +23,13 @@ class TDataLink {
   // auto-edit; returns Editing() afterwards. Failures propagate.
   bool Edit();
 
-  // Notifications, sent by the data source. Defaults do nothing.
-  virtual void ActiveChanged() {}   // opened or closed
-  virtual void DataSetChanged() {}  // current record, flags or whole contents changed
-  virtual void RecordChanged(TField* /*field*/) {}  // a field's value changed; nullptr: several
-  virtual void EditingChanged() {}                  // entered or left edit/insert state
-  virtual void UpdateData() {}                      // write pending control values into the fields
+  // Notifications, passed on by the data source; when each comes is the table's promise,
+  // written down in datasource.h. Defaults do nothing.
+  virtual void ActiveChanged() {}
+  virtual void DataSetChanged() {}
+  virtual void RecordChanged(Field* /*field*/) {}  // nullptr: several fields
+  virtual void EditingChanged() {}
+  virtual void UpdateData() {}
 
  private:
   TDataSource* source_ = nullptr;

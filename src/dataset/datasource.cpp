@@ -10,7 +10,7 @@ TDataSource::TDataSource() = default;
 TDataSource::~TDataSource() {
   SetDataSet(nullptr);
   // Links outlive no source: detach them so they never call back into a dead one.
-  for (TDataLink* link : std::vector<TDataLink*>(links_)) link->SetDataSource(nullptr);
+  for (DataLink* link : std::vector<DataLink*>(links_)) link->SetDataSource(nullptr);
 }
 
 void TDataSource::SetDataSet(TADOQuery* dataSet) {
@@ -28,34 +28,34 @@ bool TDataSource::AutoEdit() const { return autoEdit_; }
 void TDataSource::SetAutoEdit(bool on) { autoEdit_ = on; }
 
 void TDataSource::Edit() {
-  if (autoEdit_ && dataSet_ != nullptr && dataSet_->State() == TDataSetState::dsBrowse) {
+  if (autoEdit_ && dataSet_ != nullptr && dataSet_->State() == DataSetState::dsBrowse) {
     dataSet_->Edit();
   }
 }
 
 // Notifications iterate over a copy: a control may unlink itself while reacting.
 void TDataSource::NotifyActiveChanged() {
-  for (TDataLink* link : std::vector<TDataLink*>(links_)) link->ActiveChanged();
+  for (DataLink* link : std::vector<DataLink*>(links_)) link->ActiveChanged();
 }
 
 void TDataSource::NotifyDataSetChanged() {
-  for (TDataLink* link : std::vector<TDataLink*>(links_)) link->DataSetChanged();
+  for (DataLink* link : std::vector<DataLink*>(links_)) link->DataSetChanged();
 }
 
-void TDataSource::NotifyRecordChanged(TField* field) {
-  for (TDataLink* link : std::vector<TDataLink*>(links_)) link->RecordChanged(field);
+void TDataSource::NotifyRecordChanged(Field* field) {
+  for (DataLink* link : std::vector<DataLink*>(links_)) link->RecordChanged(field);
 }
 
 void TDataSource::NotifyEditingChanged() {
-  for (TDataLink* link : std::vector<TDataLink*>(links_)) link->EditingChanged();
+  for (DataLink* link : std::vector<DataLink*>(links_)) link->EditingChanged();
 }
 
 void TDataSource::NotifyUpdateData() {
-  for (TDataLink* link : std::vector<TDataLink*>(links_)) link->UpdateData();
+  for (DataLink* link : std::vector<DataLink*>(links_)) link->UpdateData();
 }
 
-void TDataSource::AddLink(TDataLink* link) { links_.push_back(link); }
+void TDataSource::AddLink(DataLink* link) { links_.push_back(link); }
 
-void TDataSource::RemoveLink(TDataLink* link) {
+void TDataSource::RemoveLink(DataLink* link) {
   links_.erase(std::remove(links_.begin(), links_.end(), link), links_.end());
 }

@@ -3,10 +3,10 @@
 #include <vector>
 
 class TADOQuery;
-class TDataLink;
-class TField;
+class DataLink;
+class Field;
 
-// Links a table to its data-aware controls (through their TDataLinks) and fans out the
+// Links a table to its data-aware controls (through their DataLinks) and fans out the
 // table's change notifications to them.
 class TDataSource {
  public:
@@ -24,7 +24,8 @@ class TDataSource {
   // table is browsing; used by controls that want to change a value.
   void Edit();
 
-  // Called by the table, which promises:
+  // The data-link protocol. The table calls these, and each reaches every DataLink of this
+  // source as the notification of the same name without "Notify". The table promises:
   // - NotifyActiveChanged when it opens or closes;
   // - NotifyDataSetChanged after every change of the current record, the flags or the
   //   contents (open, moves, Insert, Post, Cancel, Delete, Refresh), before AfterScroll;
@@ -35,16 +36,16 @@ class TDataSource {
   //   state: the controls then write their pending text into the fields.
   void NotifyActiveChanged();
   void NotifyDataSetChanged();
-  void NotifyRecordChanged(TField* field);
+  void NotifyRecordChanged(Field* field);
   void NotifyEditingChanged();
   void NotifyUpdateData();
 
  private:
-  friend class TDataLink;
-  void AddLink(TDataLink* link);
-  void RemoveLink(TDataLink* link);
+  friend class DataLink;
+  void AddLink(DataLink* link);
+  void RemoveLink(DataLink* link);
 
   TADOQuery* dataSet_ = nullptr;
   bool autoEdit_ = true;
-  std::vector<TDataLink*> links_;
+  std::vector<DataLink*> links_;
 };

@@ -7,7 +7,7 @@
 class TADOQuery;
 
 // What kind of value a column arrived as.
-enum class TFieldKind {
+enum class FieldKind {
   String,  // bounded character column; Size() is its declared length
   Blob,    // long binary column (binary large object)
   Other,   // anything else: carried along untouched
@@ -15,13 +15,13 @@ enum class TFieldKind {
 
 // One column of the current record of a TADOQuery. Reads and writes go to the table's
 // current record buffer; writing outside edit or insert state fails.
-class TField {
+class Field {
  public:
-  TField(const TField&) = delete;
-  TField& operator=(const TField&) = delete;
+  Field(const Field&) = delete;
+  Field& operator=(const Field&) = delete;
 
   [[nodiscard]] const QString& FieldName() const;  // as the database spells it
-  [[nodiscard]] TFieldKind Kind() const;
+  [[nodiscard]] FieldKind Kind() const;
   [[nodiscard]] int Size() const;  // declared length of a string field, else 0
   [[nodiscard]] bool ReadOnly() const;
 
@@ -39,12 +39,12 @@ class TField {
 
  private:
   friend class TADOQuery;
-  TField(TADOQuery& dataSet, int index, QString name, TFieldKind kind, int size, bool readOnly);
+  Field(TADOQuery& dataSet, int index, QString name, FieldKind kind, int size, bool readOnly);
 
   TADOQuery* dataSet_;
   int index_;
   QString name_;
-  TFieldKind kind_;
+  FieldKind kind_;
   int size_;
   bool readOnly_;
 };

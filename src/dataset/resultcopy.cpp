@@ -6,6 +6,26 @@
 #include "odbccanceltimer.h"
 #include "odbcconnection.h"
 #include "odbcstatement.h"
+#include "sqlitestorage.h"
+
+namespace {
+
+// SQLite's values in the storage class each one has (see sqlitestorage.h).
+std::vector<QVariant> SqliteRow(OdbcStatement& statement, const std::vector<OdbcColumn>& columns) {
+  std::vector<QVariant> values;
+  values.reserve(columns.size());
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const OdbcValueType declared = columns[i].ValueType();
+    const auto column = SQLUSMALLINT(i + 1);
+    values.push_back(
+        declared == OdbcValueType::Binary
+            ? statement.Value(column, declared)
+            : SqliteValueFromText(statement.Value(column, OdbcValueType::Text), declared));
+  }
+  return values;
+}
+
+}  // namespace
 
 std::vector<QVariant> NullValues(const std::vector<OdbcColumn>& columns) {
   std::vector<QVariant> values;
@@ -53,6 +73,10 @@ ResultCopy ReadWholeResult(OdbcConnection& connection, const QString& sql, int t
   statement.Execute(sql, parameters);
   ResultCopy result;
   result.columns = statement.Columns();
-  while (statement.Fetch()) result.rows.push_back(StoredRow::Known(statement.Row(result.columns)));
+  const bool sqlite = connection.Dialect() == SqlDialect::SQLite;
+  while (statement.Fetch()) {
+    result.rows.push_back(StoredRow::Known(sqlite ? SqliteRow(statement, result.columns)
+                                                  : statement.Row(result.columns)));
+  }
   return result;
 }

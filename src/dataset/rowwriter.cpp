@@ -3,17 +3,28 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <numeric>
+#include <utility>
 
 #include "databaseerror.h"
 #include "datasetmessages.h"
 #include "odbcconnection.h"
 #include "odbcstatement.h"
+#include "odbctransaction.h"
 #include "resultcopy.h"
+#include "sqlitestorage.h"
 
 namespace {
 
 // Floating-point values do not survive a round trip as text exactly enough to be compared.
-bool Comparable(const OdbcColumn& column) { return column.ValueType() != OdbcValueType::Real; }
+// The value's own type decides: SQLite may hold text in a real column.
+bool Comparable(const QVariant& value) { return value.metaType().id() != QMetaType::Double; }
+
+std::vector<int> Every(std::size_t count) {
+  std::vector<int> columns(count);
+  std::iota(columns.begin(), columns.end(), 0);
+  return columns;
+}
 
 }  // namespace
 
@@ -69,24 +80,27 @@ StoredRow RowWriter::Insert(const StoredRow& edited, const std::vector<bool>& ch
   ExecuteOne(sql, parameters);
   std::vector<bool> known(columns_.size(), false);
   for (int column : written) known[std::size_t(column)] = true;
-  QString where;
-  std::vector<QVariant> keyParameters;
-  if (connection_.Dialect() == SqlDialect::SQLite) {
-    where = QStringLiteral("rowid = last_insert_rowid()");
+  StoredRow inserted = edited;
+  inserted.known = known;
+  Condition condition;
+  if (connection_.Dialect() == SqlDialect::SQLite && !shape_.rowId.isEmpty()) {
+    condition.where = shape_.rowId + QStringLiteral(" = last_insert_rowid()");
   } else if (connection_.Dialect() == SqlDialect::MySql && shape_.autoIncrement >= 0 &&
              !known[std::size_t(shape_.autoIncrement)]) {
-    where = Quote(columns_[std::size_t(shape_.autoIncrement)].name) +
-            QStringLiteral(" = LAST_INSERT_ID()");
+    condition.where = Quote(columns_[std::size_t(shape_.autoIncrement)].name) +
+                      QStringLiteral(" = LAST_INSERT_ID()");
   } else {
-    StoredRow inserted = edited;
-    inserted.known = known;
-    where = KeyCondition(inserted, keyParameters);
+    condition.where = KeyCondition(inserted, condition.parameters);
+    // Without a key, the values written find the new row, when no other row holds them too.
+    if (condition.where.isEmpty()) condition = Matching(inserted, written);
   }
-  return ReadBack(edited, where, keyParameters, known);
+  return ReadBack(edited, condition.where, condition.parameters, known);
 }
 
 void RowWriter::Delete(const StoredRow& original) {
-  const Condition condition = Identify(original, {});
+  // Like an update of every column: a row that another client changed in any way since it
+  // was read is not deleted.
+  const Condition condition = Identify(original, Every(columns_.size()));
   ExecuteOne(QStringLiteral("DELETE FROM %1 WHERE %2").arg(Table(), condition.where),
              condition.parameters);
 }
@@ -117,42 +131,61 @@ bool RowWriter::KeyUsable(const StoredRow& row) const {
 
 RowWriter::Condition RowWriter::Identify(const StoredRow& original,
                                          const std::vector<int>& written) const {
-  const SqlDialect dialect = connection_.Dialect();
-  const QString equal = dialect == SqlDialect::MySql    ? QStringLiteral(" <=> ?")
-                        : dialect == SqlDialect::SQLite ? QStringLiteral(" IS ?")
-                                                        : QStringLiteral(" IS NOT DISTINCT FROM ?");
   const bool byKey = KeyUsable(original);
-  std::vector<int> compared = byKey ? shape_.key : std::vector<int>{};
-  for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const bool wanted =
-        !byKey || std::find(written.begin(), written.end(), int(i)) != written.end();
-    const bool isKey = std::find(compared.begin(), compared.end(), int(i)) != compared.end();
-    if (wanted && !isKey && original.known[i] && Comparable(columns_[i]))
-      compared.push_back(int(i));
+  std::vector<int> compared = byKey ? shape_.key : Every(columns_.size());
+  if (byKey) {
+    for (int column : written) {
+      if (std::find(compared.begin(), compared.end(), column) == compared.end())
+        compared.push_back(column);
+    }
   }
-  if (compared.empty()) throw EDatabaseError(DataSetMessages::kRowNotIdentifiable);
-  Condition condition;
-  QStringList terms;
-  for (int column : compared) {
-    const QString& charset = shape_.charset[std::size_t(column)];
-    const QString name = Quote(columns_[std::size_t(column)].name);
-    // MariaDB's usual collations take "abc" for "ABC " and would hide such a change.
-    terms.push_back(
-        charset.isEmpty()
-            ? name + equal
-            : QStringLiteral("BINARY %1 <=> BINARY CONVERT(? USING %2)").arg(name, charset));
-    condition.parameters.push_back(original.values[std::size_t(column)]);
-  }
-  condition.where = terms.join(QStringLiteral(" AND "));
+  Condition condition = Matching(original, compared);
+  if (condition.where.isEmpty()) throw EDatabaseError(DataSetMessages::kRowNotIdentifiable);
   if (byKey) return condition;
-  // Rows that cannot be told apart: touch only one of them.
-  if (dialect == SqlDialect::MySql) {
+  // Rows that cannot be told apart: touch only one of them. Without a row id SQLite cannot:
+  // a statement that finds several is rolled back (see ExecuteOne).
+  if (connection_.Dialect() == SqlDialect::MySql) {
     condition.where += QStringLiteral(" LIMIT 1");
-  } else if (dialect == SqlDialect::SQLite) {
-    condition.where = QStringLiteral("rowid = (SELECT rowid FROM %1 WHERE %2 LIMIT 1)")
-                          .arg(Table(), condition.where);
+  } else if (connection_.Dialect() == SqlDialect::SQLite && !shape_.rowId.isEmpty()) {
+    condition.where = QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE %3 LIMIT 1)")
+                          .arg(shape_.rowId, Table(), condition.where);
   }
   return condition;
+}
+
+RowWriter::Condition RowWriter::Matching(const StoredRow& row,
+                                         const std::vector<int>& columns) const {
+  Condition condition;
+  QStringList terms;
+  for (int column : columns) {
+    const auto i = std::size_t(column);
+    if (!row.known[i] || !Comparable(row.values[i])) continue;
+    auto [term, parameter] = Equality(column, row.values[i]);
+    terms.push_back(term);
+    condition.parameters.push_back(std::move(parameter));
+  }
+  condition.where = terms.join(QStringLiteral(" AND "));
+  return condition;
+}
+
+std::pair<QString, QVariant> RowWriter::Equality(int column, const QVariant& value) const {
+  const QString name = Quote(columns_[std::size_t(column)].name);
+  switch (connection_.Dialect()) {
+    case SqlDialect::SQLite: {
+      SqliteEquality equality =
+          SqliteEqualityOf(name, shape_.declaredType[std::size_t(column)], value);
+      return {equality.term, equality.parameter};
+    }
+    case SqlDialect::MySql: {
+      const QString& charset = shape_.charset[std::size_t(column)];
+      // MariaDB's usual collations take "abc" for "ABC " and would hide such a change.
+      if (charset.isEmpty()) return {name + QStringLiteral(" <=> ?"), value};
+      return {QStringLiteral("BINARY %1 <=> BINARY CONVERT(? USING %2)").arg(name, charset), value};
+    }
+    case SqlDialect::Standard:
+      break;
+  }
+  return {name + QStringLiteral(" IS NOT DISTINCT FROM ?"), value};
 }
 
 QString RowWriter::KeyCondition(const StoredRow& row, std::vector<QVariant>& parameters) const {
@@ -188,24 +221,13 @@ StoredRow RowWriter::ReadBack(const StoredRow& written, const QString& where,
 }
 
 void RowWriter::ExecuteOne(const QString& sql, const std::vector<QVariant>& parameters) {
-  connection_.SetAutoCommit(false);
-  try {
-    OdbcStatement statement(connection_);
-    statement.Execute(sql, parameters);
-    const qint64 count = statement.RowCount();
-    if (count != 1) {
-      throw EDatabaseError(count == 0 ? DataSetMessages::kRowChanged
-                                      : DataSetMessages::kRowNotIdentifiable);
-    }
-    connection_.Commit();
-  } catch (...) {
-    try {
-      connection_.Rollback();
-      connection_.SetAutoCommit(true);
-    } catch (const Exception&) {
-      // The connection is gone; the original failure is the one to report.
-    }
-    throw;
+  OdbcTransaction transaction(connection_);
+  OdbcStatement statement(connection_);
+  statement.Execute(sql, parameters);
+  const qint64 count = statement.RowCount();
+  if (count != 1) {
+    throw EDatabaseError(count == 0 ? DataSetMessages::kRowChanged
+                                    : DataSetMessages::kRowNotIdentifiable);
   }
-  connection_.SetAutoCommit(true);
+  transaction.Commit();
 }

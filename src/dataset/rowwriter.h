@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <utility>
 #include <vector>
 
 #include "odbccolumn.h"
@@ -13,10 +14,10 @@ class OdbcConnection;
 
 // Writes single rows of the table through to the database with optimistic locking: a row is
 // found by its key when the table has one, else by every original value that can be compared,
-// and in both cases also by the original values of the columns being written, so that a row
-// another client changed since it was read no longer matches. Every value is a bound
-// parameter. A statement that touches no row raises the conflict; one that would touch
-// several is rolled back.
+// and in both cases also by the original values of the columns being written (a deletion: of
+// every column), so that a row another client changed since it was read no longer matches. Every
+// value is a bound parameter. A statement that touches no row raises the conflict; one that would
+// touch several is rolled back.
 class RowWriter {
  public:
   RowWriter(OdbcConnection& connection, const TableShape& shape,
@@ -40,8 +41,14 @@ class RowWriter {
   [[nodiscard]] QString Quote(const QString& identifier) const;
   [[nodiscard]] QString Table() const;
   [[nodiscard]] std::vector<int> Written(const std::vector<bool>& changed) const;
+  // The row that original was read from, by its key and the original values of the written
+  // columns, or by every value when the key is not usable.
   [[nodiscard]] Condition Identify(const StoredRow& original,
                                    const std::vector<int>& written) const;
+  // Every known, comparable value of the columns, compared NULL-safe and byte for byte.
+  [[nodiscard]] Condition Matching(const StoredRow& row, const std::vector<int>& columns) const;
+  // The engine's term for "column still holds value", with the parameter to bind.
+  [[nodiscard]] std::pair<QString, QVariant> Equality(int column, const QVariant& value) const;
   [[nodiscard]] bool KeyUsable(const StoredRow& row) const;
   [[nodiscard]] QString KeyCondition(const StoredRow& row, std::vector<QVariant>& parameters) const;
   [[nodiscard]] StoredRow ReadBack(const StoredRow& written, const QString& where,

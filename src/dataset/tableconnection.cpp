@@ -11,6 +11,14 @@ namespace {
 constexpr qulonglong kFoundRowsOption = 2;
 constexpr qulonglong kAutoReconnectOption = qulonglong(1) << 22;
 
+// The option bits the data source sets: Connector/ODBC writes them as OPTIONS and also reads
+// the older OPTION.
+qulonglong DataSourceOptions(const QString& dataSource) {
+  QString options = DataSourceSetting(dataSource, QStringLiteral("OPTIONS"));
+  if (options.isEmpty()) options = DataSourceSetting(dataSource, QStringLiteral("OPTION"));
+  return options.trimmed().toULongLong();
+}
+
 }  // namespace
 
 TableConnection::TableConnection(const QString& connectionString) {
@@ -18,12 +26,13 @@ TableConnection::TableConnection(const QString& connectionString) {
   connectionString_ = settings.text;
   Connect();
   if (connection_->Dialect() != SqlDialect::MySql) return;
-  const qulonglong options =
-      DataSourceSetting(settings.dataSource, QStringLiteral("Option")).toULongLong();
+  const qulonglong options = DataSourceOptions(settings.dataSource);
   const qulonglong wanted = (options | kFoundRowsOption) & ~kAutoReconnectOption;
   if (wanted == options && !settings.dataSource.isEmpty()) return;
   connection_.reset();
-  connectionString_ += QStringLiteral(";OPTION=%1").arg(wanted);
+  // Options in the connection string replace the data source's as a whole, so every bit it
+  // set goes along.
+  connectionString_ += QStringLiteral(";OPTIONS=%1").arg(wanted);
   Connect();
 }
 

@@ -2,7 +2,10 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 #include "odbcconnection.h"
+#include "odbcerror.h"
 #include "odbcstatement.h"
 #include "resultcopy.h"
 
@@ -44,6 +47,35 @@ QString FirstText(const std::vector<StoredRow>& rows) {
   return rows.empty() ? QString() : rows.front().values.front().toString();
 }
 
+bool NamesRepeat(const std::vector<OdbcColumn>& columns) {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    if (ColumnIndex(columns, columns[i].name) != int(i)) return true;
+  }
+  return false;
+}
+
+// The first of SQLite's names for the row id that no column of the table shadows (hidden and
+// generated ones included), and only when the table has row ids at all (not WITHOUT ROWID).
+QString SqliteRowId(OdbcConnection& connection, const QString& table,
+                    const std::vector<QString>& tableColumns) {
+  for (const char* alias : {"rowid", "_rowid_", "oid"}) {
+    const QString name = QString::fromLatin1(alias);
+    const bool shadowed = std::any_of(
+        tableColumns.begin(), tableColumns.end(),
+        [&](const QString& column) { return column.compare(name, Qt::CaseInsensitive) == 0; });
+    if (shadowed) continue;
+    try {
+      // The table's name is a plain identifier (see TableOfQuery).
+      (void)ReadWholeResult(connection,
+                            QStringLiteral("SELECT %1 FROM \"%2\" LIMIT 0").arg(name, table), 0);
+      return name;
+    } catch (const EOdbcError&) {
+      return {};  // a table without row ids
+    }
+  }
+  return {};
+}
+
 void ProbeSqlite(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
                  TableShape& shape) {
   const QString type = FirstText(
@@ -54,13 +86,18 @@ void ProbeSqlite(OdbcConnection& connection, const std::vector<OdbcColumn>& colu
   // A view takes no writes without triggers of its own, which this table does not drive.
   shape.modifiable = type == QLatin1String("table");
   // table_xinfo marks generated columns hidden 2 (virtual) or 3 (stored).
+  std::vector<QString> tableColumns;
   for (const StoredRow& row :
-       Rows(connection, QStringLiteral("SELECT name, hidden FROM pragma_table_xinfo(?)"),
+       Rows(connection, QStringLiteral("SELECT name, hidden, type FROM pragma_table_xinfo(?)"),
             shape.table)) {
+    tableColumns.push_back(row.values[0].toString());
     const int index = ColumnIndex(columns, row.values[0].toString());
+    if (index < 0) continue;
     const qint64 hidden = row.values[1].toLongLong();
-    if (index >= 0 && (hidden == 2 || hidden == 3)) shape.computed[std::size_t(index)] = true;
+    if (hidden == 2 || hidden == 3) shape.computed[std::size_t(index)] = true;
+    shape.declaredType[std::size_t(index)] = row.values[2].toString();
   }
+  if (shape.modifiable) shape.rowId = SqliteRowId(connection, shape.table, tableColumns);
 }
 
 void ProbeMySql(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
@@ -106,8 +143,9 @@ TableShape ProbeTable(OdbcConnection& connection, const QString& sql,
   TableShape shape;
   shape.computed.assign(columns.size(), false);
   shape.charset.assign(columns.size(), QString());
+  shape.declaredType.assign(columns.size(), QString());
   shape.table = TableOfQuery(sql);
-  if (shape.table.isEmpty()) return shape;
+  if (shape.table.isEmpty() || NamesRepeat(columns)) return shape;
   switch (connection.Dialect()) {
     case SqlDialect::SQLite:
       ProbeSqlite(connection, columns, shape);

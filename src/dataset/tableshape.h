@@ -19,8 +19,15 @@ struct TableShape {
   // Per result column: the character set of a text column where the database compares text
   // ignoring case or trailing blanks (MariaDB), so that comparing as bytes needs it.
   std::vector<QString> charset;
+  // Per result column: the type the table declares for it (SQLite, where it decides how the
+  // column converts what is stored); empty when not known.
+  std::vector<QString> declaredType;
+  // The name that reaches the row id of a row in SQLite, one that no column of the table takes
+  // for itself; empty when every such name is taken or the table has no row ids.
+  QString rowId;
 };
 
-// Finds the shape of the table that "select * from <table>" reads.
+// Finds the shape of the table that "select * from <table>" reads. A result whose column names
+// repeat (ignoring case) is not modifiable: no statement could tell those columns apart.
 [[nodiscard]] TableShape ProbeTable(OdbcConnection& connection, const QString& sql,
                                     const std::vector<OdbcColumn>& columns);

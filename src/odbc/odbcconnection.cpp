@@ -45,6 +45,7 @@ OdbcConnection::OdbcConnection(const QString& connectionString)
 OdbcConnection::~OdbcConnection() { OdbcApi::Instance().Disconnect(connection_.Get()); }
 
 bool OdbcConnection::Alive() const {
+  if (transactionModeUnknown_) return false;
   SQLUINTEGER dead = SQL_CD_FALSE;
   const SQLRETURN result = OdbcApi::Instance().GetConnectAttr(
       connection_.Get(), SQL_ATTR_CONNECTION_DEAD, &dead, sizeof dead, nullptr);
@@ -53,8 +54,10 @@ bool OdbcConnection::Alive() const {
 
 void OdbcConnection::SetAutoCommit(bool on) {
   const auto value = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
-  connection_.Check(OdbcApi::Instance().SetConnectAttr(connection_.Get(), SQL_ATTR_AUTOCOMMIT,
-                                                       reinterpret_cast<SQLPOINTER>(value), 0));
+  const SQLRETURN result = OdbcApi::Instance().SetConnectAttr(
+      connection_.Get(), SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(value), 0);
+  transactionModeUnknown_ = !SQL_SUCCEEDED(result);
+  connection_.Check(result);
 }
 
 void OdbcConnection::Commit() { EndTransaction(SQL_COMMIT); }

@@ -20,11 +20,13 @@ class OdbcConnection {
   [[nodiscard]] const QString& DbmsName() const noexcept { return dbmsName_; }
   [[nodiscard]] SqlDialect Dialect() const noexcept { return dialect_; }
 
-  // False when the driver finds the connection dead (it asks the server); drivers that cannot
+  // False when the driver finds the connection dead (it asks the server), or when turning
+  // autocommit on or off failed, which leaves its transaction mode unknown; drivers that cannot
   // tell count as alive, and the next statement reports the loss.
   [[nodiscard]] bool Alive() const;
 
-  // Transactions: off means every statement commits on its own (the default).
+  // On (the default): every statement commits on its own. Off: statements join one
+  // transaction, which Commit or Rollback ends; OdbcTransaction does that with its clean-up.
   void SetAutoCommit(bool on);
   void Commit();
   void Rollback();
@@ -36,4 +38,5 @@ class OdbcConnection {
   OdbcHandle connection_;
   QString dbmsName_;
   SqlDialect dialect_ = SqlDialect::Standard;
+  bool transactionModeUnknown_ = false;
 };

@@ -1,7 +1,6 @@
 #include "odbcstatement.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -12,6 +11,8 @@
 namespace {
 
 constexpr qsizetype kChunkBytes = 256 * 1024;
+// The most room a name buffer can be given (its length is an SQLSMALLINT).
+constexpr std::size_t kLongestName = 32767;
 
 // The bytes of one parameter, alive until the statement has run.
 struct ParameterBuffer {
@@ -66,9 +67,17 @@ void BindParameter(SQLHSTMT statement, const OdbcHandle& handle, SQLUSMALLINT nu
                                  data, length, &buffer.indicator));
 }
 
-QString FromWide(const SQLWCHAR* text) {
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(text));
-}
+// Unbinds every parameter of a statement at the end of its scope.
+class ParameterReset {
+ public:
+  explicit ParameterReset(SQLHSTMT statement) : statement_(statement) {}
+  ~ParameterReset() { OdbcApi::Instance().FreeStmt(statement_, SQL_RESET_PARAMS); }
+  ParameterReset(const ParameterReset&) = delete;
+  ParameterReset& operator=(const ParameterReset&) = delete;
+
+ private:
+  SQLHSTMT statement_;
+};
 
 }  // namespace
 
@@ -87,19 +96,19 @@ void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& par
   const OdbcApi& api = OdbcApi::Instance();
   CloseCursor();
   std::vector<ParameterBuffer> buffers(parameters.size());
+  // Declared after the buffers, so that the driver lets go of them before they are freed,
+  // also when a bind or the statement fails.
+  const ParameterReset reset(statement_.Get());
   for (std::size_t i = 0; i < parameters.size(); ++i) {
     BindParameter(statement_.Get(), statement_, SQLUSMALLINT(i + 1), parameters[i], buffers[i]);
   }
   std::u16string text = sql.toStdU16String();
   const SQLRETURN result = api.ExecDirect(
       statement_.Get(), reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size()));
-  // The diagnostics go with the next call on the handle: collect them before unbinding.
-  std::optional<EOdbcError> failure;
+  // The diagnostics are collected here, before the reset's call on the handle clears them.
   if (result != SQL_NO_DATA && !SQL_SUCCEEDED(result)) {
-    failure = EOdbcError::FromHandle(SQL_HANDLE_STMT, statement_.Get());
+    throw EOdbcError::FromHandle(SQL_HANDLE_STMT, statement_.Get());
   }
-  api.FreeStmt(statement_.Get(), SQL_RESET_PARAMS);
-  if (failure) throw *failure;
 }
 
 std::vector<OdbcColumn> OdbcStatement::Columns() {
@@ -107,16 +116,29 @@ std::vector<OdbcColumn> OdbcStatement::Columns() {
   SQLSMALLINT count = 0;
   statement_.Check(api.NumResultCols(statement_.Get(), &count));
   std::vector<OdbcColumn> columns;
+  std::vector<SQLWCHAR> name(256);
   for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
-    SQLWCHAR name[256] = {};
     SQLSMALLINT nameLength = 0;
     SQLSMALLINT type = 0;
     SQLULEN size = 0;
     SQLSMALLINT digits = 0;
     SQLSMALLINT nullable = 0;
-    statement_.Check(api.DescribeCol(statement_.Get(), i, name, SQLSMALLINT(std::size(name)),
-                                     &nameLength, &type, &size, &digits, &nullable));
-    columns.push_back({FromWide(name), type, qint64(size), nullable != SQL_NO_NULLS});
+    const auto describe = [&] {
+      statement_.Check(api.DescribeCol(statement_.Get(), i, name.data(), SQLSMALLINT(name.size()),
+                                       &nameLength, &type, &size, &digits, &nullable));
+    };
+    describe();
+    // A name that fills the buffer may have been cut: SQLite's driver then reports the cut
+    // length and success, so the length alone cannot tell. Ask again with more room. (That
+    // driver counts the name's UTF-8 bytes, so the name ends at its terminator.)
+    while (nameLength >= SQLSMALLINT(name.size() - 1) && name.size() < kLongestName) {
+      name.resize(std::min(name.size() * 2, kLongestName));
+      describe();
+    }
+    const auto end = std::find(name.begin(), name.end(), SQLWCHAR(0));
+    columns.push_back(
+        {QString::fromUtf16(reinterpret_cast<const char16_t*>(name.data()), end - name.begin()),
+         type, qint64(size), nullable != SQL_NO_NULLS});
   }
   return columns;
 }

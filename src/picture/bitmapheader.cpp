@@ -52,7 +52,7 @@ void CheckMasks(const std::array<std::uint32_t, 3>& masks, int bitCount) {
   return {0xFF0000, 0x00FF00, 0x0000FF};
 }
 
-struct TTableLayout {
+struct TableLayout {
   std::uint64_t start = 0;
   std::uint64_t count = 0;
   std::uint64_t entrySize = 0;
@@ -60,7 +60,7 @@ struct TTableLayout {
 
 // The OS/2 core header: unsigned 16-bit sizes, rows always bottom-up, a full colour table of
 // three-byte entries.
-TTableLayout ReadCoreHeader(Bytes file, TBitmapHeader& header) {
+TableLayout ReadCoreHeader(Bytes file, BitmapHeader& header) {
   const std::uint64_t at = kFileHeaderSize;
   header.width = static_cast<int>(U16(file, at + 4));
   header.height = static_cast<int>(U16(file, at + 6));
@@ -73,15 +73,15 @@ TTableLayout ReadCoreHeader(Bytes file, TBitmapHeader& header) {
   return {at + kCoreHeaderSize, count, 3};
 }
 
-[[nodiscard]] TBitmapCompression CompressionOf(std::uint32_t value, int bitCount) {
-  if (value == 0) return TBitmapCompression::None;
-  if (value == 1 && bitCount == 8) return TBitmapCompression::Rle8;
-  if (value == 2 && bitCount == 4) return TBitmapCompression::Rle4;
-  if (value == 3 && (bitCount == 16 || bitCount == 32)) return TBitmapCompression::BitFields;
+[[nodiscard]] BitmapCompression CompressionOf(std::uint32_t value, int bitCount) {
+  if (value == 0) return BitmapCompression::None;
+  if (value == 1 && bitCount == 8) return BitmapCompression::Rle8;
+  if (value == 2 && bitCount == 4) return BitmapCompression::Rle4;
+  if (value == 3 && (bitCount == 16 || bitCount == 32)) return BitmapCompression::BitFields;
   throw EInvalidGraphic();
 }
 
-TTableLayout ReadInfoHeader(Bytes file, std::uint32_t headerSize, TBitmapHeader& header) {
+TableLayout ReadInfoHeader(Bytes file, std::uint32_t headerSize, BitmapHeader& header) {
   const std::uint64_t at = kFileHeaderSize;
   Need(file, at + headerSize);
   const std::int32_t width = S32(file, at + 4);
@@ -99,7 +99,7 @@ TTableLayout ReadInfoHeader(Bytes file, std::uint32_t headerSize, TBitmapHeader&
 
   std::uint64_t tableStart = at + headerSize;
   header.masks = DefaultMasks(header.bitCount);
-  if (header.compression == TBitmapCompression::BitFields) {
+  if (header.compression == BitmapCompression::BitFields) {
     const std::uint64_t masksAt = headerSize >= kInfoHeaderWithMasksSize ? at + 40 : tableStart;
     if (headerSize < kInfoHeaderWithMasksSize) tableStart += kMasksSize;
     header.masks = {U32(file, masksAt), U32(file, masksAt + 4), U32(file, masksAt + 8)};
@@ -114,14 +114,14 @@ TTableLayout ReadInfoHeader(Bytes file, std::uint32_t headerSize, TBitmapHeader&
 
 }  // namespace
 
-TBitmapHeader ReadBitmapHeader(Bytes file) {
+BitmapHeader ReadBitmapHeader(Bytes file) {
   Need(file, kFileHeaderSize);
   if (file[0] != 'B' || file[1] != 'M') throw EInvalidGraphic();
   const std::uint64_t pixelOffset = U32(file, 10);
   const std::uint32_t headerSize = U32(file, kFileHeaderSize);
 
-  TBitmapHeader header;
-  TTableLayout table;
+  BitmapHeader header;
+  TableLayout table;
   if (headerSize == kCoreHeaderSize)
     table = ReadCoreHeader(file, header);
   else if (headerSize >= kInfoHeaderSize)
@@ -143,8 +143,8 @@ TBitmapHeader ReadBitmapHeader(Bytes file) {
   if (pixelOffset < tableEnd) throw EInvalidGraphic();
   Need(file, pixelOffset);
   const Bytes rest = file.subspan(pixelOffset);
-  if (header.compression == TBitmapCompression::Rle8 ||
-      header.compression == TBitmapCompression::Rle4) {
+  if (header.compression == BitmapCompression::Rle8 ||
+      header.compression == BitmapCompression::Rle4) {
     const std::uint64_t announced = U32(file, kFileHeaderSize + 20);
     header.pixels = announced == 0 || announced > rest.size() ? rest : rest.first(announced);
     // Every pixel that the codes leave out is filled in: a few bytes must not buy a huge fill.

@@ -8,16 +8,16 @@
 #include <span>
 
 // How the pixel rows of a bitmap file are stored.
-enum class TBitmapCompression { None, Rle8, Rle4, BitFields };
+enum class BitmapCompression { None, Rle8, Rle4, BitFields };
 
 // The parts of a bitmap file's headers that decoding needs, checked against each other and
 // against the file's size.
-struct TBitmapHeader {
+struct BitmapHeader {
   int width = 0;
   int height = 0;
   bool topDown = false;
   int bitCount = 0;
-  TBitmapCompression compression = TBitmapCompression::None;
+  BitmapCompression compression = BitmapCompression::None;
   QList<QRgb> colours;                   // the colour table, for 8 bits per pixel or fewer
   std::array<std::uint32_t, 3> masks;    // red, green, blue, for 16 and 32 bits per pixel
   std::span<const std::uint8_t> pixels;  // the pixel data as far as the file holds it
@@ -35,4 +35,4 @@ struct TBitmapHeader {
 // Raises "Stream read error" when the file ends before the headers, the colour table or
 // uncompressed pixel rows that they announce, and "Bitmap image is not valid" for any other
 // header it cannot use, also for run-length data far too short for the pixels it claims.
-[[nodiscard]] TBitmapHeader ReadBitmapHeader(std::span<const std::uint8_t> file);
+[[nodiscard]] BitmapHeader ReadBitmapHeader(std::span<const std::uint8_t> file);

@@ -17,9 +17,9 @@ namespace {
 
 // One colour channel of a 16- or 32-bit pixel, widened to 8 bits by repeating its bits, so
 // that a full field gives 255 and an empty one 0.
-class TMaskChannel {
+class MaskChannel {
  public:
-  explicit TMaskChannel(std::uint32_t mask)
+  explicit MaskChannel(std::uint32_t mask)
       : mask_(mask), shift_(mask == 0 ? 0 : std::countr_zero(mask)), bits_(std::popcount(mask)) {}
 
   [[nodiscard]] std::uint8_t operator()(std::uint32_t pixel) const {
@@ -45,7 +45,7 @@ void PutRgb(std::uint8_t* pixel, QRgb colour) {
   pixel[2] = static_cast<std::uint8_t>(qBlue(colour));
 }
 
-void DecodeIndexedRow(const TBitmapHeader& header, const std::uint8_t* source,
+void DecodeIndexedRow(const BitmapHeader& header, const std::uint8_t* source,
                       std::uint8_t* target) {
   const int bits = header.bitCount;
   const unsigned indexMask = (1u << bits) - 1;
@@ -56,11 +56,10 @@ void DecodeIndexedRow(const TBitmapHeader& header, const std::uint8_t* source,
   }
 }
 
-void DecodeMaskedRow(const TBitmapHeader& header, const std::uint8_t* source,
-                     std::uint8_t* target) {
-  const TMaskChannel red(header.masks[0]);
-  const TMaskChannel green(header.masks[1]);
-  const TMaskChannel blue(header.masks[2]);
+void DecodeMaskedRow(const BitmapHeader& header, const std::uint8_t* source, std::uint8_t* target) {
+  const MaskChannel red(header.masks[0]);
+  const MaskChannel green(header.masks[1]);
+  const MaskChannel blue(header.masks[2]);
   const int bytes = header.bitCount / 8;
   for (int x = 0; x < header.width; ++x, source += bytes, target += 3) {
     std::uint32_t pixel = source[0] | (source[1] << 8);
@@ -71,7 +70,7 @@ void DecodeMaskedRow(const TBitmapHeader& header, const std::uint8_t* source,
   }
 }
 
-void DecodeRgbRow(const TBitmapHeader& header, const std::uint8_t* source, std::uint8_t* target) {
+void DecodeRgbRow(const BitmapHeader& header, const std::uint8_t* source, std::uint8_t* target) {
   for (int x = 0; x < header.width; ++x, source += 3, target += 3) {
     target[0] = source[2];
     target[1] = source[1];
@@ -79,7 +78,7 @@ void DecodeRgbRow(const TBitmapHeader& header, const std::uint8_t* source, std::
   }
 }
 
-void DecodeRows(const TBitmapHeader& header, QImage& image) {
+void DecodeRows(const BitmapHeader& header, QImage& image) {
   const std::size_t stride = header.pixels.size() / static_cast<std::size_t>(header.height);
   for (int y = 0; y < header.height; ++y) {
     const std::uint8_t* source = header.pixels.data() + stride * static_cast<std::size_t>(y);
@@ -97,12 +96,12 @@ void DecodeRows(const TBitmapHeader& header, QImage& image) {
 
 QImage DecodeBitmap(std::span<const std::uint8_t> file) {
   if (file.empty()) return QImage();
-  const TBitmapHeader header = ReadBitmapHeader(file);
+  const BitmapHeader header = ReadBitmapHeader(file);
   if (header.width == 0 || header.height == 0) return QImage();
   QImage image(header.width, header.height, QImage::Format_RGB888);
   if (image.isNull()) throw std::bad_alloc();
-  if (header.compression == TBitmapCompression::Rle8 ||
-      header.compression == TBitmapCompression::Rle4)
+  if (header.compression == BitmapCompression::Rle8 ||
+      header.compression == BitmapCompression::Rle4)
     DecodeBitmapRle(header, image);
   else
     DecodeRows(header, image);

@@ -11,9 +11,9 @@ constexpr std::uint8_t kEndOfLine = 0;
 constexpr std::uint8_t kEndOfBitmap = 1;
 constexpr std::uint8_t kDelta = 2;
 
-class TRleCanvas {
+class RleCanvas {
  public:
-  TRleCanvas(const TBitmapHeader& header, QImage& image) : header_(header), image_(image) {}
+  RleCanvas(const BitmapHeader& header, QImage& image) : header_(header), image_(image) {}
 
   // Pixels may only be written into the picture's rows.
   void ClaimRow() const {
@@ -44,7 +44,7 @@ class TRleCanvas {
   }
 
  private:
-  const TBitmapHeader& header_;
+  const BitmapHeader& header_;
   QImage& image_;
   int x_ = 0;
   int y_ = 0;
@@ -52,11 +52,11 @@ class TRleCanvas {
 
 }  // namespace
 
-void DecodeBitmapRle(const TBitmapHeader& header, QImage& image) {
+void DecodeBitmapRle(const BitmapHeader& header, QImage& image) {
   image.fill(QColor(header.Colour(0)));
-  const bool nibbles = header.compression == TBitmapCompression::Rle4;
+  const bool nibbles = header.compression == BitmapCompression::Rle4;
   const std::span<const std::uint8_t> data = header.pixels;
-  TRleCanvas canvas(header, image);
+  RleCanvas canvas(header, image);
   std::size_t at = 0;
   while (at + 2 <= data.size()) {
     const int count = data[at];

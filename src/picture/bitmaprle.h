@@ -9,4 +9,4 @@
 // the colour table's first entry; pixels past the right edge are dropped. Pixels below the
 // last row or a skip out of the picture raise "Bitmap image is not valid"; the stream is never
 // read past its end.
-void DecodeBitmapRle(const TBitmapHeader& header, QImage& image);
+void DecodeBitmapRle(const BitmapHeader& header, QImage& image);

@@ -46,12 +46,12 @@ void DrawBitmap(const QString& fileName, QImage& box, int boxWidth, int boxHeigh
 
 TJPEGImage FitPictureToJpeg(const QString& fileName, int boxWidth, int boxHeight, int quality) {
   TJPEGImage result;
-  const TPictureKind kind = PictureKindOf(fileName);
-  if (kind == TPictureKind::None) return result;
+  const PictureKind kind = PictureKindOf(fileName);
+  if (kind == PictureKind::None) return result;
 
   QImage box(boxWidth, boxHeight, QImage::Format_RGB888);
   box.fill(Qt::white);
-  if (kind == TPictureKind::Jpeg) {
+  if (kind == PictureKind::Jpeg) {
     DrawJpeg(fileName, box, boxWidth, boxHeight);
   } else {
     DrawBitmap(fileName, box, boxWidth, boxHeight);

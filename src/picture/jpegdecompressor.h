@@ -9,6 +9,8 @@
 
 #include "jpegerrormanager.h"
 
+class QIODevice;
+
 // The decoding of one JPEG stream with the drawing settings: full scale, floating-point inverse
 // DCT, block smoothing, the library's default upsampling, 8-bit RGB out; a grayscale stream
 // goes to 236 evenly spaced grey levels with Floyd-Steinberg diffusion. Rows come out one at a

@@ -17,15 +17,15 @@ namespace {
 
 }  // namespace
 
-TPictureKind PictureKindOf(const QString& fileName) {
+PictureKind PictureKindOf(const QString& fileName) {
   for (qsizetype i = fileName.size() - 1; i >= 0; --i) {
     const QChar c = fileName[i];
-    if (IsFolderSeparator(c)) return TPictureKind::None;
+    if (IsFolderSeparator(c)) return PictureKind::None;
     if (c != u'.') continue;
     const QString extension = AsciiUpper(QStringView(fileName).mid(i));
-    if (extension == u".JPG" || extension == u".JPEG") return TPictureKind::Jpeg;
-    if (extension == u".BMP") return TPictureKind::Bitmap;
-    return TPictureKind::None;
+    if (extension == u".JPG" || extension == u".JPEG") return PictureKind::Jpeg;
+    if (extension == u".BMP") return PictureKind::Bitmap;
+    return PictureKind::None;
   }
-  return TPictureKind::None;
+  return PictureKind::None;
 }

@@ -4,9 +4,9 @@
 
 // The reader a picture file needs, chosen by the name's extension alone; the content is never
 // looked at.
-enum class TPictureKind { None, Jpeg, Bitmap };
+enum class PictureKind { None, Jpeg, Bitmap };
 
 // The extension is the text from the last "." to the end when no folder separator ("/", "\"
 // or ":") follows it; only a to z are upper-cased before it is compared with ".JPG", ".JPEG"
 // and ".BMP".
-[[nodiscard]] TPictureKind PictureKindOf(const QString& fileName);
+[[nodiscard]] PictureKind PictureKindOf(const QString& fileName);

@@ -62,11 +62,11 @@ int ScaleDenominator(QSize source, QSize wanted) {
 }  // namespace
 
 PreviewPicture ReadPreviewPicture(const QString& path, int largestSide, std::stop_token stop) {
-  const TPictureKind kind = PictureKindOf(path);
-  if (kind == TPictureKind::None) return {};
+  const PictureKind kind = PictureKindOf(path);
+  if (kind == PictureKind::None) return {};
   StoppableFile file(path, std::move(stop));
   PreviewPicture picture;
-  if (kind == TPictureKind::Jpeg) {
+  if (kind == PictureKind::Jpeg) {
     // An empty file has no header, so it has no picture to show.
     if (file.size() == 0) return {};
     JpegDecompressor decompressor(file);

@@ -13,7 +13,9 @@ void ShowCurrentPicture(TADOQuery& table, TImage& image) {
     image.ClearGraphic();
     return;
   }
-  // Read as a zero-terminated text: a first byte 0 counts as empty.
+  // The field is looked up as "PIC" for the test and as "Pic" for the copy. Lookups ignore
+  // case, so both name the same field; a table without it fails at the test, with "Field 'PIC'
+  // not found". The test reads the value as a zero-terminated text: a first byte 0 is empty.
   const QByteArray value = table.FieldByName(QStringLiteral("PIC")).AsBytes();
   if (value.isEmpty() || value.at(0) == '\0') {
     image.ClearGraphic();
@@ -21,5 +23,5 @@ void ShowCurrentPicture(TADOQuery& table, TImage& image) {
   }
   const ScratchPictureFile scratch(table.FieldByName(QStringLiteral("Pic")).AsBytes());
   // Loaded whole before the area changes, so a rejected stream leaves the old picture.
-  image.SetGraphic(LoadPictureFile(scratch.Path()));
+  image.SetGraphic(ReadPictureFile(scratch.Path()));
 }

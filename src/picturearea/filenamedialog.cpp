@@ -9,7 +9,7 @@
 
 #include "exceptionsink.h"
 
-TFileNameDialog::TFileNameDialog(QWidget* parent) : QFileDialog(parent) {
+FileNameDialog::FileNameDialog(QWidget* parent) : QFileDialog(parent) {
   setOption(QFileDialog::DontUseNativeDialog);
   nameBox_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   if (nameBox_ == nullptr) return;  // another Qt: its own rules
@@ -20,7 +20,7 @@ TFileNameDialog::TFileNameDialog(QWidget* parent) : QFileDialog(parent) {
 
 // The button box makes its buttons anew when the dialog's mode is set, so the button is
 // looked up once the dialog is set up and shown.
-void TFileNameDialog::showEvent(QShowEvent* event) {
+void FileNameDialog::showEvent(QShowEvent* event) {
   QFileDialog::showEvent(event);
   Guarded([this] {
     auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
@@ -32,7 +32,7 @@ void TFileNameDialog::showEvent(QShowEvent* event) {
   });
 }
 
-QString TFileNameDialog::TypedFile() const {
+QString FileNameDialog::TypedFile() const {
   if (nameBox_ == nullptr) return {};
   QString text = nameBox_->text();
   // A pasted path may come quoted.
@@ -44,15 +44,15 @@ QString TFileNameDialog::TypedFile() const {
   return QDir::cleanPath(directory().absoluteFilePath(text));
 }
 
-QString TFileNameDialog::ShownFile() const {
+QString FileNameDialog::ShownFile() const {
   const QString typed = TypedFile();
   if (!typed.isEmpty() && QFileInfo(typed).isFile()) return typed;
   return selectedFiles().value(0);
 }
 
-const QString& TFileNameDialog::ChosenFile() const { return chosen_; }
+const QString& FileNameDialog::ChosenFile() const { return chosen_; }
 
-void TFileNameDialog::accept() {
+void FileNameDialog::accept() {
   const QString typed = TypedFile();
   if (typed.isEmpty()) {
     QFileDialog::accept();  // a choice made in the list alone
@@ -68,12 +68,12 @@ void TFileNameDialog::accept() {
   QDialog::accept();
 }
 
-bool TFileNameDialog::eventFilter(QObject* watched, QEvent* event) {
+bool FileNameDialog::eventFilter(QObject* watched, QEvent* event) {
   if (watched == openButton_ && event->type() == QEvent::EnabledChange) KeepOpenEnabled();
   return QFileDialog::eventFilter(watched, event);
 }
 
-void TFileNameDialog::KeepOpenEnabled() {
+void FileNameDialog::KeepOpenEnabled() {
   if (openButton_ != nullptr && !openButton_->isEnabled() && !TypedFile().isEmpty())
     openButton_->setEnabled(true);
 }

@@ -13,11 +13,11 @@ class QLineEdit;
 // when the folder it shows has sibling folders: its type-ahead selects a folder while the path
 // is typed, takes that selection for the choice and leaves "Open" disabled, so Enter does
 // nothing. A typed name of a folder opens that folder, as in Qt's dialog.
-class TFileNameDialog : public QFileDialog {
+class FileNameDialog : public QFileDialog {
   Q_OBJECT
 
  public:
-  explicit TFileNameDialog(QWidget* parent = nullptr);
+  explicit FileNameDialog(QWidget* parent = nullptr);
 
   // The file that the name box's text stands for; empty when the box is empty.
   [[nodiscard]] QString TypedFile() const;

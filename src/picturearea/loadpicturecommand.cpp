@@ -4,6 +4,7 @@
 
 #include "adoblobstream.h"
 #include "adoquery.h"
+#include "datasetstate.h"
 #include "field.h"
 #include "fitpicturetojpeg.h"
 #include "image.h"
@@ -16,10 +17,9 @@ constexpr int kQuality = 70;
 
 }  // namespace
 
-void LoadPicture(TOpenPictureDialog& dialog, TADOQuery& table, TImage& image) {
+void RunLoadPictureCommand(TOpenPictureDialog& dialog, TADOQuery& table, TImage& image) {
   if (!dialog.Execute()) return;
-  const TDataSetState state = table.State();
-  if (state != TDataSetState::dsEdit && state != TDataSetState::dsInsert) table.Edit();
+  if (!IsEditing(table.State())) table.Edit();
 
   TADOBlobStream writer(table.FieldByName(QStringLiteral("Pic")));
   try {

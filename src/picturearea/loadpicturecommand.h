@@ -10,4 +10,4 @@ class TOpenPictureDialog;
 // bytes become the record's "Pic" value, to be stored when the record is posted. Cancelling
 // the dialog changes nothing. When fitting fails or gives no picture, the field keeps the
 // bytes it had.
-void LoadPicture(TOpenPictureDialog& dialog, TADOQuery& table, TImage& image);
+void RunLoadPictureCommand(TOpenPictureDialog& dialog, TADOQuery& table, TImage& image);

@@ -36,7 +36,7 @@ QStringList TOpenPictureDialog::NameFilters() const {
   return filters;
 }
 
-void TOpenPictureDialog::Prepare(TFileNameDialog& dialog) const {
+void TOpenPictureDialog::Prepare(FileNameDialog& dialog) const {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);  // a typed name of a missing file is accepted
   dialog.setSizeGripEnabled(true);
@@ -46,7 +46,7 @@ void TOpenPictureDialog::Prepare(TFileNameDialog& dialog) const {
   if (index < filters.size()) dialog.selectNameFilter(filters[index]);
   if (!fileName_.isEmpty()) dialog.selectFile(fileName_);
 
-  auto* preview = new TPicturePreview(&dialog);
+  auto* preview = new PicturePreview(&dialog);
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
     grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
   }
@@ -68,7 +68,7 @@ void TOpenPictureDialog::Prepare(TFileNameDialog& dialog) const {
 }
 
 bool TOpenPictureDialog::Execute() {
-  TFileNameDialog dialog(parent_);
+  FileNameDialog dialog(parent_);
   Prepare(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.ChosenFile().isEmpty()) return false;
   fileName_ = QDir::toNativeSeparators(dialog.ChosenFile());

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class TFileNameDialog;
+class FileNameDialog;
 class QWidget;
 
 // The file-open dialog of the load command: a file dialog (the same on every desktop) with a
@@ -30,7 +30,7 @@ class TOpenPictureDialog {
   [[nodiscard]] QStringList NameFilters() const;
 
  private:
-  void Prepare(TFileNameDialog& dialog) const;
+  void Prepare(FileNameDialog& dialog) const;
 
   QWidget* parent_;
   QString filter_;

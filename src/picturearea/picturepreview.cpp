@@ -14,9 +14,9 @@
 #include "picturekind.h"
 #include "previewpicture.h"
 
-const QString TPicturePreview::kNoPictureCaption = QStringLiteral("Picture:");
-const QString TPicturePreview::kNoPictureText = QStringLiteral("(None)");
-const QString TPicturePreview::kPreviewTitle = QStringLiteral("Preview");
+const QString PicturePreview::kNoPictureCaption = QStringLiteral("Picture:");
+const QString PicturePreview::kNoPictureText = QStringLiteral("(None)");
+const QString PicturePreview::kPreviewTitle = QStringLiteral("Preview");
 
 namespace {
 
@@ -25,11 +25,11 @@ constexpr int kPictureTop = 24;
 
 }  // namespace
 
-QString TPicturePreview::SizeCaption(QSize size) {
+QString PicturePreview::SizeCaption(QSize size) {
   return QStringLiteral(" (%1x%2)").arg(size.width()).arg(size.height());
 }
 
-TPicturePreview::Picture TPicturePreview::Read(const QString& path, std::stop_token stop) {
+PicturePreview::Picture PicturePreview::Read(const QString& path, std::stop_token stop) {
   Picture picture{path, {}, {}};
   if (stop.stop_requested()) return picture;  // replaced while it waited for the thread
   try {
@@ -43,7 +43,7 @@ TPicturePreview::Picture TPicturePreview::Read(const QString& path, std::stop_to
   return picture;
 }
 
-TPicturePreview::TPicturePreview(QWidget* parent) : QWidget(parent) {
+PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PicturePreview"));
   readers_.setMaxThreadCount(1);
   setMinimumWidth(kPanelWidth);
@@ -73,23 +73,23 @@ TPicturePreview::TPicturePreview(QWidget* parent) : QWidget(parent) {
 
 // The pool then waits for the running read, which stops at its next piece; its result is
 // dropped with the watcher.
-TPicturePreview::~TPicturePreview() { request_.request_stop(); }
+PicturePreview::~PicturePreview() { request_.request_stop(); }
 
-void TPicturePreview::ShowFile(const QString& path) {
+void PicturePreview::ShowFile(const QString& path) {
   path_ = path;
   request_.request_stop();
   request_ = std::stop_source();
-  if (path.isEmpty() || PictureKindOf(path) == TPictureKind::None) {
+  if (path.isEmpty() || PictureKindOf(path) == PictureKind::None) {
     Present(Picture{path, {}, {}});
     return;
   }
   reading_ = true;
   // A replaced request still queued ends at once, since its stop is already requested.
   reader_.setFuture(
-      QtConcurrent::run(&readers_, &TPicturePreview::Read, path, request_.get_token()));
+      QtConcurrent::run(&readers_, &PicturePreview::Read, path, request_.get_token()));
 }
 
-void TPicturePreview::Present(const Picture& picture) {
+void PicturePreview::Present(const Picture& picture) {
   if (picture.path != path_) return;  // an older read that finished late
   reading_ = false;
   picture_ = picture;
@@ -100,19 +100,19 @@ void TPicturePreview::Present(const Picture& picture) {
   emit Shown();
 }
 
-QString TPicturePreview::Caption() const { return caption_->text(); }
+QString PicturePreview::Caption() const { return caption_->text(); }
 
-const QImage& TPicturePreview::Image() const { return picture_.image; }
+const QImage& PicturePreview::Image() const { return picture_.image; }
 
-bool TPicturePreview::Reading() const { return reading_; }
+bool PicturePreview::Reading() const { return reading_; }
 
-QToolButton* TPicturePreview::PreviewButton() const { return previewButton_; }
+QToolButton* PicturePreview::PreviewButton() const { return previewButton_; }
 
-void TPicturePreview::paintEvent(QPaintEvent* /*event*/) {
+void PicturePreview::paintEvent(QPaintEvent* /*event*/) {
   Guarded([this] { Paint(); });
 }
 
-void TPicturePreview::Paint() {
+void PicturePreview::Paint() {
   QPainter painter(this);
   const QRect area = rect().adjusted(4, kPictureTop, 0, 0);
   if (picture_.image.isNull()) {
@@ -125,7 +125,7 @@ void TPicturePreview::Paint() {
   painter.drawImage(target, picture_.image);
 }
 
-void TPicturePreview::OpenLarger() {
+void PicturePreview::OpenLarger() {
   if (picture_.image.isNull()) return;
   QDialog window(this);
   window.setWindowTitle(kPreviewTitle);

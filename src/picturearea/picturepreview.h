@@ -19,7 +19,7 @@ class QToolButton;
 // the dialog; an unreadable file just shows "(None)". One read runs at a time: a newer request
 // or closing the panel stops the running one at its next piece, and the result of a request
 // that a newer one replaced is dropped.
-class TPicturePreview : public QWidget {
+class PicturePreview : public QWidget {
   Q_OBJECT
 
  public:
@@ -39,8 +39,8 @@ class TPicturePreview : public QWidget {
   // Reads the file, on any thread, until stop is requested; never raises.
   [[nodiscard]] static Picture Read(const QString& path, std::stop_token stop = {});
 
-  explicit TPicturePreview(QWidget* parent = nullptr);
-  ~TPicturePreview() override;
+  explicit PicturePreview(QWidget* parent = nullptr);
+  ~PicturePreview() override;
 
   // Starts showing the file (empty: nothing); the panel changes when it has been read.
   void ShowFile(const QString& path);

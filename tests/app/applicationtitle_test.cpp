@@ -20,17 +20,18 @@ TEST_P(ApplicationTitleTest, CutsAtFirstDotAndLowersAllButTheFirstCharacter) {
   EXPECT_EQ(ApplicationTitle(GetParam().programPath), GetParam().title);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ApplicationTitleTest,
-    ::testing::Values(TitleCase{"MixedCaseWithExtension", "AbcDef.exe", "Abcdef"},
-                      TitleCase{"ThisProgram", "/usr/local/bin/pixhold", "pixhold"},
-                      TitleCase{"CutAtTheFirstDot", "PixHold.bin.old", "Pixhold"},
-                      TitleCase{"AllUpperCase", "PIXHOLD", "Pixhold"},
-                      TitleCase{"FirstCharacterKeptLowerCase", "aBC", "abc"},
-                      TitleCase{"DotsInTheFolderDoNotCount", "/opt/v1.2/Viewer", "Viewer"},
-                      TitleCase{"NonAsciiFirstCharacter", QString::fromUtf8("ÉCLAIR.x"),
-                                QString::fromUtf8("Éclair")},
-                      TitleCase{"NameStartsWithDot", "/tmp/.hidden", ""}),
-    RowName());
+const TitleCase kApplicationTitleRows[] = {
+    {"MixedCaseWithExtension", "AbcDef.exe", "Abcdef"},
+    {"ThisProgram", "/usr/local/bin/pixhold", "pixhold"},
+    {"CutAtTheFirstDot", "PixHold.bin.old", "Pixhold"},
+    {"AllUpperCase", "PIXHOLD", "Pixhold"},
+    {"FirstCharacterKeptLowerCase", "aBC", "abc"},
+    {"DotsInTheFolderDoNotCount", "/opt/v1.2/Viewer", "Viewer"},
+    {"NonAsciiFirstCharacter", QString::fromUtf8("ÉCLAIR.x"), QString::fromUtf8("Éclair")},
+    {"NameStartsWithDot", "/tmp/.hidden", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ApplicationTitleTest, ::testing::ValuesIn(kApplicationTitleRows),
+                         RowName());
 
 }  // namespace

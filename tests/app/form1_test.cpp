@@ -99,13 +99,13 @@ TEST_P(Form1PlaceTest, ControlSitsAtItsPlaceAndStaysThereWhenTheWindowGrows) {
   EXPECT_EQ(PlaceOf(control), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, Form1PlaceTest,
-                         ::testing::Values(PlaceCase{"Image1", QRect(80, 92, 300, 300)},
-                                           PlaceCase{"Label1", QRect(116, 56, 0, 0)},
-                                           PlaceCase{"DBNavigator1", QRect(108, 8, 240, 25)},
-                                           PlaceCase{"DBEdit1", QRect(192, 52, 121, 21)},
-                                           PlaceCase{"BitBtn1", QRect(176, 408, 97, 25)}),
-                         RowName());
+const PlaceCase kForm1PlaceRows[] = {
+    {"Image1", QRect(80, 92, 300, 300)},      {"Label1", QRect(116, 56, 0, 0)},
+    {"DBNavigator1", QRect(108, 8, 240, 25)}, {"DBEdit1", QRect(192, 52, 121, 21)},
+    {"BitBtn1", QRect(176, 408, 97, 25)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Form1PlaceTest, ::testing::ValuesIn(kForm1PlaceRows), RowName());
 
 TEST_F(Form1Test, ShowingOpensTheTableOnceAndReportsItsFailure) {
   ShowActive();
@@ -163,12 +163,14 @@ TEST_P(Form1ArrowTest, ArrowOnTheLoadButtonMovesAlongTheTabOrder) {
   EXPECT_EQ(QApplication::focusWidget()->objectName(), GetParam().focused);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, Form1ArrowTest,
-                         ::testing::Values(ArrowCase{"Right", Qt::Key_Right, "DBNavigator1"},
-                                           ArrowCase{"Down", Qt::Key_Down, "DBNavigator1"},
-                                           ArrowCase{"Left", Qt::Key_Left, "DBEdit1"},
-                                           ArrowCase{"Up", Qt::Key_Up, "DBEdit1"}),
-                         RowName());
+const ArrowCase kForm1ArrowRows[] = {
+    {"Right", Qt::Key_Right, "DBNavigator1"},
+    {"Down", Qt::Key_Down, "DBNavigator1"},
+    {"Left", Qt::Key_Left, "DBEdit1"},
+    {"Up", Qt::Key_Up, "DBEdit1"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Form1ArrowTest, ::testing::ValuesIn(kForm1ArrowRows), RowName());
 
 struct ScrollCase {
   const char* name;
@@ -191,13 +193,14 @@ TEST_P(Form1ScrollTest, ScrollBarsShowWhileTheClientAreaIsBelowTheControls) {
   EXPECT_EQ(area->verticalScrollBar()->isVisible(), GetParam().vertical);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, Form1ScrollTest,
-    ::testing::Values(ScrollCase{"DescribedSize", QSize(470, 456), false, false},
-                      ScrollCase{"JustLargeEnough", QSize(380, 433), false, false},
-                      ScrollCase{"OnePixelNarrow", QSize(379, 460), true, false},
-                      ScrollCase{"OnePixelLow", QSize(470, 432), false, true},
-                      ScrollCase{"Small", QSize(200, 200), true, true}),
-    RowName());
+const ScrollCase kForm1ScrollRows[] = {
+    {"DescribedSize", QSize(470, 456), false, false},
+    {"JustLargeEnough", QSize(380, 433), false, false},
+    {"OnePixelNarrow", QSize(379, 460), true, false},
+    {"OnePixelLow", QSize(470, 432), false, true},
+    {"Small", QSize(200, 200), true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, Form1ScrollTest, ::testing::ValuesIn(kForm1ScrollRows), RowName());
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "exception.h"
 #include "field.h"
 
-ControlsBench::ControlsBench(const QStringList& names, const QString& schema)
+ControlsWindow::ControlsWindow(const QStringList& names, const QString& schema)
     : navigator(new TDBNavigator(&window)),
       edit(new TDBEdit(&window)),
       load(new QPushButton(QStringLiteral("Load"), &window)) {
@@ -49,29 +49,29 @@ ControlsBench::ControlsBench(const QStringList& names, const QString& schema)
   if (!QTest::qWaitForWindowActive(&window)) throw std::runtime_error("window not activated");
 }
 
-ControlsBench::~ControlsBench() { SetExceptionSink(std::move(previousSink_)); }
+ControlsWindow::~ControlsWindow() { SetExceptionSink(std::move(previousSink_)); }
 
-void ControlsBench::Open() {
+void ControlsWindow::Open() {
   table.Open();
   scrolls = 0;
 }
 
-TNavigateButton& ControlsBench::Button(TNavigateBtn button) const {
-  for (auto* candidate : navigator->findChildren<TNavigateButton*>()) {
-    if (candidate->accessibleName() == NavigateButtonHint(button)) return *candidate;
+NavigatorButton& ControlsWindow::Button(NavigatorButtonKind button) const {
+  for (auto* candidate : navigator->findChildren<NavigatorButton*>()) {
+    if (candidate->accessibleName() == NavigatorButtonHint(button)) return *candidate;
   }
   throw std::logic_error("no such button");
 }
 
-void ControlsBench::Click(TNavigateBtn button) {
+void ControlsWindow::Click(NavigatorButtonKind button) {
   QTest::mouseClick(&Button(button), Qt::LeftButton);
 }
 
-QString ControlsBench::CurrentName() {
+QString ControlsWindow::CurrentName() {
   return table.FieldByName(QStringLiteral("PicName")).AsString();
 }
 
-QStringList ControlsBench::StoredNames() {
+QStringList ControlsWindow::StoredNames() {
   QStringList names;
   for (const auto& row :
        database.Query(QStringLiteral("select PicName from jpegpic order by id"))) {

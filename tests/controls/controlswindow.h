@@ -13,25 +13,25 @@
 #include "dbedit.h"
 #include "dbnavigator.h"
 #include "exceptionsink.h"
-#include "navigatorbuttonkind.h"
 #include "navigatorbutton.h"
+#include "navigatorbuttonkind.h"
 #include "testdatabase.h"
 
 // The two data-aware controls of the main window over a real picture table, laid out as the
 // window does, with a focusable stand-in for the load button. Counts AfterScroll and keeps
 // every message that reached the error box.
-class ControlsBench {
+class ControlsWindow {
  public:
   // The project's picture table, or one made by the given SQL statements (split at ";").
   static inline const QString kProjectSchema;
 
   // Creates "jpegpic" on a fresh SQLite database and fills in the named records.
-  explicit ControlsBench(const QStringList& names = {}, const QString& schema = kProjectSchema);
-  ~ControlsBench();
+  explicit ControlsWindow(const QStringList& names = {}, const QString& schema = kProjectSchema);
+  ~ControlsWindow();
 
   void Open();
-  [[nodiscard]] TNavigateButton& Button(TNavigateBtn button) const;
-  void Click(TNavigateBtn button);
+  [[nodiscard]] NavigatorButton& Button(NavigatorButtonKind button) const;
+  void Click(NavigatorButtonKind button);
   [[nodiscard]] QString CurrentName();      // the table's current PicName
   [[nodiscard]] QStringList StoredNames();  // the database's names, in row order
 

@@ -15,10 +15,11 @@
 
 #include "controlswindow.h"
 #include "field.h"
+#include "qtprinters.h"
 
 namespace {
 
-using enum TNavigateBtn;
+using enum NavigatorButtonKind;
 
 const QStringList kTwoNames = {QStringLiteral("Harbour"), QStringLiteral("Orchard")};
 const QString kPasted = QStringLiteral("Pasted");
@@ -48,12 +49,29 @@ struct ChangeRow {
 
 void PrintTo(const ChangeRow& row, std::ostream* out) { *out << row.name; }
 
+// What the box and the table show after a change.
+struct Outcome {
+  DataSetState state;
+  enum class Text { Changed, Kept, Unchecked } text;  // Changed: the change row's textAfter
+  bool readOnly;
+  int scrolls;
+};
+
+using enum Outcome::Text;
+using enum DataSetState;
+const Outcome kEdits = {dsEdit, Changed, false, 0};
+const Outcome kInserts = {dsInsert, Unchecked, false, 1};  // the new record's text: not checked
+const Outcome kRefused = {dsBrowse, Kept, true, 0};
+const Outcome kClosed = {dsInactive, Kept, true, 0};
+
 struct TableRow {
   std::string name;
   QStringList names;
   QString schema;
   bool open;
-  TDataSetState stateAfter;
+  Outcome afterChange;
+  // After a menu entry that needs text (fromMenuNeedingText): an empty box leaves it disabled.
+  Outcome afterMenuNeedingText;
 };
 
 void PrintTo(const TableRow& row, std::ostream* out) { *out << row.name; }
@@ -62,102 +80,94 @@ class ChangesAskForEditing : public ::testing::TestWithParam<std::tuple<ChangeRo
 
 TEST_P(ChangesAskForEditing, OnlyAModifiableOpenTableLetsTheTextChange) {
   const auto& [change, table] = GetParam();
-  ControlsBench bench(table.names, table.schema);
-  if (table.open) bench.Open();
+  ControlsWindow controls(table.names, table.schema);
+  if (table.open) controls.Open();
   QApplication::clipboard()->setText(kPasted);
-  bench.edit->setFocus();
-  const QString before = bench.edit->text();
-  EXPECT_TRUE(bench.edit->isReadOnly());
-  change.change(*bench.edit);
-  const TDataSetState stateAfter = change.fromMenuNeedingText && before.isEmpty() && table.open
-                                       ? TDataSetState::dsBrowse
-                                       : table.stateAfter;
-  EXPECT_EQ(bench.table.State(), stateAfter);
-  const bool editing = stateAfter == TDataSetState::dsEdit || stateAfter == TDataSetState::dsInsert;
-  if (!editing) {
-    EXPECT_EQ(bench.edit->text(), before);
-  } else if (stateAfter == TDataSetState::dsEdit) {
-    EXPECT_EQ(bench.edit->text(), change.textAfter);
+  controls.edit->setFocus();
+  const QString before = controls.edit->text();
+  EXPECT_TRUE(controls.edit->isReadOnly());
+  change.change(*controls.edit);
+  const Outcome& expected =
+      change.fromMenuNeedingText ? table.afterMenuNeedingText : table.afterChange;
+  EXPECT_EQ(controls.table.State(), expected.state);
+  if (expected.text == Kept) {
+    EXPECT_EQ(controls.edit->text(), before);
+  } else if (expected.text == Changed) {
+    EXPECT_EQ(controls.edit->text(), change.textAfter);
   }
-  EXPECT_EQ(bench.edit->isReadOnly(), !editing);
-  EXPECT_EQ(bench.scrolls, stateAfter == TDataSetState::dsInsert ? 1 : 0);
-  EXPECT_TRUE(bench.errors.isEmpty()) << bench.errors.join(u'\n').toStdString();
+  EXPECT_EQ(controls.edit->isReadOnly(), expected.readOnly);
+  EXPECT_EQ(controls.scrolls, expected.scrolls);
+  EXPECT_TRUE(controls.errors.isEmpty()) << controls.errors.join(u'\n').toStdString();
 }
 
 void Key(TDBEdit& edit, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
   QTest::keyClick(&edit, key, modifiers);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, ChangesAskForEditing,
-    ::testing::Combine(
-        ::testing::Values(
-            ChangeRow{"character", [](TDBEdit& e) { QTest::keyClicks(&e, "x"); }, "Harbourx"},
-            ChangeRow{"backspace", [](TDBEdit& e) { Key(e, Qt::Key_Backspace); }, "Harbou"},
-            ChangeRow{"delete",
-                      [](TDBEdit& e) {
-                        Key(e, Qt::Key_Home);
-                        Key(e, Qt::Key_Delete);
-                      },
-                      "arbour"},
-            ChangeRow{"ctrl_v", [](TDBEdit& e) { Key(e, Qt::Key_V, Qt::ControlModifier); },
-                      "HarbourPasted"},
-            ChangeRow{"shift_insert",
-                      [](TDBEdit& e) { Key(e, Qt::Key_Insert, Qt::ShiftModifier); },
-                      "HarbourPasted"},
-            ChangeRow{"ctrl_x",
-                      [](TDBEdit& e) {
-                        e.selectAll();
-                        Key(e, Qt::Key_X, Qt::ControlModifier);
-                      },
-                      ""},
-            ChangeRow{"ctrl_z_with_nothing_to_undo",
-                      [](TDBEdit& e) { Key(e, Qt::Key_Z, Qt::ControlModifier); }, "Harbour"},
-            ChangeRow{"input_method",
-                      [](TDBEdit& e) {
-                        QInputMethodEvent event;
-                        event.setCommitString(QStringLiteral("名"));
-                        QApplication::sendEvent(&e, &event);
-                      },
-                      "Harbour名"},
-            ChangeRow{"menu_paste", [](TDBEdit& e) { ChooseFromContextMenu(e, "Paste"); },
-                      "HarbourPasted"},
-            ChangeRow{"menu_cut",
-                      [](TDBEdit& e) {
-                        e.selectAll();
-                        ChooseFromContextMenu(e, "Cut");
-                      },
-                      "", true}),
-        ::testing::Values(
-            TableRow{"browsing", kTwoNames, ControlsBench::kProjectSchema, true,
-                     TDataSetState::dsEdit},
-            TableRow{"empty_table", {}, ControlsBench::kProjectSchema, true,
-                     TDataSetState::dsInsert},
-            TableRow{"closed", kTwoNames, ControlsBench::kProjectSchema, false,
-                     TDataSetState::dsInactive},
-            TableRow{"read_only_table",
-                     {},
-                     "create table pictures (id integer primary key autoincrement, "
-                     "PicName varchar(50), Pic longvarbinary);"
-                     "insert into pictures (PicName) values ('Harbour');"
-                     "create view jpegpic as select * from pictures",
-                     true,
-                     TDataSetState::dsBrowse},
-            TableRow{"read_only_field",
-                     {},
-                     "create table jpegpic (id integer primary key autoincrement, "
-                     "Title varchar(50), PicName varchar(50) generated always as (Title), "
-                     "Pic longvarbinary);"
-                     "insert into jpegpic (Title) values ('Harbour')",
-                     true,
-                     TDataSetState::dsBrowse})),
-    [](const ::testing::TestParamInfo<std::tuple<ChangeRow, TableRow>>& info) {
-      return std::get<0>(info.param).name + "_" + std::get<1>(info.param).name;
-    });
+const ChangeRow kChanges[] = {
+    {"character", [](TDBEdit& e) { QTest::keyClicks(&e, "x"); }, "Harbourx"},
+    {"backspace", [](TDBEdit& e) { Key(e, Qt::Key_Backspace); }, "Harbou"},
+    {"delete",
+     [](TDBEdit& e) {
+       Key(e, Qt::Key_Home);
+       Key(e, Qt::Key_Delete);
+     },
+     "arbour"},
+    {"ctrl_v", [](TDBEdit& e) { Key(e, Qt::Key_V, Qt::ControlModifier); }, "HarbourPasted"},
+    {"shift_insert", [](TDBEdit& e) { Key(e, Qt::Key_Insert, Qt::ShiftModifier); },
+     "HarbourPasted"},
+    {"ctrl_x",
+     [](TDBEdit& e) {
+       e.selectAll();
+       Key(e, Qt::Key_X, Qt::ControlModifier);
+     },
+     ""},
+    {"ctrl_z_with_nothing_to_undo", [](TDBEdit& e) { Key(e, Qt::Key_Z, Qt::ControlModifier); },
+     "Harbour"},
+    {"input_method",
+     [](TDBEdit& e) {
+       QInputMethodEvent event;
+       event.setCommitString(QStringLiteral("名"));
+       QApplication::sendEvent(&e, &event);
+     },
+     "Harbour名"},
+    {"menu_paste", [](TDBEdit& e) { ChooseFromContextMenu(e, "Paste"); }, "HarbourPasted"},
+    {"menu_cut",
+     [](TDBEdit& e) {
+       e.selectAll();
+       ChooseFromContextMenu(e, "Cut");
+     },
+     "", true},
+};
+
+// The picture table as a view the database cannot update, and with PicName computed.
+const QString kViewSchema = QStringLiteral(
+    "create table pictures (id integer primary key autoincrement, "
+    "PicName varchar(50), Pic longvarbinary);"
+    "insert into pictures (PicName) values ('Harbour');"
+    "create view jpegpic as select * from pictures");
+const QString kGeneratedNameSchema = QStringLiteral(
+    "create table jpegpic (id integer primary key autoincrement, "
+    "Title varchar(50), PicName varchar(50) generated always as (Title), "
+    "Pic longvarbinary);"
+    "insert into jpegpic (Title) values ('Harbour')");
+
+const TableRow kTables[] = {
+    {"browsing", kTwoNames, ControlsWindow::kProjectSchema, true, kEdits, kEdits},
+    {"empty_table", {}, ControlsWindow::kProjectSchema, true, kInserts, kRefused},
+    {"closed", kTwoNames, ControlsWindow::kProjectSchema, false, kClosed, kClosed},
+    {"read_only_table", {}, kViewSchema, true, kRefused, kRefused},
+    {"read_only_field", {}, kGeneratedNameSchema, true, kRefused, kRefused},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ChangesAskForEditing,
+                         ::testing::Combine(::testing::ValuesIn(kChanges),
+                                            ::testing::ValuesIn(kTables)),
+                         RowName());
 
 struct StoreRow {
   std::string name;
-  std::function<void(ControlsBench&)> store;
+  std::function<void(ControlsWindow&)> store;
   QStringList storedNames;
 };
 
@@ -166,120 +176,119 @@ void PrintTo(const StoreRow& row, std::ostream* out) { *out << row.name; }
 class TypedNameIsStored : public ::testing::TestWithParam<StoreRow> {};
 
 TEST_P(TypedNameIsStored, WhenTheTableCollectsPendingValues) {
-  ControlsBench bench(kTwoNames);
-  bench.Open();
-  bench.edit->setFocus();
-  bench.edit->selectAll();
-  QTest::keyClicks(bench.edit, "Quay");
-  GetParam().store(bench);
-  EXPECT_EQ(bench.StoredNames(), GetParam().storedNames);
-  EXPECT_EQ(bench.table.State(), TDataSetState::dsBrowse);
-  EXPECT_TRUE(bench.errors.isEmpty()) << bench.errors.join(u'\n').toStdString();
+  ControlsWindow controls(kTwoNames);
+  controls.Open();
+  controls.edit->setFocus();
+  controls.edit->selectAll();
+  QTest::keyClicks(controls.edit, "Quay");
+  GetParam().store(controls);
+  EXPECT_EQ(controls.StoredNames(), GetParam().storedNames);
+  EXPECT_EQ(controls.table.State(), DataSetState::dsBrowse);
+  EXPECT_TRUE(controls.errors.isEmpty()) << controls.errors.join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, TypedNameIsStored,
-    ::testing::Values(
-        StoreRow{"next", [](ControlsBench& b) { b.Click(nbNext); }, {"Quay", "Orchard"}},
-        StoreRow{"post_with_focus_in_box",
-                 [](ControlsBench& b) { b.Click(nbPost); },
-                 {"Quay", "Orchard"}},
-        StoreRow{"refresh", [](ControlsBench& b) { b.Click(nbRefresh); }, {"Quay", "Orchard"}},
-        StoreRow{"insert",
-                 [](ControlsBench& b) {
-                   b.Click(nbInsert);
-                   b.Click(nbCancel);
-                 },
-                 {"Quay", "Orchard"}},
-        StoreRow{"leaving_the_box_then_post",
-                 [](ControlsBench& b) {
-                   b.load->setFocus();
-                   EXPECT_EQ(b.CurrentName(), "Quay") << "written on leaving";
-                   b.table.Post();
-                 },
-                 {"Quay", "Orchard"}},
-        StoreRow{"cancel",
-                 [](ControlsBench& b) {
-                   b.Click(nbCancel);
-                   EXPECT_EQ(b.edit->text(), "Harbour");
-                 },
-                 {"Harbour", "Orchard"}}),
-    [](const ::testing::TestParamInfo<StoreRow>& info) { return info.param.name; });
+const StoreRow kTypedNameIsStoredRows[] = {
+    {"next", [](ControlsWindow& b) { b.Click(nbNext); }, {"Quay", "Orchard"}},
+    {"post_with_focus_in_box", [](ControlsWindow& b) { b.Click(nbPost); }, {"Quay", "Orchard"}},
+    {"refresh", [](ControlsWindow& b) { b.Click(nbRefresh); }, {"Quay", "Orchard"}},
+    {"insert",
+     [](ControlsWindow& b) {
+       b.Click(nbInsert);
+       b.Click(nbCancel);
+     },
+     {"Quay", "Orchard"}},
+    {"leaving_the_box_then_post",
+     [](ControlsWindow& b) {
+       b.load->setFocus();
+       EXPECT_EQ(b.CurrentName(), "Quay") << "written on leaving";
+       b.table.Post();
+     },
+     {"Quay", "Orchard"}},
+    {"cancel",
+     [](ControlsWindow& b) {
+       b.Click(nbCancel);
+       EXPECT_EQ(b.edit->text(), "Harbour");
+     },
+     {"Harbour", "Orchard"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, TypedNameIsStored, ::testing::ValuesIn(kTypedNameIsStoredRows),
+                         RowName());
 
 TEST(DBEdit, ShowsTheCurrentRecordAndIsEmptyWhileClosed) {
-  ControlsBench bench(kTwoNames);
-  EXPECT_EQ(bench.edit->text(), "");
-  EXPECT_TRUE(bench.edit->isReadOnly());
-  bench.Open();
-  EXPECT_EQ(bench.edit->text(), "Harbour");
-  bench.Click(nbNext);
-  EXPECT_EQ(bench.edit->text(), "Orchard");
-  bench.Click(nbInsert);
-  EXPECT_EQ(bench.edit->text(), "");
-  EXPECT_FALSE(bench.edit->isReadOnly());
-  bench.table.Close();
-  EXPECT_EQ(bench.edit->text(), "");
-  EXPECT_TRUE(bench.edit->isReadOnly());
+  ControlsWindow controls(kTwoNames);
+  EXPECT_EQ(controls.edit->text(), "");
+  EXPECT_TRUE(controls.edit->isReadOnly());
+  controls.Open();
+  EXPECT_EQ(controls.edit->text(), "Harbour");
+  controls.Click(nbNext);
+  EXPECT_EQ(controls.edit->text(), "Orchard");
+  controls.Click(nbInsert);
+  EXPECT_EQ(controls.edit->text(), "");
+  EXPECT_FALSE(controls.edit->isReadOnly());
+  controls.table.Close();
+  EXPECT_EQ(controls.edit->text(), "");
+  EXPECT_TRUE(controls.edit->isReadOnly());
 }
 
 TEST(DBEdit, EscapePutsTheFieldValueBackAndSelectsIt) {
-  ControlsBench bench(kTwoNames);
-  bench.Open();
-  bench.edit->setFocus();
-  QTest::keyClicks(bench.edit, "side");
-  ASSERT_EQ(bench.edit->text(), "Harbourside");
-  QTest::keyClick(bench.edit, Qt::Key_Escape);
-  EXPECT_EQ(bench.edit->text(), "Harbour");
-  EXPECT_EQ(bench.edit->selectedText(), "Harbour");
-  EXPECT_EQ(bench.table.State(), TDataSetState::dsEdit) << "the record is not touched";
-  EXPECT_FALSE(bench.table.Modified());
-  bench.Click(nbNext);
-  EXPECT_EQ(bench.StoredNames(), kTwoNames);
+  ControlsWindow controls(kTwoNames);
+  controls.Open();
+  controls.edit->setFocus();
+  QTest::keyClicks(controls.edit, "side");
+  ASSERT_EQ(controls.edit->text(), "Harbourside");
+  QTest::keyClick(controls.edit, Qt::Key_Escape);
+  EXPECT_EQ(controls.edit->text(), "Harbour");
+  EXPECT_EQ(controls.edit->selectedText(), "Harbour");
+  EXPECT_EQ(controls.table.State(), DataSetState::dsEdit) << "the record is not touched";
+  EXPECT_FALSE(controls.table.Modified());
+  controls.Click(nbNext);
+  EXPECT_EQ(controls.StoredNames(), kTwoNames);
 }
 
 TEST(DBEdit, MaximumLengthIsTheFieldSize) {
-  ControlsBench bench({"short"},
-                      "create table jpegpic (id integer primary key autoincrement, "
-                      "PicName varchar(10), Pic longvarbinary)");
-  bench.Open();
-  EXPECT_EQ(bench.edit->maxLength(), 10);
-  bench.edit->setFocus();
-  bench.edit->selectAll();
-  QTest::keyClicks(bench.edit, "abcdefghijkl");
-  EXPECT_EQ(bench.edit->text(), "abcdefghij");
-  bench.Click(nbPost);
-  EXPECT_EQ(bench.StoredNames(), QStringList({"abcdefghij"}));
+  ControlsWindow controls({"short"},
+                          "create table jpegpic (id integer primary key autoincrement, "
+                          "PicName varchar(10), Pic longvarbinary)");
+  controls.Open();
+  EXPECT_EQ(controls.edit->maxLength(), 10);
+  controls.edit->setFocus();
+  controls.edit->selectAll();
+  QTest::keyClicks(controls.edit, "abcdefghijkl");
+  EXPECT_EQ(controls.edit->text(), "abcdefghij");
+  controls.Click(nbPost);
+  EXPECT_EQ(controls.StoredNames(), QStringList({"abcdefghij"}));
 }
 
 // SQLite keeps longer text in a varchar(10) column; the box must not cut it on display, or a
 // later edit would store the cut text.
 TEST(DBEdit, LongerStoredValueIsShownWhole) {
-  ControlsBench bench({"short", "a name longer than ten"},
-                      "create table jpegpic (id integer primary key autoincrement, "
-                      "PicName varchar(10), Pic longvarbinary)");
-  bench.Open();
-  bench.Click(nbNext);
-  EXPECT_EQ(bench.edit->text(), "a name longer than ten");
-  bench.edit->setFocus();
-  QTest::keyClick(bench.edit, Qt::Key_Backspace);
-  bench.Click(nbPost);
-  EXPECT_EQ(bench.StoredNames(), QStringList({"short", "a name longer than te"}));
-  bench.Click(nbFirst);
-  EXPECT_EQ(bench.edit->maxLength(), 10);
+  ControlsWindow controls({"short", "a name longer than ten"},
+                          "create table jpegpic (id integer primary key autoincrement, "
+                          "PicName varchar(10), Pic longvarbinary)");
+  controls.Open();
+  controls.Click(nbNext);
+  EXPECT_EQ(controls.edit->text(), "a name longer than ten");
+  controls.edit->setFocus();
+  QTest::keyClick(controls.edit, Qt::Key_Backspace);
+  controls.Click(nbPost);
+  EXPECT_EQ(controls.StoredNames(), QStringList({"short", "a name longer than te"}));
+  controls.Click(nbFirst);
+  EXPECT_EQ(controls.edit->maxLength(), 10);
 }
 
 TEST(DBEdit, MissingFieldIsReportedUnderTheBoxName) {
-  ControlsBench bench({},
-                      "create table jpegpic (id integer primary key autoincrement, "
-                      "Title varchar(50), Pic longvarbinary)");
-  bench.database.Execute("insert into jpegpic (Title) values ('x')");
-  bench.Open();
-  EXPECT_EQ(bench.errors, QStringList({"DBEdit1: Field 'PicName' not found"}));
-  EXPECT_TRUE(bench.table.Active());
-  EXPECT_EQ(bench.edit->text(), "");
-  EXPECT_TRUE(bench.edit->isReadOnly());
-  QTest::keyClicks(bench.edit, "x");
-  EXPECT_EQ(bench.table.State(), TDataSetState::dsBrowse);
+  ControlsWindow controls({},
+                          "create table jpegpic (id integer primary key autoincrement, "
+                          "Title varchar(50), Pic longvarbinary)");
+  controls.database.Execute("insert into jpegpic (Title) values ('x')");
+  controls.Open();
+  EXPECT_EQ(controls.errors, QStringList({"DBEdit1: Field 'PicName' not found"}));
+  EXPECT_TRUE(controls.table.Active());
+  EXPECT_EQ(controls.edit->text(), "");
+  EXPECT_TRUE(controls.edit->isReadOnly());
+  QTest::keyClicks(controls.edit, "x");
+  EXPECT_EQ(controls.table.State(), DataSetState::dsBrowse);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "navigatorbuttonkind.h"
+#include "qtprinters.h"
 
 #include <gtest/gtest.h>
 
@@ -7,79 +8,80 @@
 
 namespace {
 
-using enum TNavigateBtn;
-using enum TDataSetState;
+using enum NavigatorButtonKind;
+using enum DataSetState;
 
 struct EnablingRow {
   std::string name;
   bool active;
-  TDataSetState state;
+  DataSetState state;
   bool bof;
   bool eof;
   bool modifiable;
-  std::vector<TNavigateBtn> enabled;
+  std::vector<NavigatorButtonKind> enabled;
 };
 
 void PrintTo(const EnablingRow& row, std::ostream* out) { *out << row.name; }
 
-class EnabledNavigateButtonsTest : public ::testing::TestWithParam<EnablingRow> {};
+class EnabledNavigatorButtonsTest : public ::testing::TestWithParam<EnablingRow> {};
 
-TEST_P(EnabledNavigateButtonsTest, FollowsTableStateAndFlags) {
+TEST_P(EnabledNavigatorButtonsTest, FollowsTableStateAndFlags) {
   const EnablingRow& row = GetParam();
-  TNavigateButtonSet expected;
-  for (TNavigateBtn button : row.enabled) expected.set(static_cast<std::size_t>(button));
-  EXPECT_EQ(EnabledNavigateButtons(row.active, row.state, row.bof, row.eof, row.modifiable),
+  NavigatorButtonSet expected;
+  for (NavigatorButtonKind button : row.enabled) expected.set(static_cast<std::size_t>(button));
+  EXPECT_EQ(EnabledNavigatorButtons(row.active, row.state, row.bof, row.eof, row.modifiable),
             expected);
 }
 
-const std::vector<TNavigateBtn> kEditingButtons = {nbFirst,  nbPrior, nbNext,   nbLast,   nbInsert,
-                                                   nbDelete, nbPost,  nbCancel, nbRefresh};
+const std::vector<NavigatorButtonKind> kEditingButtons = {
+    nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbPost, nbCancel, nbRefresh};
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, EnabledNavigateButtonsTest,
-    ::testing::Values(
-        EnablingRow{"closed", false, dsInactive, false, false, true, {}},
-        EnablingRow{"closed_with_stale_flags", false, dsInactive, true, true, true, {}},
-        EnablingRow{"empty_table", true, dsBrowse, true, true, true, {nbInsert, nbEdit, nbRefresh}},
-        EnablingRow{"empty_table_read_only", true, dsBrowse, true, true, false, {}},
-        EnablingRow{"first_record",
-                    true,
-                    dsBrowse,
-                    true,
-                    false,
-                    true,
-                    {nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbRefresh}},
-        EnablingRow{"last_record",
-                    true,
-                    dsBrowse,
-                    false,
-                    true,
-                    true,
-                    {nbFirst, nbPrior, nbInsert, nbDelete, nbEdit, nbRefresh}},
-        EnablingRow{"middle_record",
-                    true,
-                    dsBrowse,
-                    false,
-                    false,
-                    true,
-                    {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbRefresh}},
-        EnablingRow{"middle_record_read_only",
-                    true,
-                    dsBrowse,
-                    false,
-                    false,
-                    false,
-                    {nbFirst, nbPrior, nbNext, nbLast}},
-        EnablingRow{"editing", true, dsEdit, false, false, true, kEditingButtons},
-        EnablingRow{"inserting", true, dsInsert, false, false, true, kEditingButtons},
-        EnablingRow{"inserting_into_empty_table",
-                    true,
-                    dsInsert,
-                    true,
-                    true,
-                    true,
-                    {nbInsert, nbPost, nbCancel, nbRefresh}},
-        EnablingRow{"editing_read_only", true, dsEdit, true, false, false, {nbNext, nbLast}}),
-    [](const ::testing::TestParamInfo<EnablingRow>& info) { return info.param.name; });
+const EnablingRow kEnabledNavigatorButtonsRows[] = {
+    {"closed", false, dsInactive, false, false, true, {}},
+    {"closed_with_stale_flags", false, dsInactive, true, true, true, {}},
+    {"empty_table", true, dsBrowse, true, true, true, {nbInsert, nbEdit, nbRefresh}},
+    {"empty_table_read_only", true, dsBrowse, true, true, false, {}},
+    {"first_record",
+     true,
+     dsBrowse,
+     true,
+     false,
+     true,
+     {nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbRefresh}},
+    {"last_record",
+     true,
+     dsBrowse,
+     false,
+     true,
+     true,
+     {nbFirst, nbPrior, nbInsert, nbDelete, nbEdit, nbRefresh}},
+    {"middle_record",
+     true,
+     dsBrowse,
+     false,
+     false,
+     true,
+     {nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbEdit, nbRefresh}},
+    {"middle_record_read_only",
+     true,
+     dsBrowse,
+     false,
+     false,
+     false,
+     {nbFirst, nbPrior, nbNext, nbLast}},
+    {"editing", true, dsEdit, false, false, true, kEditingButtons},
+    {"inserting", true, dsInsert, false, false, true, kEditingButtons},
+    {"inserting_into_empty_table",
+     true,
+     dsInsert,
+     true,
+     true,
+     true,
+     {nbInsert, nbPost, nbCancel, nbRefresh}},
+    {"editing_read_only", true, dsEdit, true, false, false, {nbNext, nbLast}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, EnabledNavigatorButtonsTest,
+                         ::testing::ValuesIn(kEnabledNavigatorButtonsRows), RowName());
 
 }  // namespace

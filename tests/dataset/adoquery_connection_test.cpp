@@ -16,6 +16,7 @@
 #include "odbcerror.h"
 #include "odbcstatement.h"
 #include "privatemariadbserver.h"
+#include "socketproxy.h"
 #include "tableconnection.h"
 #include "tabletest.h"
 
@@ -44,12 +45,15 @@ class TableOnOwnServer : public TableTest {
       GTEST_SKIP() << TestDatabase::Unavailable(TestEngine::MariaDB).toStdString();
     }
     server.emplace();
+    BeforeTestDatabase();
     TableTest::SetUp();
   }
   void TearDown() override {
     TableTest::TearDown();
-    server.reset();
+    server.reset();  // also names the socket of before the server again
   }
+  // Once the server runs, before the test's database is made on it.
+  virtual void BeforeTestDatabase() {}
 
   // The server's ids of the connections on the test database other than the test's own.
   std::vector<qint64> OtherConnections() {
@@ -175,7 +179,7 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
   Database().Execute(QStringLiteral("UPDATE jpegpic SET PicName = 'theirs' WHERE PicName = 'r2'"));
   Cause(Case().fault);
   if (ServerGoesDown(Case().fault)) {
-    const TDataSetState state = table->State();
+    const DataSetState state = table->State();
     const QString name = CurrentName();
     try {
       RunStep(*table, QString::fromUtf8(Case().step));
@@ -191,7 +195,7 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
     BringServerBack();
   }
   RunStep(*table, QString::fromUtf8(Case().step));
-  EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(table->State(), DataSetState::dsBrowse);
   EXPECT_EQ(TableNames(), QString::fromUtf8(Case().tableAfter));
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(Case().storedAfter));
 }
@@ -199,43 +203,116 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
 INSTANTIATE_TEST_SUITE_P(MariaDB, TableAfterLostConnection,
                          ::testing::ValuesIn(OnMariaDb(kLostConnectionCases)), EngineRowName);
 
-// The MySQL driver's own reconnect would put a new session under the statements of a write
-// begun in the old one (a commit on the new session stores nothing, yet succeeds): the
-// table's connection turns it off even where the data source asks for it.
-using DriverReconnect = TableOnOwnServer;
+struct DataSourceOptionsCase {
+  const char* name;
+  const QString& dataSource;  // sets TestDatabase::kDataSourceOptions under its key
+};
+const DataSourceOptionsCase kDataSourceOptionsCases[] = {
+    {"UnderOptions", TestDatabase::kOptionsDataSource},
+    {"UnderOption", TestDatabase::kOptionDataSource},
+};
 
-TEST_P(DriverReconnect, IsOffWhereTheDataSourceAsksForIt) {
+// The table's connection adds the found rows to the data source's own option bits, which stay
+// as they are, and takes out the MySQL driver's own reconnect: that one would put a new
+// session under the statements of a write begun in the old one (a commit on the new session
+// stores nothing, yet succeeds).
+using DataSourceOptions = TableOnOwnServer;
+
+TEST_P(DataSourceOptions, KeptWithFoundRowsAddedAndReconnectTakenOut) {
+  AddRecords(1);
   TableConnection connection(QStringLiteral("Provider=MSDASQL.1;Data Source=") +
-                             TestDatabase::kDriverReconnectDataSource);
+                             kDataSourceOptionsCases[GetParam().row].dataSource);
+  OdbcStatement statement(connection.Connection());
+  EXPECT_NO_THROW(statement.Execute(QStringLiteral("SELECT 1; SELECT 2")))
+      << "the data source's multiple statements were lost";
+  statement.Execute(QStringLiteral("UPDATE jpegpic SET PicName = 'r1'"));
+  EXPECT_EQ(statement.RowCount(), 1) << "a row found but left as it was counts";
   KillTableConnection();
   EXPECT_FALSE(connection.Connection().Alive()) << "the driver replaced the lost connection";
 }
 
-struct NamedRow {
-  const char* name;
-};
-const NamedRow kDataSourceOption[] = {{"OptionInDataSource"}};
+INSTANTIATE_TEST_SUITE_P(MariaDB, DataSourceOptions,
+                         ::testing::ValuesIn(OnMariaDb(kDataSourceOptionsCases)), EngineRowName);
 
-INSTANTIATE_TEST_SUITE_P(MariaDB, DriverReconnect,
-                         ::testing::ValuesIn(OnMariaDb(kDataSourceOption)), EngineRowName);
+struct LostAfterCommitCase {
+  const char* name;
+  const char* before;  // steps before the write
+  const char* write;   // its commit is answered, then the connection is lost
+  const char* stored;  // the stored names afterwards, in id order
+  const char* then;    // a later write, on a new connection
+  const char* storedThen;
+};
+
+const LostAfterCommitCase kLostAfterCommitCases[] = {
+    {"PostOfEdit", "Edit Name=mine", "Post", "mine r2", "Edit Name=again Post", "again r2"},
+    {"PostOfInsert", "Insert Name=mine", "Post", "r1 r2 mine", "Edit Name=again Post",
+     "r1 r2 again"},
+    {"Delete", "", "Delete", "r2", "Edit Name=again Post", "again"},
+};
+
+// The connections reach the server through a proxy that cuts the table's connection right
+// after the server answered its commit, when the driver turns autocommit on again.
+class TableLosingConnectionAfterCommit : public TableOnOwnServer {
+ protected:
+  void BeforeTestDatabase() override {
+    proxy.emplace(qEnvironmentVariable(kSocketVariable));
+    qputenv(kSocketVariable, proxy->Path().toLocal8Bit());
+  }
+
+  static constexpr const char* kSocketVariable = "PIXHOLD_TEST_MARIADB_SOCKET";
+  std::optional<SocketProxy> proxy;
+};
+
+// The write is stored: reported as done, it must not be left to be done again.
+TEST_P(TableLosingConnectionAfterCommit, WriteIsReportedAsStored) {
+  const LostAfterCommitCase& c = kLostAfterCommitCases[GetParam().row];
+  AddRecords(2);
+  table->Open();
+  RunAll(*table, c.before);
+  proxy->CutAt("autocommit=1");
+  EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(c.write)); }), QString());
+  EXPECT_TRUE(proxy->Cut()) << "the connection was not cut after the commit";
+  EXPECT_EQ(table->State(), DataSetState::dsBrowse);
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(c.stored));
+  RunAll(*table, c.then);
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(c.storedThen));
+}
+
+INSTANTIATE_TEST_SUITE_P(MariaDB, TableLosingConnectionAfterCommit,
+                         ::testing::ValuesIn(OnMariaDb(kLostAfterCommitCases)), EngineRowName);
 
 enum class Write { Update, Insert, Delete };
+
+// The record as the failed write leaves it for the user.
+struct RecordLeft {
+  DataSetState state;
+  bool modified;
+  const char* name;
+  bool showsMine;  // the picture: "mine" as written, else the old one
+};
+
+const RecordLeft kStillEditing = {DataSetState::dsEdit, true, "mine", true};
+const RecordLeft kStillInserting = {DataSetState::dsInsert, true, "mine", true};
+const RecordLeft kNotDeleted = {DataSetState::dsBrowse, false, "r1", false};
 
 struct WriteInFlightCase {
   const char* name;
   Fault fault;  // ConnectionKilled, ServerKilled or PacketTooLarge
   Write write;  // of "mine" with its picture over r1, as a new record, or deleting r1
   qsizetype pictureBytes;
+  RecordLeft left;
 };
 
 const WriteInFlightCase kWriteInFlightCases[] = {
-    {"UpdateConnectionKilled", Fault::ConnectionKilled, Write::Update, 1000},
-    {"UpdateServerKilled", Fault::ServerKilled, Write::Update, 1000},
-    {"InsertConnectionKilled", Fault::ConnectionKilled, Write::Insert, 1000},
-    {"InsertServerKilled", Fault::ServerKilled, Write::Insert, 1000},
-    {"DeleteConnectionKilled", Fault::ConnectionKilled, Write::Delete, 1000},
-    {"LargePictureServerKilled", Fault::ServerKilled, Write::Update, 8 * 1024 * 1024},
-    {"LargePictureCutOffWhileSent", Fault::PacketTooLarge, Write::Update, 8 * 1024 * 1024},
+    {"UpdateConnectionKilled", Fault::ConnectionKilled, Write::Update, 1000, kStillEditing},
+    {"UpdateServerKilled", Fault::ServerKilled, Write::Update, 1000, kStillEditing},
+    {"InsertConnectionKilled", Fault::ConnectionKilled, Write::Insert, 1000, kStillInserting},
+    {"InsertServerKilled", Fault::ServerKilled, Write::Insert, 1000, kStillInserting},
+    {"DeleteConnectionKilled", Fault::ConnectionKilled, Write::Delete, 1000, kNotDeleted},
+    {"LargePictureServerKilled", Fault::ServerKilled, Write::Update, 8 * 1024 * 1024,
+     kStillEditing},
+    {"LargePictureCutOffWhileSent", Fault::PacketTooLarge, Write::Update, 8 * 1024 * 1024,
+     kStillEditing},
 };
 
 QByteArray Picture(qsizetype size, int seed) {
@@ -324,13 +401,11 @@ TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
   EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0), DataSetMessages::kWriteOutcomeUnknown);
   EXPECT_NE(failure.section(QLatin1Char('\n'), 1), QString()) << "the driver's text follows";
   // The record as the user left it.
-  const TDataSetState states[] = {TDataSetState::dsEdit, TDataSetState::dsInsert,
-                                  TDataSetState::dsBrowse};
-  EXPECT_EQ(table->State(), states[int(write)]);
-  EXPECT_EQ(table->Modified(), write != Write::Delete);
-  EXPECT_EQ(CurrentName(), write == Write::Delete ? QStringLiteral("r1") : QStringLiteral("mine"));
-  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(),
-            write == Write::Delete ? old : mine);
+  const RecordLeft& left = Case().left;
+  EXPECT_EQ(table->State(), left.state);
+  EXPECT_EQ(table->Modified(), left.modified);
+  EXPECT_EQ(CurrentName(), left.name);
+  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), left.showsMine ? mine : old);
   EXPECT_EQ(table->RecordCount(), 2);
   if (Case().fault == Fault::ServerKilled) BringServerBack();
   if (!held) Database().Execute(QStringLiteral("SET GLOBAL max_allowed_packet = 268435456"));

@@ -15,7 +15,7 @@ struct StateCase {
   const char* setup;
   const char* steps;
   const char* events;  // what the controls and AfterScroll saw during the steps
-  TDataSetState state;
+  DataSetState state;
   bool bof;
   bool eof;
   const char* current;  // PicName of the current record
@@ -23,65 +23,64 @@ struct StateCase {
 };
 
 const StateCase kStateCases[] = {
-    {"OpenNonEmpty", 3, "", "Open", "active dataset scroll", TDataSetState::dsBrowse, true, false,
+    {"OpenNonEmpty", 3, "", "Open", "active dataset scroll", DataSetState::dsBrowse, true, false,
      "r1", "r1 r2 r3"},
-    {"OpenEmptySendsNoScroll", 0, "", "Open", "active dataset", TDataSetState::dsBrowse, true, true,
+    {"OpenEmptySendsNoScroll", 0, "", "Open", "active dataset", DataSetState::dsBrowse, true, true,
      "", ""},
-    {"NextOnOnlyRecordSetsEof", 1, "Open", "Next", "dataset scroll", TDataSetState::dsBrowse, false,
+    {"NextOnOnlyRecordSetsEof", 1, "Open", "Next", "dataset scroll", DataSetState::dsBrowse, false,
      true, "r1", "r1"},
-    {"NextAtEofDoesNothing", 1, "Open Next", "Next", "", TDataSetState::dsBrowse, false, true, "r1",
+    {"NextAtEofDoesNothing", 1, "Open Next", "Next", "", DataSetState::dsBrowse, false, true, "r1",
      "r1"},
-    {"PriorAfterOpenDoesNothing", 3, "Open", "Prior", "", TDataSetState::dsBrowse, true, false,
-     "r1", "r1 r2 r3"},
-    {"NextMoves", 3, "Open", "Next", "dataset scroll", TDataSetState::dsBrowse, false, false, "r2",
+    {"PriorAfterOpenDoesNothing", 3, "Open", "Prior", "", DataSetState::dsBrowse, true, false, "r1",
      "r1 r2 r3"},
-    {"FirstAlwaysScrolls", 3, "Open", "First", "dataset scroll", TDataSetState::dsBrowse, true,
+    {"NextMoves", 3, "Open", "Next", "dataset scroll", DataSetState::dsBrowse, false, false, "r2",
+     "r1 r2 r3"},
+    {"FirstAlwaysScrolls", 3, "Open", "First", "dataset scroll", DataSetState::dsBrowse, true,
      false, "r1", "r1 r2 r3"},
-    {"LastSetsEof", 3, "Open", "Last", "dataset scroll", TDataSetState::dsBrowse, false, true, "r3",
+    {"LastSetsEof", 3, "Open", "Last", "dataset scroll", DataSetState::dsBrowse, false, true, "r3",
      "r1 r2 r3"},
-    {"FirstOnEmptySetsBoth", 0, "Open", "First", "dataset scroll", TDataSetState::dsBrowse, true,
+    {"FirstOnEmptySetsBoth", 0, "Open", "First", "dataset scroll", DataSetState::dsBrowse, true,
      true, "", ""},
-    {"EditSendsNoScroll", 3, "Open", "Edit", "editing", TDataSetState::dsEdit, true, false, "r1",
+    {"EditSendsNoScroll", 3, "Open", "Edit", "editing", DataSetState::dsEdit, true, false, "r1",
      "r1 r2 r3"},
-    {"EditOnEmptyInserts", 0, "Open", "Edit", "editing dataset scroll", TDataSetState::dsInsert,
+    {"EditOnEmptyInserts", 0, "Open", "Edit", "editing dataset scroll", DataSetState::dsInsert,
      true, true, "", ""},
-    {"TypingMarksTheField", 3, "Open Edit", "Name=x", "record:PicName", TDataSetState::dsEdit, true,
+    {"TypingMarksTheField", 3, "Open Edit", "Name=x", "record:PicName", DataSetState::dsEdit, true,
      false, "x", "r1 r2 r3"},
     {"PostWritesAndClearsFlags", 3, "Open Edit Name=x", "Post", "update editing dataset",
-     TDataSetState::dsBrowse, false, false, "x", "x r2 r3"},
+     DataSetState::dsBrowse, false, false, "x", "x r2 r3"},
     {"PriorAfterPostKeepsRecord", 3, "Open Edit Name=x Post", "Prior", "dataset scroll",
-     TDataSetState::dsBrowse, true, false, "x", "x r2 r3"},
+     DataSetState::dsBrowse, true, false, "x", "x r2 r3"},
     {"CancelEditSendsNoScroll", 3, "Open Edit Name=x", "Cancel", "editing dataset",
-     TDataSetState::dsBrowse, false, false, "r1", "r1 r2 r3"},
+     DataSetState::dsBrowse, false, false, "r1", "r1 r2 r3"},
     {"CancelInsertScrolls", 3, "Open Next Insert", "Cancel", "editing dataset scroll",
-     TDataSetState::dsBrowse, false, false, "r2", "r1 r2 r3"},
-    {"InsertKeepsFlags", 3, "Open", "Insert", "editing dataset scroll", TDataSetState::dsInsert,
+     DataSetState::dsBrowse, false, false, "r2", "r1 r2 r3"},
+    {"InsertKeepsFlags", 3, "Open", "Insert", "editing dataset scroll", DataSetState::dsInsert,
      true, false, "", "r1 r2 r3"},
     {"NextDropsUntouchedInsert", 3, "Open Insert", "Next",
-     "update editing dataset scroll dataset scroll", TDataSetState::dsBrowse, false, false, "r2",
+     "update editing dataset scroll dataset scroll", DataSetState::dsBrowse, false, false, "r2",
      "r1 r2 r3"},
     {"NextPostsChangedRecord", 3, "Open Edit Name=x", "Next",
-     "update update editing dataset dataset scroll", TDataSetState::dsBrowse, false, false, "r2",
+     "update update editing dataset dataset scroll", DataSetState::dsBrowse, false, false, "r2",
      "x r2 r3"},
     {"InsertPostAddsOneRow", 3, "Open Insert Name=new", "Post", "update editing dataset",
-     TDataSetState::dsBrowse, false, false, "new", "r1 r2 r3 new"},
+     DataSetState::dsBrowse, false, false, "new", "r1 r2 r3 new"},
     {"DeleteInInsertCancels", 3, "Open Insert", "Delete", "editing dataset scroll",
-     TDataSetState::dsBrowse, false, false, "r1", "r1 r2 r3"},
-    {"DeleteMakesFollowingCurrent", 3, "Open", "Delete", "dataset scroll", TDataSetState::dsBrowse,
+     DataSetState::dsBrowse, false, false, "r1", "r1 r2 r3"},
+    {"DeleteMakesFollowingCurrent", 3, "Open", "Delete", "dataset scroll", DataSetState::dsBrowse,
      false, false, "r2", "r2 r3"},
     {"DeleteLastMakesPreviousCurrent", 3, "Open Last", "Delete", "dataset scroll",
-     TDataSetState::dsBrowse, false, false, "r2", "r1 r2"},
-    {"DeleteOnlyRecordEmptiesTable", 1, "Open", "Delete", "dataset scroll", TDataSetState::dsBrowse,
+     DataSetState::dsBrowse, false, false, "r2", "r1 r2"},
+    {"DeleteOnlyRecordEmptiesTable", 1, "Open", "Delete", "dataset scroll", DataSetState::dsBrowse,
      true, true, "", ""},
     {"DeleteInEditDropsChanges", 3, "Open Edit Name=x", "Delete", "editing dataset scroll",
-     TDataSetState::dsBrowse, false, false, "r2", "r2 r3"},
-    {"RefreshSendsNoScroll", 3, "Open Next", "Refresh", "dataset", TDataSetState::dsBrowse, false,
+     DataSetState::dsBrowse, false, false, "r2", "r2 r3"},
+    {"RefreshSendsNoScroll", 3, "Open Next", "Refresh", "dataset", DataSetState::dsBrowse, false,
      false, "r2", "r1 r2 r3"},
     {"RefreshPostsPendingChange", 3, "Open Edit Name=x", "Refresh",
-     "update update editing dataset dataset", TDataSetState::dsBrowse, false, false, "x",
-     "x r2 r3"},
+     "update update editing dataset dataset", DataSetState::dsBrowse, false, false, "x", "x r2 r3"},
     {"InsertedRecordCanBeEditedAndDeleted", 2, "Open Insert Name=new Post Edit Name=newer Post",
-     "Delete", "dataset scroll", TDataSetState::dsBrowse, false, false, "r1", "r1 r2"},
+     "Delete", "dataset scroll", DataSetState::dsBrowse, false, false, "r1", "r1 r2"},
 };
 
 class TableStates : public TableTest {};
@@ -131,7 +130,7 @@ TEST_P(TableFailures, RaiseTheTableMessage) {
   const FailureCase& c = kFailureCases[GetParam().row];
   AddRecords(2);
   RunAll(*table, c.setup);
-  const TDataSetState before = table->State();
+  const DataSetState before = table->State();
   recorder->events.clear();
   EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(c.step)); }).toStdString(),
             c.message);
@@ -146,16 +145,16 @@ class TableFields : public TableTest {};
 TEST_P(TableFields, AreFoundIgnoringCaseWithTheirKinds) {
   AddRecords(1);
   table->Open();
-  TField& pic = table->FieldByName(QStringLiteral("PIC"));
+  Field& pic = table->FieldByName(QStringLiteral("PIC"));
   EXPECT_EQ(pic.FieldName(), QStringLiteral("Pic"));
-  EXPECT_EQ(pic.Kind(), TFieldKind::Blob);
+  EXPECT_EQ(pic.Kind(), FieldKind::Blob);
   EXPECT_TRUE(pic.IsNull());
   EXPECT_EQ(pic.AsString(), QString());
-  TField& name = table->FieldByName(QStringLiteral("picname"));
-  EXPECT_EQ(name.Kind(), TFieldKind::String);
+  Field& name = table->FieldByName(QStringLiteral("picname"));
+  EXPECT_EQ(name.Kind(), FieldKind::String);
   EXPECT_EQ(name.Size(), 50);
   EXPECT_EQ(name.AsString(), QStringLiteral("r1"));
-  EXPECT_EQ(table->FieldByName(QStringLiteral("ID")).Kind(), TFieldKind::Other);
+  EXPECT_EQ(table->FieldByName(QStringLiteral("ID")).Kind(), FieldKind::Other);
   EXPECT_FALSE(pic.ReadOnly());
   EXPECT_EQ(FailureOf([&] { (void)table->FieldByName(QStringLiteral("Picture")); }),
             QStringLiteral("ADOTAble1: Field 'Picture' not found"));
@@ -169,13 +168,13 @@ TEST_P(TableFields, ShortBinaryPicIsAnotherKindOfField) {
                          : QStringLiteral("CREATE TABLE jpegpic (PicName varchar(50), Pic "
                                           "varbinary(255))"));
   table->Open();
-  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).Kind(), TFieldKind::Other);
+  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).Kind(), FieldKind::Other);
 }
 
 TEST_P(TableFields, WriterStoresItsBytesAtRelease) {
   AddRecords(1);
   table->Open();
-  TField& pic = table->FieldByName(QStringLiteral("Pic"));
+  Field& pic = table->FieldByName(QStringLiteral("Pic"));
   EXPECT_EQ(FailureOf([&] { TADOBlobStream writer(pic); }),
             QStringLiteral("ADOTAble1: Dataset not in edit or insert mode"));
   table->Edit();
@@ -205,7 +204,7 @@ TEST_P(TableFields, FailingFirstPictureLeavesTableOpenOnFirstRecord) {
   AddRecords(2);
   table->AfterScroll = [](TADOQuery&) { throw Exception(QStringLiteral("picture failed")); };
   EXPECT_EQ(FailureOf([&] { table->Open(); }), QStringLiteral("picture failed"));
-  EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(table->State(), DataSetState::dsBrowse);
   EXPECT_EQ(CurrentName(), QStringLiteral("r1"));
   EXPECT_TRUE(table->Bof());
 }

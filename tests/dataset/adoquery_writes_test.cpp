@@ -17,47 +17,144 @@ QString Sql(const TestDatabase& database, const char* sqlite, const char* mariad
   return QString::fromUtf8(database.Engine() == TestEngine::SQLite ? sqlite : mariadb);
 }
 
+// The table a conflict case runs on: the program's, or one of the case's own shape.
+enum class Shape {
+  Program,        // id key, PicName, Pic
+  NoCaseName,     // the same, with a PicName column that itself compares ignoring case
+  KeylessNoCase,  // PicName ignoring case and Pic, without a key
+  // SQLite only: a table without a key whose columns hold values of another storage class
+  // (r1: untyped n 5, int i 'abc', real r 'x1'; r2: n '5', i 2.5, r 1.5).
+  KeylessMixedClasses,
+};
+
 struct ConflictCase {
   const char* name;
+  Shape shape;
   const char* steps;  // after Open, before the other client acts
   const char* other;  // what a second client does meanwhile (%1: the engine's blob literal)
   const char* action;
   bool conflict;
-  const char* stored;  // PicName of every row afterwards
+  const char* stored;  // PicName of every row afterwards, in id order (without a key: by name)
 };
 
 const ConflictCase kConflictCases[] = {
-    {"OtherChangedTheName", "Edit Name=mine",
+    {"OtherChangedTheName", Shape::Program, "Edit Name=mine",
      "UPDATE jpegpic SET PicName = 'theirs' WHERE PicName = 'r1'", "Post", true, "theirs r2"},
-    {"OtherChangedOnlyTheCase", "Edit Name=mine",
+    {"OtherChangedOnlyTheCase", Shape::Program, "Edit Name=mine",
      "UPDATE jpegpic SET PicName = 'R1' WHERE PicName = 'r1'", "Post", true, "R1 r2"},
-    {"OtherAddedTrailingBlank", "Edit Name=mine",
+    {"OtherAddedTrailingBlank", Shape::Program, "Edit Name=mine",
      "UPDATE jpegpic SET PicName = 'r1 ' WHERE PicName = 'r1'", "Post", true, "r1  r2"},
-    {"OtherDeletedTheRow", "Edit Name=mine", "DELETE FROM jpegpic WHERE PicName = 'r1'", "Post",
-     true, "r2"},
-    {"OtherChangedAnotherColumn", "Edit Name=mine",
+    {"OtherDeletedTheRow", Shape::Program, "Edit Name=mine",
+     "DELETE FROM jpegpic WHERE PicName = 'r1'", "Post", true, "r2"},
+    {"OtherChangedAnotherColumn", Shape::Program, "Edit Name=mine",
      "UPDATE jpegpic SET Pic = %1 WHERE PicName = 'r1'", "Post", false, "mine r2"},
-    {"SameValueWrittenAgain", "Edit Name=r1", "", "Post", false, "r1 r2"},
-    {"DeleteOfDeletedRow", "", "DELETE FROM jpegpic WHERE PicName = 'r1'", "Delete", true, "r2"},
-    {"NextPostsIntoConflict", "Edit Name=mine",
+    {"SameValueWrittenAgain", Shape::Program, "Edit Name=r1", "", "Post", false, "r1 r2"},
+    {"DeleteOfDeletedRow", Shape::Program, "", "DELETE FROM jpegpic WHERE PicName = 'r1'", "Delete",
+     true, "r2"},
+    {"NextPostsIntoConflict", Shape::Program, "Edit Name=mine",
      "UPDATE jpegpic SET PicName = 'theirs' WHERE PicName = 'r1'", "Next", true, "theirs r2"},
+    // A deletion compares every column, not only the key.
+    {"DeleteAfterOtherChangedThePicture", Shape::Program, "",
+     "UPDATE jpegpic SET Pic = %1 WHERE PicName = 'r1'", "Delete", true, "r1 r2"},
+    {"DeleteAfterOtherChangedOnlyTheName", Shape::Program, "",
+     "UPDATE jpegpic SET PicName = 'theirs' WHERE PicName = 'r1'", "Delete", true, "theirs r2"},
+    {"DeleteWhileEditingAfterOtherChangedThePicture", Shape::Program, "Edit Name=mine",
+     "UPDATE jpegpic SET Pic = %1 WHERE PicName = 'r1'", "Delete", true, "r1 r2"},
+    {"DeleteOfUnchangedRow", Shape::Program, "", "", "Delete", false, "r2"},
+    // Compared byte for byte, whatever the column's own collation says.
+    {"CaseOnlyChangeInColumnIgnoringCase", Shape::NoCaseName, "Edit Name=mine",
+     "UPDATE jpegpic SET PicName = 'R1' WHERE PicName = 'r1'", "Post", true, "R1 r2"},
+    {"CaseOnlyChangeWithoutKey", Shape::KeylessNoCase, "Edit Name=mine",
+     "UPDATE jpegpic SET PicName = 'R1' WHERE PicName = 'r1'", "Post", true, "R1 r2"},
+    {"DeleteAfterCaseOnlyChangeWithoutKey", Shape::KeylessNoCase, "",
+     "UPDATE jpegpic SET PicName = 'R1' WHERE PicName = 'r1'", "Delete", true, "R1 r2"},
+    // Values of another storage class are found by their own type.
+    {"OtherClassesUnchangedPostStores", Shape::KeylessMixedClasses, "Edit Name=mine", "", "Post",
+     false, "mine r2"},
+    {"OtherClassesOfSecondRowPostStores", Shape::KeylessMixedClasses, "Next Edit Name=mine", "",
+     "Post", false, "mine r1"},
+    {"UntypedColumnHoldingIntegerEditStores", Shape::KeylessMixedClasses, "Edit n=7", "", "Post",
+     false, "r1 r2"},
+    {"OtherClassesUnchangedDeleteDeletes", Shape::KeylessMixedClasses, "", "", "Delete", false,
+     "r2"},
+    {"OtherChangedTheUntypedInteger", Shape::KeylessMixedClasses, "Edit Name=mine",
+     "UPDATE jpegpic SET n = 6 WHERE PicName = 'r1'", "Post", true, "r1 r2"},
+    {"OtherChangedTheTextInAnIntColumn", Shape::KeylessMixedClasses, "Edit Name=mine",
+     "UPDATE jpegpic SET i = 'abd' WHERE PicName = 'r1'", "Post", true, "r1 r2"},
 };
+
+// The case's table, with the records r1 and r2.
+void MakeTable(TestDatabase& database, Shape shape) {
+  const bool sqlite = database.Engine() == TestEngine::SQLite;
+  const char* create = nullptr;
+  switch (shape) {
+    case Shape::Program:
+      break;
+    case Shape::NoCaseName:
+      create = sqlite ? "CREATE TABLE jpegpic (id INTEGER PRIMARY KEY AUTOINCREMENT, PicName "
+                        "varchar(50) COLLATE NOCASE, Pic longvarbinary)"
+                      : "CREATE TABLE jpegpic (id INT AUTO_INCREMENT PRIMARY KEY, PicName "
+                        "VARCHAR(50) COLLATE utf8mb4_general_ci, Pic LONGBLOB) CHARSET=utf8mb4";
+      break;
+    case Shape::KeylessNoCase:
+      create = sqlite ? "CREATE TABLE jpegpic (PicName varchar(50) COLLATE NOCASE, Pic "
+                        "longvarbinary)"
+                      : "CREATE TABLE jpegpic (PicName VARCHAR(50) COLLATE utf8mb4_general_ci, "
+                        "Pic LONGBLOB) CHARSET=utf8mb4";
+      break;
+    case Shape::KeylessMixedClasses:
+      create = "CREATE TABLE jpegpic (n, i int, r real, PicName varchar(50), Pic longvarbinary)";
+      break;
+  }
+  if (create != nullptr) {
+    database.Execute(QStringLiteral("DROP TABLE jpegpic"));
+    database.Execute(QString::fromUtf8(create));
+  }
+  for (const char* name : {"r1", "r2"}) {
+    database.Execute(QStringLiteral("INSERT INTO jpegpic (PicName) VALUES (?)"),
+                     {QVariant(QString::fromUtf8(name))});
+  }
+  if (shape == Shape::KeylessMixedClasses) {
+    database.Execute(
+        QStringLiteral("UPDATE jpegpic SET n = 5, i = 'abc', r = 'x1' WHERE PicName = 'r1'"));
+    database.Execute(
+        QStringLiteral("UPDATE jpegpic SET n = '5', i = 2.5, r = 1.5 WHERE PicName = 'r2'"));
+  }
+}
+
+bool HasKey(Shape shape) { return shape == Shape::Program || shape == Shape::NoCaseName; }
+
+// MariaDB keeps every value in its column's type: the mixed classes are SQLite's alone.
+std::vector<EngineRow> ConflictRuns() {
+  std::vector<EngineRow> runs;
+  for (const EngineRow& run : OnEveryEngine(kConflictCases)) {
+    if (run.engine == TestEngine::SQLite ||
+        kConflictCases[run.row].shape != Shape::KeylessMixedClasses) {
+      runs.push_back(run);
+    }
+  }
+  return runs;
+}
 
 class TableConflicts : public TableTest {};
 
 TEST_P(TableConflicts, NeverOverwriteAnotherClientsChange) {
   const ConflictCase& c = kConflictCases[GetParam().row];
-  AddRecords(2);
+  MakeTable(Database(), c.shape);
   table->Open();
   RunAll(*table, c.steps);
-  const TDataSetState state = table->State();
+  const DataSetState state = table->State();
   const QString name = CurrentName();
+  const QByteArray picture = table->FieldByName(QStringLiteral("Pic")).AsBytes();
   if (*c.other != '\0') {
     Database().Execute(QString::fromUtf8(c.other).arg(Sql(Database(), "x'cafe'", "x'cafe'")));
   }
   recorder->events.clear();
   const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(c.action)); });
-  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')).toStdString(), c.stored);
+  EXPECT_EQ(StoredNames(HasKey(c.shape) ? QStringLiteral("id") : QStringLiteral("PicName"))
+                .join(QLatin1Char(' '))
+                .toStdString(),
+            c.stored);
   if (!c.conflict) {
     EXPECT_EQ(failure, QString());
     return;
@@ -65,10 +162,13 @@ TEST_P(TableConflicts, NeverOverwriteAnotherClientsChange) {
   EXPECT_EQ(failure, DataSetMessages::kRowChanged);
   EXPECT_EQ(table->State(), state) << "the user's values stay for correcting or cancelling";
   EXPECT_EQ(CurrentName(), name);
+  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), picture);
+  EXPECT_EQ(table->RecordCount(), 2) << "the record stays in the table's copy";
   EXPECT_FALSE(recorder->events.contains(QStringLiteral("scroll")));
 }
 
-PIXHOLD_ON_EVERY_ENGINE(TableConflicts, kConflictCases);
+INSTANTIATE_TEST_SUITE_P(Engines, TableConflicts, ::testing::ValuesIn(ConflictRuns()),
+                         EngineRowName);
 
 class TableWrites : public TableTest {};
 
@@ -115,7 +215,7 @@ TEST_P(TableWrites, ComputedColumnIsReadOnlyAndReadBack) {
           "LONGBLOB, Shout VARCHAR(50) AS (UPPER(PicName)) VIRTUAL)"));
   AddRecords(1);
   table->Open();
-  TField& shout = table->FieldByName(QStringLiteral("shout"));
+  Field& shout = table->FieldByName(QStringLiteral("shout"));
   EXPECT_TRUE(shout.ReadOnly());
   EXPECT_FALSE(table->FieldByName(QStringLiteral("PicName")).ReadOnly());
   table->Edit();
@@ -141,7 +241,7 @@ TEST_P(TableWrites, ViewThatCannotBeUpdatedIsReadOnly) {
   for (const char* step : {"Edit", "Insert"}) {
     EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(step)); }),
               QStringLiteral("ADOTAble1: Cannot modify a read-only dataset"));
-    EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+    EXPECT_EQ(table->State(), DataSetState::dsBrowse);
   }
   RunAll(*table, "Next");
   EXPECT_EQ(CurrentName(), QStringLiteral("b"));
@@ -199,5 +299,104 @@ TEST_P(TableWrites, QueryOverTheCommandTimeOutFails) {
 }
 
 PIXHOLD_ON_EVERY_ENGINE(TableWrites);
+
+struct RowIdCase {
+  const char* name;
+  const char* sqlite;  // jpegpic's columns after PicName and Pic
+  const char* mariadb;
+};
+
+// SQLite reaches a row's id as rowid, _rowid_ or oid, unless a column takes the name.
+const RowIdCase kRowIdCases[] = {
+    {"ColumnNamedRowid", "id INTEGER PRIMARY KEY AUTOINCREMENT, rowid int",
+     "id INT AUTO_INCREMENT PRIMARY KEY, rowid INT"},
+    {"EveryRowIdNameTakenWithKey",
+     "id INTEGER PRIMARY KEY AUTOINCREMENT, rowid int, _rowid_ int, oid int",
+     "id INT AUTO_INCREMENT PRIMARY KEY, rowid INT, _rowid_ INT, oid INT"},
+    {"EveryRowIdNameTakenWithoutKey", "rowid int, _rowid_ int, oid int",
+     "rowid INT, _rowid_ INT, oid INT"},
+};
+
+class TableWithRowIdColumns : public TableTest {};
+
+// The other rows hold in their own columns the row id that the new record gets.
+TEST_P(TableWithRowIdColumns, InsertThenEditChangesTheNewRowOnly) {
+  const RowIdCase& c = kRowIdCases[GetParam().row];
+  Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
+  Database().Execute(
+      QStringLiteral("CREATE TABLE jpegpic (PicName varchar(50), Pic %1, %2)")
+          .arg(Sql(Database(), "longvarbinary", "LONGBLOB"), Sql(Database(), c.sqlite, c.mariadb)));
+  Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName, rowid) VALUES ('r1', 3)"));
+  Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName, rowid) VALUES ('r2', 3)"));
+  table->Open();
+  RunAll(*table, "Insert Name=new Post");
+  EXPECT_EQ(CurrentName(), QStringLiteral("new"));
+  RunAll(*table, "Edit Name=newer Post");
+  EXPECT_EQ(CurrentName(), QStringLiteral("newer"));
+  EXPECT_EQ(StoredNames(QStringLiteral("PicName")).join(' '), QStringLiteral("newer r1 r2"));
+  RunAll(*table, "Delete");
+  EXPECT_EQ(StoredNames(QStringLiteral("PicName")).join(' '), QStringLiteral("r1 r2"));
+}
+
+PIXHOLD_ON_EVERY_ENGINE(TableWithRowIdColumns, kRowIdCases);
+
+struct ColumnNameCase {
+  const char* name;
+  QString first;  // two further columns of jpegpic
+  QString second;
+  bool readOnly;  // the names repeat ignoring case
+};
+
+const ColumnNameCase kColumnNameCases[] = {
+    {"LongNamesSharingTheirStart", QString(255, QLatin1Char('a')) + QString(45, QLatin1Char('x')),
+     QString(255, QLatin1Char('a')) + QString(45, QLatin1Char('y')), false},
+    {"NamesRepeatingIgnoringCase", QStringLiteral("Äpfel"), QStringLiteral("äpfel"), true},
+};
+
+// Only SQLite takes such names: MariaDB's are at most 64 characters and unique ignoring case.
+std::vector<EngineRow> OnSqlite(const ColumnNameCase (&cases)[2]) {
+  std::vector<EngineRow> runs;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    runs.push_back({TestEngine::SQLite, i, cases[i].name});
+  }
+  return runs;
+}
+
+class TableColumnNames : public TableTest {};
+
+TEST_P(TableColumnNames, EachWrittenToItsOwnColumnOrTheTableIsReadOnly) {
+  const ColumnNameCase& c = kColumnNameCases[GetParam().row];
+  Database().Execute(
+      QStringLiteral("CREATE TABLE names (PicName varchar(50), Pic longvarbinary, \"%1\" "
+                     "varchar(9), \"%2\" varchar(9))")
+          .arg(c.first, c.second));
+  Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
+  Database().Execute(QStringLiteral("ALTER TABLE names RENAME TO jpegpic"));
+  AddRecords(1);
+  table->Open();
+  ASSERT_EQ(table->FieldCount(), 4);
+  EXPECT_EQ(table->Fields(2).FieldName(), c.first);
+  EXPECT_EQ(table->Fields(3).FieldName(), c.second);
+  if (c.readOnly) {
+    EXPECT_FALSE(table->CanModify());
+    for (const char* step : {"Edit", "Insert"}) {
+      EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(step)); }),
+                QStringLiteral("ADOTAble1: Cannot modify a read-only dataset"));
+    }
+    return;
+  }
+  table->Edit();
+  table->Fields(2).SetAsString(QStringLiteral("first"));
+  table->Fields(3).SetAsString(QStringLiteral("second"));
+  table->Post();
+  const auto stored =
+      Database().Query(QStringLiteral("SELECT \"%1\", \"%2\" FROM jpegpic").arg(c.first, c.second));
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0][0].toString(), QStringLiteral("first"));
+  EXPECT_EQ(stored[0][1].toString(), QStringLiteral("second"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, TableColumnNames, ::testing::ValuesIn(OnSqlite(kColumnNameCases)),
+                         EngineRowName);
 
 }  // namespace

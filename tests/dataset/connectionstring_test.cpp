@@ -1,4 +1,5 @@
 #include "connectionstring.h"
+#include "qtprinters.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,6 @@ TEST_P(ConnectionString, BecomesOdbcSettings) {
   EXPECT_EQ(settings.dataSource.toStdString(), GetParam().dataSource);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ConnectionString, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Rows, ConnectionString, testing::ValuesIn(kCases), RowName());
 
 }  // namespace

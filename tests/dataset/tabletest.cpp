@@ -4,7 +4,7 @@
 
 #include "field.h"
 
-// A script step: an operation name, or "Name=<text>" to type a name into PicName.
+// A script step: an operation name, or "<field>=<text>" to write the text into the field.
 void RunStep(TADOQuery& table, const QString& step) {
   static const std::map<QString, void (TADOQuery::*)()> kOperations = {
       {QStringLiteral("Open"), &TADOQuery::Open},
@@ -19,8 +19,11 @@ void RunStep(TADOQuery& table, const QString& step) {
       {QStringLiteral("Delete"), &TADOQuery::Delete},
       {QStringLiteral("Refresh"), &TADOQuery::Refresh},
   };
-  if (step.startsWith(QLatin1String("Name="))) {
-    table.FieldByName(QStringLiteral("PicName")).SetAsString(step.mid(5));
+  const qsizetype equals = step.indexOf(QLatin1Char('='));
+  if (equals > 0) {
+    const QString field = step.left(equals);
+    table.FieldByName(field == QLatin1String("Name") ? QStringLiteral("PicName") : field)
+        .SetAsString(step.mid(equals + 1));
     return;
   }
   const auto operation = kOperations.find(step);
@@ -37,7 +40,7 @@ void RunAll(TADOQuery& table, const char* steps) {
   }
 }
 
-void NotificationRecorder::RecordChanged(TField* field) {
+void NotificationRecorder::RecordChanged(Field* field) {
   events.push_back(QStringLiteral("record:") + (field ? field->FieldName() : QString()));
 }
 
@@ -86,6 +89,6 @@ QStringList TableTest::StoredNames(const QString& order) {
 }
 
 QString TableTest::CurrentName() const {
-  TField* field = table->Active() ? table->FindField(QStringLiteral("PicName")) : nullptr;
+  Field* field = table->Active() ? table->FindField(QStringLiteral("PicName")) : nullptr;
   return field ? field->AsString() : QString();
 }

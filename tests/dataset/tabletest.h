@@ -13,13 +13,13 @@
 
 // Records what the bound controls and the picture handler are told, as one line of words:
 // "active", "dataset", "record:<field>", "editing", "update" and "scroll" (AfterScroll).
-class NotificationRecorder : public TDataLink {
+class NotificationRecorder : public DataLink {
  public:
   QStringList events;
 
   void ActiveChanged() override { events.push_back(QStringLiteral("active")); }
   void DataSetChanged() override { events.push_back(QStringLiteral("dataset")); }
-  void RecordChanged(TField* field) override;
+  void RecordChanged(Field* field) override;
   void EditingChanged() override { events.push_back(QStringLiteral("editing")); }
   void UpdateData() override { events.push_back(QStringLiteral("update")); }
 
@@ -27,7 +27,8 @@ class NotificationRecorder : public TDataLink {
 };
 
 // Runs a script step on the table: an operation name ("Open", "Next", "Post", ...), or
-// "Name=<text>" to write PicName; RunAll runs blank-separated steps.
+// "<field>=<text>" to write the text into a field ("Name" standing for PicName); RunAll runs
+// blank-separated steps.
 void RunStep(TADOQuery& table, const QString& step);
 void RunAll(TADOQuery& table, const char* steps);
 

@@ -37,3 +37,28 @@ QRect EndToEndTest::PlaceIn(const QRect& client, const AccessibleNode* node) {
   if (node == nullptr || !node->extents) return QRect();
   return node->extents->translated(-client.topLeft());
 }
+
+QRect EndToEndTest::PlaceOf(const RunningProgram& program, const QString& accessibleName) {
+  if (const auto known = places_.constFind(accessibleName); known != places_.constEnd()) {
+    return *known;
+  }
+  const auto named = [&](const AccessibleNode& node) {
+    return node.name == accessibleName && node.extents && !node.extents->isEmpty() &&
+           node.Has(QStringLiteral("showing"));
+  };
+  const AccessibleNode tree =
+      program.WaitForTree([&](const AccessibleNode& root) { return root.Find(named) != nullptr; });
+  const AccessibleNode* node = tree.Find(named);
+  if (node == nullptr) return QRect();
+  places_.insert(accessibleName, *node->extents);
+  return *node->extents;
+}
+
+void EndToEndTest::Click(const RunningProgram& program, const QString& accessibleName) {
+  const QRect place = PlaceOf(program, accessibleName);
+  ASSERT_FALSE(place.isEmpty()) << "no control named " << accessibleName.toStdString();
+  session_->Run(
+      QStringLiteral("xdotool"),
+      {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(place.center().x()),
+       QString::number(place.center().y()), QStringLiteral("click"), QStringLiteral("1")});
+}

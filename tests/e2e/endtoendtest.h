@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QHash>
 #include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -35,7 +38,17 @@ class EndToEndTest : public ::testing::Test {
   // A node's place relative to the client area's top-left corner.
   [[nodiscard]] static QRect PlaceIn(const QRect& client, const AccessibleNode* node);
 
+  // The place on the screen of the program's control with this accessible name, as AT-SPI
+  // reports it once the control shows (empty when none does); the layout never changes while
+  // a test runs, so places are read once.
+  [[nodiscard]] QRect PlaceOf(const RunningProgram& program, const QString& accessibleName);
+  // Clicks the middle of that control with the mouse.
+  void Click(const RunningProgram& program, const QString& accessibleName);
+
   std::unique_ptr<DesktopSession> session_;
   QTemporaryDir folder_;
   std::unique_ptr<TestDatabase> database_;
+
+ private:
+  QHash<QString, QRect> places_;
 };

@@ -12,10 +12,11 @@
 
 namespace {
 
-// Client-area places at 96 pixels per inch.
-constexpr QPoint kLoadButton(176 + 48, 408 + 12);
-constexpr QPoint kPostButton(108 + 7 * 24 + 12, 8 + 12);
-constexpr QRect kImageArea(80, 92, 300, 300);
+// Controls by their accessible names: the load button by its caption, the navigator's
+// buttons by their hints.
+const QString kLoadButton = QString::fromUtf8("載入相片");
+const QString kPostButton = QStringLiteral("Post edit");
+const QString kImageArea = QStringLiteral("Picture");
 const QString kDialogTitle = QStringLiteral("Open");
 
 // Compared pixel by pixel: a screenshot also carries a colour space.
@@ -30,17 +31,10 @@ int DifferingPixels(const QImage& shot, const QImage& expected) {
 
 class LoadPictureEndToEnd : public EndToEndTest {
  protected:
-  void Click(unsigned long window, QPoint point) {
-    session_->Run(QStringLiteral("xdotool"),
-                  {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                   QStringLiteral("--window"), QString::number(window), QString::number(point.x()),
-                   QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
-  }
-
   // Clicks the load button and types path into the dialog's name box, replacing what it
   // holds, then Enter; true once the dialog has closed.
-  bool ChooseInDialog(RunningProgram& program, unsigned long window, const QString& path) {
-    Click(window, kLoadButton);
+  bool ChooseInDialog(RunningProgram& program, const QString& path) {
+    Click(program, kLoadButton);
     const unsigned long dialog = program.WaitForWindow(kDialogTitle);
     if (dialog == 0) return false;
     // The file name box has the focus when the dialog opens.
@@ -83,20 +77,18 @@ TEST_F(LoadPictureEndToEnd, PictureChosenInTheDialogIsShownAtOnceAndStoredByPost
   auto program = Start(environment);
   const unsigned long window = program->WaitForWindow(kMainWindowTitle);
   ASSERT_NE(window, 0u) << program->StandardError().toStdString();
-  ASSERT_TRUE(ChooseInDialog(*program, window, path));
+  ASSERT_TRUE(ChooseInDialog(*program, path));
 
   // The area shows the fitted picture itself before anything is stored.
-  const QRect client = program->ClientGeometry(window);
+  const QRect place = PlaceOf(*program, kImageArea);
   QDeadlineTimer shown(10000);
   QImage area;
   do {
-    area = program->Screenshot()
-               .copy(kImageArea.translated(client.topLeft()))
-               .convertToFormat(QImage::Format_RGB888);
+    area = program->Screenshot().copy(place).convertToFormat(QImage::Format_RGB888);
   } while (DifferingPixels(area, fitted.Bitmap()) != 0 && !shown.hasExpired());
   EXPECT_EQ(DifferingPixels(area, fitted.Bitmap()), 0);
 
-  Click(window, kPostButton);
+  Click(*program, kPostButton);
   EXPECT_EQ(StoredPictureBecomes(fitted.SaveToBytes()), fitted.SaveToBytes());
 
   program->Key(window, QStringLiteral("alt+F4"));
@@ -124,9 +116,9 @@ TEST_F(LoadPictureEndToEnd, ATypedFullPathIsOpenedBesideSiblingFolders) {
   auto program = Start(environment);
   const unsigned long window = program->WaitForWindow(kMainWindowTitle);
   ASSERT_NE(window, 0u) << program->StandardError().toStdString();
-  ASSERT_TRUE(ChooseInDialog(*program, window, first));
-  ASSERT_TRUE(ChooseInDialog(*program, window, second));
-  Click(window, kPostButton);
+  ASSERT_TRUE(ChooseInDialog(*program, first));
+  ASSERT_TRUE(ChooseInDialog(*program, second));
+  Click(*program, kPostButton);
   TJPEGImage fitted = FitPictureToJpeg(second, 300, 300, 70);
   EXPECT_EQ(StoredPictureBecomes(fitted.SaveToBytes()), fitted.SaveToBytes());
 
@@ -145,7 +137,7 @@ TEST_F(LoadPictureEndToEnd, AFifoChosenInTheDialogCannotBeOpenedAndTheProgramSti
   auto program = Start(environment);
   const unsigned long window = program->WaitForWindow(kMainWindowTitle);
   ASSERT_NE(window, 0u) << program->StandardError().toStdString();
-  ASSERT_TRUE(ChooseInDialog(*program, window, fifo));
+  ASSERT_TRUE(ChooseInDialog(*program, fifo));
   const unsigned long box = program->WaitForWindow(kApplicationTitle);
   ASSERT_NE(box, 0u);
   const AccessibleNode tree = program->WaitForTree([](const AccessibleNode& t) {

@@ -9,11 +9,15 @@
 
 namespace {
 
-// The navigator bar in the client area and its buttons, left to right.
-constexpr QPoint kNavigatorTopLeft(108, 8);
-constexpr int kButtonWidth = 24;
-enum Button { First, Prior, Next, Last, Insert, Delete, Edit, Post, Cancel, Refresh };
-constexpr QPoint kNameBox(192 + 60, 52 + 10);
+// Controls by their accessible names: the navigator's buttons carry their hints.
+const QString kNameBox = QStringLiteral("Name");
+const QString kFirst = QStringLiteral("First record");
+const QString kNext = QStringLiteral("Next record");
+const QString kInsert = QStringLiteral("Insert record");
+const QString kDelete = QStringLiteral("Delete record");
+const QString kPost = QStringLiteral("Post edit");
+const QString kCancel = QStringLiteral("Cancel edit");
+const QString kRefresh = QStringLiteral("Refresh data");
 
 class NavigatorBarTest : public EndToEndTest {
  protected:
@@ -38,17 +42,6 @@ class NavigatorBarTest : public EndToEndTest {
     return names;
   }
 
-  void ClickAt(unsigned long window, QPoint point) {
-    session_->Run(QStringLiteral("xdotool"),
-                  {QStringLiteral("mousemove"), QStringLiteral("--sync"),
-                   QStringLiteral("--window"), QString::number(window), QString::number(point.x()),
-                   QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
-  }
-
-  void Click(unsigned long window, Button button) {
-    ClickAt(window, kNavigatorTopLeft + QPoint(button * kButtonWidth + kButtonWidth / 2, 12));
-  }
-
   void Type(const QString& text) {
     session_->Run(QStringLiteral("xdotool"),
                   {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text});
@@ -70,30 +63,30 @@ TEST_F(NavigatorBarTest, ClickingTheButtonsBrowsesAndChangesTheStoredRecords) {
   auto program = Start(environment);
   const unsigned long window = program->WaitForWindow(kMainWindowTitle);
   ASSERT_NE(window, 0u) << program->StandardError().toStdString();
-  ASSERT_TRUE(ButtonBecomes(*program, "Next record", true));
+  ASSERT_TRUE(ButtonBecomes(*program, kNext, true));
   EXPECT_TRUE(ButtonBecomes(*program, "Prior record", false));
 
-  Click(window, Next);
+  Click(*program, kNext);
   EXPECT_TRUE(ButtonBecomes(*program, "Prior record", true));
 
   // Insert, name and post a record.
-  Click(window, Insert);
-  ASSERT_TRUE(ButtonBecomes(*program, "Post edit", true));
-  ClickAt(window, kNameBox);
+  Click(*program, kInsert);
+  ASSERT_TRUE(ButtonBecomes(*program, kPost, true));
+  Click(*program, kNameBox);
   Type(QStringLiteral("Quay"));
-  Click(window, Post);
+  Click(*program, kPost);
   EXPECT_EQ(StoredNamesBecome({"Harbour", "Orchard", "Quay"}),
             QStringList({"Harbour", "Orchard", "Quay"}));
 
   // A typed change that is cancelled stores nothing.
-  ClickAt(window, kNameBox);
+  Click(*program, kNameBox);
   Type(QStringLiteral("side"));
-  ASSERT_TRUE(ButtonBecomes(*program, "Cancel edit", true));
-  Click(window, Cancel);
-  EXPECT_TRUE(ButtonBecomes(*program, "Cancel edit", false));
+  ASSERT_TRUE(ButtonBecomes(*program, kCancel, true));
+  Click(*program, kCancel);
+  EXPECT_TRUE(ButtonBecomes(*program, kCancel, false));
 
   // Delete the current record after the confirmation.
-  Click(window, Delete);
+  Click(*program, kDelete);
   const unsigned long confirm = program->WaitForWindow(QStringLiteral("Confirm"));
   ASSERT_NE(confirm, 0u);
   program->Key(confirm, QStringLiteral("Return"));
@@ -101,17 +94,17 @@ TEST_F(NavigatorBarTest, ClickingTheButtonsBrowsesAndChangesTheStoredRecords) {
 
   // Refresh reads what another user stored; a name typed after it extends the new value.
   Sql(QStringLiteral("update jpegpic set PicName = 'Harbor' where PicName = 'Harbour'"));
-  Click(window, First);
-  Click(window, Refresh);
-  ClickAt(window, kNameBox);
+  Click(*program, kFirst);
+  Click(*program, kRefresh);
+  Click(*program, kNameBox);
   program->Key(window, QStringLiteral("End"));
   Type(QStringLiteral("s"));
-  Click(window, Post);
+  Click(*program, kPost);
   EXPECT_EQ(StoredNamesBecome({"Harbors", "Orchard"}), QStringList({"Harbors", "Orchard"}));
 
   // From the load button the arrows lead into the bar, where Right moves along the buttons
   // and Space clicks one: here Delete, whose confirmation Escape turns down.
-  ClickAt(window, kNameBox);
+  Click(*program, kNameBox);
   for (const char* keys : {"Tab", "Right", "Right", "Right", "Right", "Right", "Right", "space"}) {
     program->Key(window, QString::fromLatin1(keys));
   }

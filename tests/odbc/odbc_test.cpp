@@ -5,6 +5,7 @@
 #include "odbcconnection.h"
 #include "odbcerror.h"
 #include "odbcstatement.h"
+#include "odbctransaction.h"
 #include "testdatabase.h"
 
 namespace {
@@ -105,6 +106,33 @@ TEST_P(OdbcLayer, RollbackDropsAndCommitKeepsTheWork) {
   const auto stored = Database().Query(QStringLiteral("SELECT i FROM scratch"));
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0][0].toLongLong(), 2);
+}
+
+// The guard rolls back what it was not told to commit, and autocommit is on again after it,
+// whichever way it ends: another connection sees exactly the committed rows.
+TEST_P(OdbcLayer, TransactionEndsWithAutocommitOnAndOnlyCommittedWork) {
+  OdbcConnection& connection = Database().Connection();
+  try {
+    OdbcTransaction transaction(connection);
+    Database().Execute(QStringLiteral("INSERT INTO scratch (i) VALUES (1)"));
+    Database().Execute(QStringLiteral("INSERT INTO no_such_table VALUES (1)"));
+    transaction.Commit();
+    ADD_FAILURE() << "no error";
+  } catch (const EOdbcError&) {
+  }
+  Database().Execute(QStringLiteral("INSERT INTO scratch (i) VALUES (2)"));
+  {
+    OdbcTransaction transaction(connection);
+    Database().Execute(QStringLiteral("INSERT INTO scratch (i) VALUES (3)"));
+    transaction.Commit();
+  }
+  Database().Execute(QStringLiteral("INSERT INTO scratch (i) VALUES (4)"));
+  OdbcConnection other(QStringLiteral("DSN=mysql_test"));
+  OdbcStatement statement(other);
+  statement.Execute(QStringLiteral("SELECT i FROM scratch ORDER BY i"));
+  std::vector<qint64> seen;
+  while (statement.Fetch()) seen.push_back(statement.Value(1, OdbcValueType::Integer).toLongLong());
+  EXPECT_EQ(seen, (std::vector<qint64>{2, 3, 4}));
 }
 
 PIXHOLD_ON_EVERY_ENGINE(OdbcLayer);

@@ -10,14 +10,14 @@ void PutLe(QByteArray& bytes, std::uint64_t value, int size) {
   for (int i = 0; i < size; ++i) bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
 }
 
-[[nodiscard]] int TableEntries(const TBitmapFixtureForm& form) {
+[[nodiscard]] int TableEntries(const BitmapFixtureForm& form) {
   if (form.bitCount > 8) return 0;
   return form.coloursUsed != 0 ? form.coloursUsed : 1 << form.bitCount;
 }
 
 }  // namespace
 
-QByteArray BitmapFixtureFile(const TBitmapFixtureForm& form, int width, int height,
+QByteArray BitmapFixtureFile(const BitmapFixtureForm& form, int width, int height,
                              const QByteArray& pixels) {
   const bool core = form.headerSize == 12;
   const bool masksAfterHeader = form.compression == 3 && form.headerSize < 52;
@@ -62,7 +62,7 @@ QByteArray BitmapFixtureFile(const TBitmapFixtureForm& form, int width, int heig
   return file;
 }
 
-QByteArray BitmapFixtureRows(const TBitmapFixtureForm& form, int width, int height) {
+QByteArray BitmapFixtureRows(const BitmapFixtureForm& form, int width, int height) {
   const int stride = (width * form.bitCount + 31) / 32 * 4;
   const int entries = TableEntries(form);
   QByteArray rows(stride * height, '\0');

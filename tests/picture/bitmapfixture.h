@@ -11,7 +11,7 @@
 // Bitmap files written byte by byte for the reader's tests, and ImageMagick's reading of a
 // file as the independent reference.
 
-struct TBitmapFixtureForm {
+struct BitmapFixtureForm {
   int headerSize = 40;  // 12 (core), 40, 52, 56, 108 or 124
   int bitCount = 24;
   int compression = 0;  // the value the file stores: 0 none, 1 RLE8, 2 RLE4, 3 bit fields
@@ -22,11 +22,11 @@ struct TBitmapFixtureForm {
 
 // The file for form with width x height and the given pixel data (rows already padded, or a
 // run-length stream). The colour table holds distinct made-up colours.
-[[nodiscard]] QByteArray BitmapFixtureFile(const TBitmapFixtureForm& form, int width, int height,
+[[nodiscard]] QByteArray BitmapFixtureFile(const BitmapFixtureForm& form, int width, int height,
                                            const QByteArray& pixels);
 
 // Uncompressed rows of made-up pixels for form, each index inside the colour table.
-[[nodiscard]] QByteArray BitmapFixtureRows(const TBitmapFixtureForm& form, int width, int height);
+[[nodiscard]] QByteArray BitmapFixtureRows(const BitmapFixtureForm& form, int width, int height);
 
 // Writes bytes to path; returns false when that fails.
 [[nodiscard]] bool WriteFixtureFile(const QString& path, const QByteArray& bytes);

@@ -11,6 +11,7 @@
 
 #include "bitmapfixture.h"
 #include "jpegfixtures.h"
+#include "qtprinters.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ struct FormRow {
   const char* name;
   // Made by ImageMagick from the test's source picture when set, else byte by byte.
   const char* imageMagickOptions;
-  TBitmapFixtureForm form;
+  BitmapFixtureForm form;
   const QByteArray* stream = nullptr;  // the run-length stream of a compressed form
 };
 
@@ -80,61 +81,62 @@ TEST_P(BitmapReaderForm, DecodesAsImageMagickDoes) {
   EXPECT_EQ(RgbBytes(decoded), expected);
 }
 
-TBitmapFixtureForm Form(int headerSize, int bitCount, int compression = 0) {
-  TBitmapFixtureForm form;
+BitmapFixtureForm Form(int headerSize, int bitCount, int compression = 0) {
+  BitmapFixtureForm form;
   form.headerSize = headerSize;
   form.bitCount = bitCount;
   form.compression = compression;
   return form;
 }
 
-TBitmapFixtureForm TopDown(TBitmapFixtureForm form) {
+BitmapFixtureForm TopDown(BitmapFixtureForm form) {
   form.topDown = true;
   return form;
 }
 
-TBitmapFixtureForm Masks(TBitmapFixtureForm form, std::uint32_t red, std::uint32_t green,
-                         std::uint32_t blue) {
+BitmapFixtureForm Masks(BitmapFixtureForm form, std::uint32_t red, std::uint32_t green,
+                        std::uint32_t blue) {
   form.masks = {red, green, blue};
   return form;
 }
 
-TBitmapFixtureForm ColoursUsed(TBitmapFixtureForm form, int count) {
+BitmapFixtureForm ColoursUsed(BitmapFixtureForm form, int count) {
   form.coloursUsed = count;
   return form;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Forms, BitmapReaderForm,
-    ::testing::Values(
-        FormRow{"MagickInfoRgb24", "-type TrueColor BMP3:", {}},
-        FormRow{"MagickInfoPalette8", "-colors 200 -type Palette -compress None BMP3:", {}},
-        FormRow{"MagickInfoRle8", "-colors 200 -type Palette -compress RLE BMP3:", {}},
-        FormRow{"MagickInfoPalette4", "-colors 12 -compress None BMP3:", {}},
-        FormRow{"MagickInfoBilevel1", "-monochrome -compress None BMP3:", {}},
-        FormRow{"MagickCoreRgb24", "-type TrueColor BMP2:", {}},
-        FormRow{"MagickCorePalette8", "-colors 200 BMP2:", {}},
-        FormRow{"MagickV5BitFields565", "-define bmp:subtype=RGB565 BMP:", {}},
-        FormRow{"Core1", nullptr, Form(12, 1)}, FormRow{"Core4", nullptr, Form(12, 4)},
-        FormRow{"Core8", nullptr, Form(12, 8)}, FormRow{"Core24", nullptr, Form(12, 24)},
-        FormRow{"Info1", nullptr, Form(40, 1)}, FormRow{"Info4", nullptr, Form(40, 4)},
-        FormRow{"Info8ShortColourTable", nullptr, ColoursUsed(Form(40, 8), 20)},
-        FormRow{"Info16Default555", nullptr, Form(40, 16)},
-        FormRow{"Info24", nullptr, Form(40, 24)},
-        FormRow{"Info32DefaultIgnoresTopByte", nullptr, Form(40, 32)},
-        FormRow{"Info1TopDown", nullptr, TopDown(Form(40, 1))},
-        FormRow{"Info8TopDown", nullptr, TopDown(Form(40, 8))},
-        FormRow{"Info24TopDown", nullptr, TopDown(Form(40, 24))},
-        FormRow{"MasksAfterHeader565", nullptr, Masks(Form(40, 16, 3), 0xF800, 0x07E0, 0x001F)},
-        FormRow{"MasksAfterHeader32Bgr", nullptr,
-                Masks(Form(40, 32, 3), 0x000000FF, 0x0000FF00, 0x00FF0000)},
-        FormRow{"MasksInV3Header", nullptr,
-                Masks(Form(56, 32, 3), 0xFF000000, 0x00FF0000, 0x0000FF00)},
-        FormRow{"MasksInV4HeaderTopDown", nullptr,
-                TopDown(Masks(Form(108, 16, 3), 0x7C00, 0x03E0, 0x001F))},
-        FormRow{"Rle8WithSkips", nullptr, Form(40, 8, 1), &kRle8Stream},
-        FormRow{"Rle4WithSkips", nullptr, Form(40, 4, 2), &kRle4Stream}),
-    [](const auto& info) { return std::string(info.param.name); });
+const FormRow kBitmapReaderFormRows[] = {
+    {"MagickInfoRgb24", "-type TrueColor BMP3:", {}},
+    {"MagickInfoPalette8", "-colors 200 -type Palette -compress None BMP3:", {}},
+    {"MagickInfoRle8", "-colors 200 -type Palette -compress RLE BMP3:", {}},
+    {"MagickInfoPalette4", "-colors 12 -compress None BMP3:", {}},
+    {"MagickInfoBilevel1", "-monochrome -compress None BMP3:", {}},
+    {"MagickCoreRgb24", "-type TrueColor BMP2:", {}},
+    {"MagickCorePalette8", "-colors 200 BMP2:", {}},
+    {"MagickV5BitFields565", "-define bmp:subtype=RGB565 BMP:", {}},
+    {"Core1", nullptr, Form(12, 1)},
+    {"Core4", nullptr, Form(12, 4)},
+    {"Core8", nullptr, Form(12, 8)},
+    {"Core24", nullptr, Form(12, 24)},
+    {"Info1", nullptr, Form(40, 1)},
+    {"Info4", nullptr, Form(40, 4)},
+    {"Info8ShortColourTable", nullptr, ColoursUsed(Form(40, 8), 20)},
+    {"Info16Default555", nullptr, Form(40, 16)},
+    {"Info24", nullptr, Form(40, 24)},
+    {"Info32DefaultIgnoresTopByte", nullptr, Form(40, 32)},
+    {"Info1TopDown", nullptr, TopDown(Form(40, 1))},
+    {"Info8TopDown", nullptr, TopDown(Form(40, 8))},
+    {"Info24TopDown", nullptr, TopDown(Form(40, 24))},
+    {"MasksAfterHeader565", nullptr, Masks(Form(40, 16, 3), 0xF800, 0x07E0, 0x001F)},
+    {"MasksAfterHeader32Bgr", nullptr, Masks(Form(40, 32, 3), 0x000000FF, 0x0000FF00, 0x00FF0000)},
+    {"MasksInV3Header", nullptr, Masks(Form(56, 32, 3), 0xFF000000, 0x00FF0000, 0x0000FF00)},
+    {"MasksInV4HeaderTopDown", nullptr, TopDown(Masks(Form(108, 16, 3), 0x7C00, 0x03E0, 0x001F))},
+    {"Rle8WithSkips", nullptr, Form(40, 8, 1), &kRle8Stream},
+    {"Rle4WithSkips", nullptr, Form(40, 4, 2), &kRle4Stream},
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, BitmapReaderForm, ::testing::ValuesIn(kBitmapReaderFormRows),
+                         RowName());
 
 QByteArray Bytes(std::initializer_list<int> values) {
   QByteArray bytes;
@@ -149,12 +151,12 @@ QByteArray Patched(QByteArray file, int offset, std::uint32_t value, int size = 
 
 // A valid 13 x 7 file with 8 bits per pixel and the full colour table: pixels at 1078.
 QByteArray Palette8() {
-  const TBitmapFixtureForm form = Form(40, 8);
+  const BitmapFixtureForm form = Form(40, 8);
   return BitmapFixtureFile(form, kWidth, kHeight, BitmapFixtureRows(form, kWidth, kHeight));
 }
 
 QByteArray Masked16(std::uint32_t red, std::uint32_t green, std::uint32_t blue) {
-  const TBitmapFixtureForm form = Masks(Form(40, 16, 3), red, green, blue);
+  const BitmapFixtureForm form = Masks(Form(40, 16, 3), red, green, blue);
   return BitmapFixtureFile(form, kWidth, kHeight, BitmapFixtureRows(form, kWidth, kHeight));
 }
 
@@ -185,69 +187,62 @@ TEST_P(BitmapReaderFailure, RaisesItsMessage) {
   EXPECT_EQ(MessageOf([&] { (void)Decoded(file); }), *GetParam().message);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Damage, BitmapReaderFailure,
-    ::testing::Values(
-        FailureRow{"OneByte", [] { return QByteArray("B"); }, &kReadError},
-        FailureRow{"ThirteenBytes", [] { return Palette8().first(13); }, &kReadError},
-        FailureRow{"FileHeaderOnly", [] { return Palette8().first(14); }, &kReadError},
-        FailureRow{"InfoHeaderCutShort", [] { return Palette8().first(40); }, &kReadError},
-        FailureRow{"ColourTableCutShort", [] { return Palette8().first(600); }, &kReadError},
-        FailureRow{"RowsCutShort", [] { return Palette8().chopped(1); }, &kReadError},
-        FailureRow{"PixelsPastTheEnd",
-                   [] {
-                     return Patched(Palette8(), 10,
-                                    static_cast<std::uint32_t>(Palette8().size() + 1));
-                   },
-                   &kReadError},
-        FailureRow{"LargeButUnderTheLimitAndShort",
-                   [] { return Patched(Patched(Palette8(), 18, 15000), 22, 15000); }, &kReadError},
-        FailureRow{"NotBM", [] { return Patched(Palette8(), 0, 'B' | ('A' << 8), 2); }, &kNotValid},
-        FailureRow{"TwoPlanes", [] { return Patched(Palette8(), 26, 2, 2); }, &kNotValid},
-        FailureRow{"CoreTwoPlanes",
-                   [] {
-                     const TBitmapFixtureForm form = Form(12, 8);
-                     return Patched(BitmapFixtureFile(form, kWidth, kHeight,
-                                                      BitmapFixtureRows(form, kWidth, kHeight)),
-                                    22, 2, 2);
-                   },
-                   &kNotValid},
-        FailureRow{"HeaderOf20Bytes", [] { return Patched(Palette8(), 14, 20); }, &kNotValid},
-        FailureRow{"TwoBitsPerPixel", [] { return Patched(Palette8(), 28, 2, 2); }, &kNotValid},
-        FailureRow{"JpegCompression", [] { return Patched(Palette8(), 30, 4); }, &kNotValid},
-        FailureRow{"Rle8WithFourBits", [] { return Patched(Patched(Palette8(), 28, 4, 2), 30, 1); },
-                   &kNotValid},
-        FailureRow{"MoreColoursThanTheDepthHolds", [] { return Patched(Palette8(), 46, 257); },
-                   &kNotValid},
-        FailureRow{"NegativeWidth", [] { return Patched(Palette8(), 18, 0xFFFFFFF3); }, &kNotValid},
-        FailureRow{"MostNegativeHeight", [] { return Patched(Palette8(), 22, 0x80000000); },
-                   &kNotValid},
-        FailureRow{"PastThePixelLimit",
-                   [] { return Patched(Patched(Palette8(), 18, 20000), 22, 12501); }, &kNotValid},
-        FailureRow{"RowWiderThanAPictureHolds",
-                   [] { return Patched(Patched(Palette8(), 18, 167'772'167), 22, 1); }, &kNotValid},
-        FailureRow{"PixelsInsideTheColourTable", [] { return Patched(Palette8(), 10, 100); },
-                   &kNotValid},
-        FailureRow{"MaskWithAGap", [] { return Masked16(0x7C01, 0x03E0, 0x001E); }, &kNotValid},
-        FailureRow{"MasksOverlap", [] { return Masked16(0x7C00, 0x07E0, 0x001F); }, &kNotValid},
-        FailureRow{"MaskWiderThanThePixel", [] { return Masked16(0x1F0000, 0x03E0, 0x001F); },
-                   &kNotValid},
-        FailureRow{"RleBelowTheLastRow",
-                   [] {
-                     return Rle8({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 1, 0, 1});
-                   },
-                   &kNotValid},
-        FailureRow{"RleSkipPastTheRightEdge",
-                   [] {
-                     return Rle8({0, 2, 14, 0, 0, 1});
-                   },
-                   &kNotValid},
-        FailureRow{"RleSkipPastTheLastRow",
-                   [] {
-                     return Rle8({0, 2, 0, 8, 0, 1});
-                   },
-                   &kNotValid}),
-    [](const auto& info) { return std::string(info.param.name); });
+const FailureRow kBitmapReaderFailureRows[] = {
+    {"OneByte", [] { return QByteArray("B"); }, &kReadError},
+    {"ThirteenBytes", [] { return Palette8().first(13); }, &kReadError},
+    {"FileHeaderOnly", [] { return Palette8().first(14); }, &kReadError},
+    {"InfoHeaderCutShort", [] { return Palette8().first(40); }, &kReadError},
+    {"ColourTableCutShort", [] { return Palette8().first(600); }, &kReadError},
+    {"RowsCutShort", [] { return Palette8().chopped(1); }, &kReadError},
+    {"PixelsPastTheEnd",
+     [] { return Patched(Palette8(), 10, static_cast<std::uint32_t>(Palette8().size() + 1)); },
+     &kReadError},
+    {"LargeButUnderTheLimitAndShort",
+     [] { return Patched(Patched(Palette8(), 18, 15000), 22, 15000); }, &kReadError},
+    {"NotBM", [] { return Patched(Palette8(), 0, 'B' | ('A' << 8), 2); }, &kNotValid},
+    {"TwoPlanes", [] { return Patched(Palette8(), 26, 2, 2); }, &kNotValid},
+    {"CoreTwoPlanes",
+     [] {
+       const BitmapFixtureForm form = Form(12, 8);
+       return Patched(
+           BitmapFixtureFile(form, kWidth, kHeight, BitmapFixtureRows(form, kWidth, kHeight)), 22,
+           2, 2);
+     },
+     &kNotValid},
+    {"HeaderOf20Bytes", [] { return Patched(Palette8(), 14, 20); }, &kNotValid},
+    {"TwoBitsPerPixel", [] { return Patched(Palette8(), 28, 2, 2); }, &kNotValid},
+    {"JpegCompression", [] { return Patched(Palette8(), 30, 4); }, &kNotValid},
+    {"Rle8WithFourBits", [] { return Patched(Patched(Palette8(), 28, 4, 2), 30, 1); }, &kNotValid},
+    {"MoreColoursThanTheDepthHolds", [] { return Patched(Palette8(), 46, 257); }, &kNotValid},
+    {"NegativeWidth", [] { return Patched(Palette8(), 18, 0xFFFFFFF3); }, &kNotValid},
+    {"MostNegativeHeight", [] { return Patched(Palette8(), 22, 0x80000000); }, &kNotValid},
+    {"PastThePixelLimit", [] { return Patched(Patched(Palette8(), 18, 20000), 22, 12501); },
+     &kNotValid},
+    {"RowWiderThanAPictureHolds",
+     [] { return Patched(Patched(Palette8(), 18, 167'772'167), 22, 1); }, &kNotValid},
+    {"PixelsInsideTheColourTable", [] { return Patched(Palette8(), 10, 100); }, &kNotValid},
+    {"MaskWithAGap", [] { return Masked16(0x7C01, 0x03E0, 0x001E); }, &kNotValid},
+    {"MasksOverlap", [] { return Masked16(0x7C00, 0x07E0, 0x001F); }, &kNotValid},
+    {"MaskWiderThanThePixel", [] { return Masked16(0x1F0000, 0x03E0, 0x001F); }, &kNotValid},
+    {"RleBelowTheLastRow",
+     [] {
+       return Rle8({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 1, 0, 1});
+     },
+     &kNotValid},
+    {"RleSkipPastTheRightEdge",
+     [] {
+       return Rle8({0, 2, 14, 0, 0, 1});
+     },
+     &kNotValid},
+    {"RleSkipPastTheLastRow",
+     [] {
+       return Rle8({0, 2, 0, 8, 0, 1});
+     },
+     &kNotValid},
+};
+
+INSTANTIATE_TEST_SUITE_P(Damage, BitmapReaderFailure, ::testing::ValuesIn(kBitmapReaderFailureRows),
+                         RowName());
 
 // The colour of entry index of the fixtures' colour table.
 QRgb FixtureColour(int index) {
@@ -285,7 +280,7 @@ TEST(BitmapReaderMasks, WidenEveryFieldToTheFullRange) {
   for (const Case& c : {Case{{0x0F00, 0x00F0, 0x000F}, 16}, Case{{0x8000, 0x4000, 0x2000}, 16},
                         Case{{0x3FF00000, 0x000FFC00, 0x000003FF}, 32},
                         Case{{0xFFFF0000, 0x0000FF00, 0x000000FF}, 32}}) {
-    TBitmapFixtureForm form = Masks(Form(40, c.bitCount, 3), c.masks[0], c.masks[1], c.masks[2]);
+    BitmapFixtureForm form = Masks(Form(40, c.bitCount, 3), c.masks[0], c.masks[1], c.masks[2]);
     const std::uint32_t full = c.masks[0] | c.masks[1] | c.masks[2];
     QByteArray rows;
     for (const std::uint32_t pixel : {full, 0u, c.masks[1]})

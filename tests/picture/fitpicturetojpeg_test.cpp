@@ -10,6 +10,7 @@
 #include "fitrectangle.h"
 #include "jpegfixtures.h"
 #include "nearestsampling.h"
+#include "qtprinters.h"
 #include "specialfiles.h"
 
 namespace {
@@ -19,7 +20,7 @@ constexpr int kQuality = 70;
 
 // A 24-bit bitmap file of one colour.
 QByteArray PlainBitmap(int width, int height, QRgb colour) {
-  TBitmapFixtureForm form;
+  BitmapFixtureForm form;
   const int stride = (width * 3 + 3) / 4 * 4;
   QByteArray rows(stride * height, '\0');
   for (int y = 0; y < height; ++y)
@@ -37,7 +38,7 @@ QString MakeSource(const QTemporaryDir& dir, const QString& fileName, const char
                    QSize size) {
   const QString path = dir.filePath(fileName);
   if (options == nullptr) {
-    TBitmapFixtureForm form;
+    BitmapFixtureForm form;
     EXPECT_TRUE(WriteFixtureFile(
         path, BitmapFixtureFile(form, size.width(), size.height(),
                                 BitmapFixtureRows(form, size.width(), size.height()))))
@@ -122,27 +123,19 @@ TEST_P(FitPictureToJpegSource, DrawsTheSourceIntoAWhiteBoxOfTheGivenQuality) {
   EXPECT_EQ(FrameOf(fitted.SaveToBytes()), std::make_pair(0xC0, 3));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, FitPictureToJpegSource,
-    ::testing::Values(
-        SourceRow{"LargeBaseline420",
-                  "large.jpg",
-                  "-quality 90 -sampling-factor 2x2",
-                  {2401, 1601},
-                  {0xC0, 3}},
-        SourceRow{"LargeBaseline444",
-                  "large.JPEG",
-                  "-quality 90 -sampling-factor 1x1",
-                  {1601, 2401},
-                  {0xC0, 3}},
-        SourceRow{"LargeProgressive", "photo.JpG", "-interlace Plane", {2401, 1601}, {0xC2, 3}},
-        SourceRow{
-            "Grayscale", "a.b.jpg", "-colorspace Gray -type Grayscale", {640, 480}, {0xC0, 1}},
-        SourceRow{"EnlargedJpeg", "photo.jpeg", "", {150, 100}, {0xC0, 3}},
-        SourceRow{"ExactJpeg", "exact.jpg", "", {300, 300}, {0xC0, 3}},
-        SourceRow{"Bitmap", "scan.BMP", nullptr, {640, 480}},
-        SourceRow{"EnlargedBitmap", "small.bmp", nullptr, {7, 5}}),
-    [](const auto& info) { return std::string(info.param.name); });
+const SourceRow kFitPictureToJpegSourceRows[] = {
+    {"LargeBaseline420", "large.jpg", "-quality 90 -sampling-factor 2x2", {2401, 1601}, {0xC0, 3}},
+    {"LargeBaseline444", "large.JPEG", "-quality 90 -sampling-factor 1x1", {1601, 2401}, {0xC0, 3}},
+    {"LargeProgressive", "photo.JpG", "-interlace Plane", {2401, 1601}, {0xC2, 3}},
+    {"Grayscale", "a.b.jpg", "-colorspace Gray -type Grayscale", {640, 480}, {0xC0, 1}},
+    {"EnlargedJpeg", "photo.jpeg", "", {150, 100}, {0xC0, 3}},
+    {"ExactJpeg", "exact.jpg", "", {300, 300}, {0xC0, 3}},
+    {"Bitmap", "scan.BMP", nullptr, {640, 480}},
+    {"EnlargedBitmap", "small.bmp", nullptr, {7, 5}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sources, FitPictureToJpegSource,
+                         ::testing::ValuesIn(kFitPictureToJpegSourceRows), RowName());
 
 QImage FitBitmap(const QByteArray& file) {
   QTemporaryDir dir;
@@ -168,7 +161,7 @@ TEST(FitPictureToJpeg, ThinSourcesTakeExactlyTheirRows) {
 }
 
 TEST(FitPictureToJpeg, SourceOfTheBoxSizeFillsItPixelForPixel) {
-  TBitmapFixtureForm form;
+  BitmapFixtureForm form;
   const QByteArray file = BitmapFixtureFile(form, kBox, kBox, BitmapFixtureRows(form, kBox, kBox));
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("exact.bmp"));
@@ -180,11 +173,18 @@ TEST(FitPictureToJpeg, SourceOfTheBoxSizeFillsItPixelForPixel) {
 
 // Names without a known extension give an empty image without the file being opened: none of
 // these files exists.
-class FitPictureToJpegName : public ::testing::TestWithParam<const char*> {};
+struct UnsupportedNameRow {
+  const char* name;
+  const char* fileName;
+};
+
+void PrintTo(const UnsupportedNameRow& row, std::ostream* out) { *out << row.fileName; }
+
+class FitPictureToJpegName : public ::testing::TestWithParam<UnsupportedNameRow> {};
 
 TEST_P(FitPictureToJpegName, GivesAnEmptyImageWithoutOpeningTheFile) {
   QTemporaryDir dir;
-  const QString name = QString::fromUtf8(GetParam());
+  const QString name = QString::fromUtf8(GetParam().fileName);
   const QString path = name.startsWith(u'/') ? dir.path() + name : dir.filePath(name);
   const TJPEGImage fitted = FitPictureToJpeg(path, kBox, kBox, kQuality);
   EXPECT_TRUE(fitted.Empty());
@@ -192,9 +192,17 @@ TEST_P(FitPictureToJpegName, GivesAnEmptyImageWithoutOpeningTheFile) {
   EXPECT_EQ(fitted.CompressionQuality(), TJPEGImage::kDefaultQuality);
 }
 
-INSTANTIATE_TEST_SUITE_P(Unsupported, FitPictureToJpegName,
-                         ::testing::Values("photo.png", "photo.jpe", "readme", "name.",
-                                           "C:\\old.pics\\scan", "/old.pics/scan"));
+const UnsupportedNameRow kUnsupportedNames[] = {
+    {"Png", "photo.png"},
+    {"Jpe", "photo.jpe"},
+    {"NoDot", "readme"},
+    {"EndsInDot", "name."},
+    {"DotInBackslashFolder", "C:\\old.pics\\scan"},
+    {"DotInSlashFolder", "/old.pics/scan"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Unsupported, FitPictureToJpegName, ::testing::ValuesIn(kUnsupportedNames),
+                         RowName());
 
 struct FailureRow {
   const char* name;
@@ -230,42 +238,36 @@ TEST_P(FitPictureToJpegFailure, RaisesItsMessage) {
             QString::fromUtf8(row.message).replace(QStringLiteral("%1"), path));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, FitPictureToJpegFailure,
-    ::testing::Values(
-        FailureRow{"MissingJpeg", "missing.jpg", nullptr, "Cannot open file %1"},
-        FailureRow{"MissingBitmap", "missing.bmp", nullptr, "Cannot open file %1"},
-        FailureRow{"OneByteBitmap", "short.bmp", [] { return QByteArray("B"); },
-                   "Stream read error"},
-        FailureRow{"ThirteenByteBitmap", "short.bmp", [] { return Bitmap().first(13); },
-                   "Stream read error"},
-        FailureRow{"BitmapWithoutBM", "bad.bmp",
-                   [] { return QByteArray("MB").append(Bitmap().mid(2)); },
-                   "Bitmap image is not valid"},
-        FailureRow{"BitmapOfTwoPlanes", "bad.bmp",
-                   [] {
-                     QByteArray file = Bitmap();
-                     file[26] = 2;
-                     return file;
-                   },
-                   "Bitmap image is not valid"},
-        FailureRow{"BitmapNamedJpg", "bitmap.jpg", Bitmap, "JPEG error #52"},
-        FailureRow{"JpegNamedBmp", "photo.bmp", Jpeg, "Bitmap image is not valid"},
-        FailureRow{"ZeroLengthJpg", "empty.jpg", [] { return QByteArray(); },
-                   "Floating point division by zero"},
-        FailureRow{"ZeroLengthJpeg", "empty.jpeg", [] { return QByteArray(); },
-                   "Floating point division by zero"},
-        FailureRow{"ZeroLengthBmp", "empty.bmp", [] { return QByteArray(); },
-                   "Floating point division by zero"},
-        FailureRow{"BitmapOfWidthZero", "flat.bmp", [] { return PlainBitmap(0, 4, 0); },
-                   "Floating point division by zero"},
-        // Reading these would wait for a writer for good, or never end.
-        FailureRow{"FifoNamedJpg", "x.jpg", nullptr, "Cannot open file %1", SpecialFile::Fifo},
-        FailureRow{"FifoNamedBmp", "x.bmp", nullptr, "Cannot open file %1", SpecialFile::Fifo},
-        FailureRow{"LinkToDevZeroNamedJpg", "z.jpg", nullptr, "Cannot open file %1",
-                   SpecialFile::LinkToDevZero},
-        FailureRow{"LinkToDevZeroNamedBmp", "z.bmp", nullptr, "Cannot open file %1",
-                   SpecialFile::LinkToDevZero}),
-    [](const auto& info) { return std::string(info.param.name); });
+const FailureRow kFitPictureToJpegFailureRows[] = {
+    {"MissingJpeg", "missing.jpg", nullptr, "Cannot open file %1"},
+    {"MissingBitmap", "missing.bmp", nullptr, "Cannot open file %1"},
+    {"OneByteBitmap", "short.bmp", [] { return QByteArray("B"); }, "Stream read error"},
+    {"ThirteenByteBitmap", "short.bmp", [] { return Bitmap().first(13); }, "Stream read error"},
+    {"BitmapWithoutBM", "bad.bmp", [] { return QByteArray("MB").append(Bitmap().mid(2)); },
+     "Bitmap image is not valid"},
+    {"BitmapOfTwoPlanes", "bad.bmp",
+     [] {
+       QByteArray file = Bitmap();
+       file[26] = 2;
+       return file;
+     },
+     "Bitmap image is not valid"},
+    {"BitmapNamedJpg", "bitmap.jpg", Bitmap, "JPEG error #52"},
+    {"JpegNamedBmp", "photo.bmp", Jpeg, "Bitmap image is not valid"},
+    {"ZeroLengthJpg", "empty.jpg", [] { return QByteArray(); }, "Floating point division by zero"},
+    {"ZeroLengthJpeg", "empty.jpeg", [] { return QByteArray(); },
+     "Floating point division by zero"},
+    {"ZeroLengthBmp", "empty.bmp", [] { return QByteArray(); }, "Floating point division by zero"},
+    {"BitmapOfWidthZero", "flat.bmp", [] { return PlainBitmap(0, 4, 0); },
+     "Floating point division by zero"},
+    // Reading these would wait for a writer for good, or never end.
+    {"FifoNamedJpg", "x.jpg", nullptr, "Cannot open file %1", SpecialFile::Fifo},
+    {"FifoNamedBmp", "x.bmp", nullptr, "Cannot open file %1", SpecialFile::Fifo},
+    {"LinkToDevZeroNamedJpg", "z.jpg", nullptr, "Cannot open file %1", SpecialFile::LinkToDevZero},
+    {"LinkToDevZeroNamedBmp", "z.bmp", nullptr, "Cannot open file %1", SpecialFile::LinkToDevZero},
+};
+
+INSTANTIATE_TEST_SUITE_P(Failures, FitPictureToJpegFailure,
+                         ::testing::ValuesIn(kFitPictureToJpegFailureRows), RowName());
 
 }  // namespace

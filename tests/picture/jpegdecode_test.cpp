@@ -12,6 +12,7 @@
 
 #include "jpegfixtures.h"
 #include "jpegimage.h"
+#include "qtprinters.h"
 
 namespace {
 
@@ -41,9 +42,7 @@ std::vector<StreamKind> ColourStreamKinds() {
   return kinds;
 }
 
-std::string KindName(const testing::TestParamInfo<StreamKind>& info) { return info.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(Streams, ColourDecode, testing::ValuesIn(ColourStreamKinds()), KindName);
+INSTANTIATE_TEST_SUITE_P(Streams, ColourDecode, testing::ValuesIn(ColourStreamKinds()), RowName());
 
 // The grey levels a grayscale stream is diffused to: 236, evenly spaced from black to white.
 std::set<int> GreyLevels() {
@@ -139,60 +138,58 @@ TEST_P(BadInputs, FailAtTheirStepWithTheirCode) {
   EXPECT_EQ(drawError, GetParam().drawCode == 0 ? QString() : JpegErrorText(GetParam().drawCode));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Streams, BadInputs,
-    testing::Values(
-        BadInput{"empty_data", [] { return QByteArray(); }, 0, 41},
-        BadInput{"bitmap_file_bytes", [] { return QByteArray("BM\x36\x00\x00\x00", 6); }, 52, 0},
-        BadInput{"cut_inside_the_header",
-                 [] {
-                   QByteArray stream = MakeStream(StreamKindNamed("baseline_420"));
-                   return stream.left(MarkerOffsets(stream, 0xC4).at(1) + 9);
-                 },
-                 JERR_BAD_HUFF_TABLE, 0},
-        BadInput{"cut_inside_the_data", [] { return CutAt(0.5); }, 0, 0},
-        BadInput{"claims_65500_by_65500",
-                 [] {
-                   return WithFrameHeader([](QByteArray& stream, qsizetype sof) {
-                     stream.replace(sof + 5, 4, QByteArray("\xFF\xDC\xFF\xDC", 4));
-                   });
-                 },
-                 42, 0},
-        BadInput{"twelve_bit_samples",
-                 [] {
-                   return WithFrameHeader([](QByteArray& stream, qsizetype sof) {
-                     stream[sof + 1] = static_cast<char>(0xC1);  // extended sequential
-                     stream[sof + 4] = 12;
-                   });
-                 },
-                 JERR_BAD_PRECISION, 0},
-        BadInput{"arithmetic_coded", [] { return MakeStream(StreamKindNamed("arithmetic")); }, 0,
-                 0},
-        // Far more pixels than the bytes hold: filling them in would be unbounded
-        // work for a small file.
-        BadInput{"claims_far_more_than_its_bytes",
-                 [] { return ClaimingSize("baseline_420", 0xC0, 15000, 15000); }, 0,
-                 JWRN_HIT_MARKER},
-        BadInput{"cut_short_claiming_far_more_than_its_bytes",
-                 [] {
-                   QByteArray stream = ClaimingSize("progressive", 0xC2, 6000, 6000);
-                   const std::vector<qsizetype> scans = MarkerOffsets(stream, 0xDA);
-                   return stream.first((scans.at(1) + scans.at(2)) / 2);
-                 },
-                 0, JWRN_HIT_MARKER},
-        // Only the scans' bytes count: a comment pads a file, not its picture.
-        BadInput{"padded_with_a_comment_claiming_far_more_than_its_data",
-                 [] { return WithComment(ClaimingSize("baseline_420", 0xC0, 15000, 15000)); }, 0,
-                 JWRN_HIT_MARKER},
-        // The library's coefficient buffer would pass the decoder's memory budget.
-        BadInput{"progressive_needing_more_memory_than_the_budget",
-                 [] { return WithComment(ClaimingSize("progressive", 0xC2, 15000, 16000)); }, 0,
-                 JERR_NO_BACKING_STORE},
-        BadInput{"arithmetic_claiming_far_more_than_its_bytes",
-                 [] { return ClaimingSize("arithmetic", 0xC9, 15000, 15000); }, 42, 0},
-        BadInput{"one_hundred_scans", [] { return WithScans(100); }, 0, 0},
-        BadInput{"more_scans_than_any_encoder_writes", [] { return WithScans(101); }, 0, 42}),
-    [](const testing::TestParamInfo<BadInput>& info) { return std::string(info.param.name); });
+const BadInput kBadInputsRows[] = {
+    {"empty_data", [] { return QByteArray(); }, 0, 41},
+    {"bitmap_file_bytes", [] { return QByteArray("BM\x36\x00\x00\x00", 6); }, 52, 0},
+    {"cut_inside_the_header",
+     [] {
+       QByteArray stream = MakeStream(StreamKindNamed("baseline_420"));
+       return stream.left(MarkerOffsets(stream, 0xC4).at(1) + 9);
+     },
+     JERR_BAD_HUFF_TABLE, 0},
+    {"cut_inside_the_data", [] { return CutAt(0.5); }, 0, 0},
+    {"claims_65500_by_65500",
+     [] {
+       return WithFrameHeader([](QByteArray& stream, qsizetype sof) {
+         stream.replace(sof + 5, 4, QByteArray("\xFF\xDC\xFF\xDC", 4));
+       });
+     },
+     42, 0},
+    {"twelve_bit_samples",
+     [] {
+       return WithFrameHeader([](QByteArray& stream, qsizetype sof) {
+         stream[sof + 1] = static_cast<char>(0xC1);  // extended sequential
+         stream[sof + 4] = 12;
+       });
+     },
+     JERR_BAD_PRECISION, 0},
+    {"arithmetic_coded", [] { return MakeStream(StreamKindNamed("arithmetic")); }, 0, 0},
+    // Far more pixels than the bytes hold: filling them in would be unbounded
+    // work for a small file.
+    {"claims_far_more_than_its_bytes",
+     [] { return ClaimingSize("baseline_420", 0xC0, 15000, 15000); }, 0, JWRN_HIT_MARKER},
+    {"cut_short_claiming_far_more_than_its_bytes",
+     [] {
+       QByteArray stream = ClaimingSize("progressive", 0xC2, 6000, 6000);
+       const std::vector<qsizetype> scans = MarkerOffsets(stream, 0xDA);
+       return stream.first((scans.at(1) + scans.at(2)) / 2);
+     },
+     0, JWRN_HIT_MARKER},
+    // Only the scans' bytes count: a comment pads a file, not its picture.
+    {"padded_with_a_comment_claiming_far_more_than_its_data",
+     [] { return WithComment(ClaimingSize("baseline_420", 0xC0, 15000, 15000)); }, 0,
+     JWRN_HIT_MARKER},
+    // The library's coefficient buffer would pass the decoder's memory budget.
+    {"progressive_needing_more_memory_than_the_budget",
+     [] { return WithComment(ClaimingSize("progressive", 0xC2, 15000, 16000)); }, 0,
+     JERR_NO_BACKING_STORE},
+    {"arithmetic_claiming_far_more_than_its_bytes",
+     [] { return ClaimingSize("arithmetic", 0xC9, 15000, 15000); }, 42, 0},
+    {"one_hundred_scans", [] { return WithScans(100); }, 0, 0},
+    {"more_scans_than_any_encoder_writes", [] { return WithScans(101); }, 0, 42},
+};
+
+INSTANTIATE_TEST_SUITE_P(Streams, BadInputs, ::testing::ValuesIn(kBadInputsRows), RowName());
 
 TEST(BadInputs, DataCutShortDrawsTheMissingPartGrey) {
   TJPEGImage image;

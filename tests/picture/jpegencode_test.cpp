@@ -4,6 +4,7 @@
 
 #include "jpegfixtures.h"
 #include "jpegimage.h"
+#include "qtprinters.h"
 
 namespace {
 
@@ -31,14 +32,16 @@ TEST_P(StoredFormatIdentity, SavedBytesEqualTheIndependentEncoder) {
   EXPECT_TRUE(SaveAtQuality70(picture) == expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, StoredFormatIdentity,
-    testing::Values(EncodeCase{"gradient", "gradient", {300, 300}},
-                    EncodeCase{"noise", "noise", {300, 300}},
-                    EncodeCase{"shapes", "shapes", {300, 300}},
-                    EncodeCase{"stripes", "stripes", {300, 300}},
-                    EncodeCase{"odd_size_partial_blocks", "shapes", {301, 77}}),
-    [](const testing::TestParamInfo<EncodeCase>& info) { return std::string(info.param.name); });
+const EncodeCase kStoredFormatIdentityRows[] = {
+    {"gradient", "gradient", {300, 300}},
+    {"noise", "noise", {300, 300}},
+    {"shapes", "shapes", {300, 300}},
+    {"stripes", "stripes", {300, 300}},
+    {"odd_size_partial_blocks", "shapes", {301, 77}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pictures, StoredFormatIdentity,
+                         ::testing::ValuesIn(kStoredFormatIdentityRows), RowName());
 
 // One marker segment of the header: its marker byte and payload (after the length).
 struct Segment {

@@ -9,10 +9,12 @@
 #include "jpegfixtures.h"
 #include "jpegimage.h"
 #include "nearestsampling.h"
+#include "qtprinters.h"
 
 namespace {
 
 struct SampledCase {
+  std::string name;
   StreamKind stream;
   QSize size;
   const char* sizeName;
@@ -25,7 +27,9 @@ std::vector<SampledCase> SampledCases() {
   };
   std::vector<SampledCase> cases;
   for (const StreamKind& stream : StreamKinds()) {
-    for (const auto& [size, name] : sizes) cases.push_back({stream, size, name});
+    for (const auto& [size, sizeName] : sizes) {
+      cases.push_back({std::string(stream.name) + "_" + sizeName, stream, size, sizeName});
+    }
   }
   return cases;
 }
@@ -49,10 +53,7 @@ TEST_P(SampledDecode, EqualsTheWholeDecodeDrawnNearest) {
   EXPECT_TRUE(sampled == expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, SampledDecode, testing::ValuesIn(SampledCases()),
-                         [](const testing::TestParamInfo<SampledCase>& info) {
-                           return std::string(info.param.stream.name) + "_" + info.param.sizeName;
-                         });
+INSTANTIATE_TEST_SUITE_P(Streams, SampledDecode, testing::ValuesIn(SampledCases()), RowName());
 
 TEST(SampledDecode, NothingToDrawStillReadsTheStream) {
   const QByteArray stream = MakeStream(StreamKindNamed("baseline_420"));
@@ -65,6 +66,7 @@ TEST(SampledDecode, NothingToDrawStillReadsTheStream) {
 // Decoding from a device in chunks must give exactly what decoding the same bytes in memory
 // gives, whatever the chunk boundaries cut: markers, skipped segments, entropy-coded data.
 struct ChunkedCase {
+  std::string name;
   StreamKind stream;
   qint64 chunkBytes;
   bool truncated;  // the stream's last third missing: the end-of-data path of both sources
@@ -74,9 +76,12 @@ struct ChunkedCase {
 std::vector<ChunkedCase> ChunkedCases() {
   std::vector<ChunkedCase> cases;
   for (const StreamKind& stream : StreamKinds()) {
-    for (qint64 chunk : {1, 7, 4096}) cases.push_back({stream, chunk, false, false});
-    cases.push_back({stream, 5, true, false});
-    cases.push_back({stream, 100, false, true});
+    const std::string kind = stream.name;
+    for (qint64 chunk : {1, 7, 4096}) {
+      cases.push_back({kind + "_" + std::to_string(chunk), stream, chunk, false, false});
+    }
+    cases.push_back({kind + "_5_cut", stream, 5, true, false});
+    cases.push_back({kind + "_100_segments", stream, 100, false, true});
   }
   return cases;
 }
@@ -114,13 +119,7 @@ TEST_P(ChunkedDecode, EqualsTheDecodeOfTheBytesInMemory) {
   EXPECT_TRUE(fromDevice == expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Streams, ChunkedDecode, testing::ValuesIn(ChunkedCases()),
-                         [](const testing::TestParamInfo<ChunkedCase>& info) {
-                           return std::string(info.param.stream.name) + "_" +
-                                  std::to_string(info.param.chunkBytes) +
-                                  (info.param.truncated ? "_cut" : "") +
-                                  (info.param.segments ? "_segments" : "");
-                         });
+INSTANTIATE_TEST_SUITE_P(Streams, ChunkedDecode, testing::ValuesIn(ChunkedCases()), RowName());
 
 // A device that fails after handing out its first bytes.
 class FailingDevice : public QIODevice {

@@ -1,4 +1,5 @@
 #include "nearestsampling.h"
+#include "qtprinters.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +26,18 @@ TEST_P(NearestMapping, TakesTheSourcePixelUnderEachDestinationCentre) {
   EXPECT_EQ(indices, GetParam().indices);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, NearestMapping,
-                         testing::Values(MappingCase{"same_size", 4, 4, {0, 1, 2, 3}},
-                                         MappingCase{"halved", 3, 6, {1, 3, 5}},
-                                         MappingCase{"reduced_unevenly", 3, 7, {1, 3, 5}},
-                                         MappingCase{"doubled", 6, 3, {0, 0, 1, 1, 2, 2}},
-                                         MappingCase{"enlarged_unevenly", 5, 2, {0, 0, 1, 1, 1}},
-                                         MappingCase{"one_source_pixel", 3, 1, {0, 0, 0}},
-                                         MappingCase{"one_destination_pixel", 1, 100000, {50000}}),
-                         [](const testing::TestParamInfo<MappingCase>& info) {
-                           return std::string(info.param.name);
-                         });
+const MappingCase kNearestMappingRows[] = {
+    {"same_size", 4, 4, {0, 1, 2, 3}},
+    {"halved", 3, 6, {1, 3, 5}},
+    {"reduced_unevenly", 3, 7, {1, 3, 5}},
+    {"doubled", 6, 3, {0, 0, 1, 1, 2, 2}},
+    {"enlarged_unevenly", 5, 2, {0, 0, 1, 1, 1}},
+    {"one_source_pixel", 3, 1, {0, 0, 0}},
+    {"one_destination_pixel", 1, 100000, {50000}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NearestMapping, ::testing::ValuesIn(kNearestMappingRows),
+                         RowName());
 
 TEST(NearestMapping, StaysInRangeAndInOrderAtTheLargestSizes) {
   constexpr int kLargest = 2'000'000'000;

@@ -1,4 +1,5 @@
 #include "picturekind.h"
+#include "qtprinters.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@ namespace {
 struct KindRow {
   const char* name;
   const char* fileName;
-  TPictureKind kind;
+  PictureKind kind;
 };
 
 void PrintTo(const KindRow& row, std::ostream* out) { *out << row.name; }
@@ -18,22 +19,24 @@ TEST_P(PictureKindOfName, FollowsTheLastExtension) {
   EXPECT_EQ(PictureKindOf(QString::fromUtf8(GetParam().fileName)), GetParam().kind);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, PictureKindOfName,
-    ::testing::Values(KindRow{"MixedCaseJpg", "photo.JpG", TPictureKind::Jpeg},
-                      KindRow{"LowerJpeg", "photo.jpeg", TPictureKind::Jpeg},
-                      KindRow{"UpperBmp", "scan.BMP", TPictureKind::Bitmap},
-                      KindRow{"TwoDots", "a.b.jpg", TPictureKind::Jpeg},
-                      KindRow{"InFolders", "/home/x.y/pics/scan.bmp", TPictureKind::Bitmap},
-                      KindRow{"Png", "photo.png", TPictureKind::None},
-                      KindRow{"Jpe", "photo.jpe", TPictureKind::None},
-                      KindRow{"NoDot", "readme", TPictureKind::None},
-                      KindRow{"EndsInDot", "name.", TPictureKind::None},
-                      KindRow{"DotInBackslashFolder", "C:\\old.pics\\scan", TPictureKind::None},
-                      KindRow{"DotInSlashFolder", "/old.pics/scan", TPictureKind::None},
-                      KindRow{"DotBeforeColon", "old.jpg:stream", TPictureKind::None},
-                      KindRow{"ExtensionOnly", ".jpg", TPictureKind::Jpeg},
-                      KindRow{"TrailingBlank", "photo.jpg ", TPictureKind::None}),
-    [](const auto& info) { return std::string(info.param.name); });
+const KindRow kPictureKindOfNameRows[] = {
+    {"MixedCaseJpg", "photo.JpG", PictureKind::Jpeg},
+    {"LowerJpeg", "photo.jpeg", PictureKind::Jpeg},
+    {"UpperBmp", "scan.BMP", PictureKind::Bitmap},
+    {"TwoDots", "a.b.jpg", PictureKind::Jpeg},
+    {"InFolders", "/home/x.y/pics/scan.bmp", PictureKind::Bitmap},
+    {"Png", "photo.png", PictureKind::None},
+    {"Jpe", "photo.jpe", PictureKind::None},
+    {"NoDot", "readme", PictureKind::None},
+    {"EndsInDot", "name.", PictureKind::None},
+    {"DotInBackslashFolder", "C:\\old.pics\\scan", PictureKind::None},
+    {"DotInSlashFolder", "/old.pics/scan", PictureKind::None},
+    {"DotBeforeColon", "old.jpg:stream", PictureKind::None},
+    {"ExtensionOnly", ".jpg", PictureKind::Jpeg},
+    {"TrailingBlank", "photo.jpg ", PictureKind::None},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, PictureKindOfName, ::testing::ValuesIn(kPictureKindOfNameRows),
+                         RowName());
 
 }  // namespace

@@ -55,7 +55,6 @@ const ClearCase kClearCases[] = {
 class PictureDisplayClears : public PictureDisplayTest {};
 
 TEST_P(PictureDisplayClears, TheAreaShowsNoPicture) {
-  if (IsSkipped()) return;
   const ClearCase& row = kClearCases[GetParam().row];
   AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
   AddRecord(QStringLiteral("r2"), row.secondPicture);
@@ -70,7 +69,6 @@ PIXHOLD_ON_EVERY_ENGINE(PictureDisplayClears, kClearCases);
 class PictureDisplay : public PictureDisplayTest {};
 
 TEST_P(PictureDisplay, ClosedTableClearsTheArea) {
-  if (IsSkipped()) return;
   AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
   table->Open();
   ASSERT_NE(image.Graphic(), nullptr);
@@ -82,7 +80,6 @@ TEST_P(PictureDisplay, ClosedTableClearsTheArea) {
 // Larger pictures are cut at the area's edges, smaller ones leave the window colour showing;
 // moving between them replaces one with the next.
 TEST_P(PictureDisplay, StoredPicturesAreDrawnTopLeftUnscaledOnScreen) {
-  if (IsSkipped()) return;
   const QSize sizes[] = {QSize(640, 480), QSize(100, 50)};
   for (const QSize& size : sizes) {
     AddRecord(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
@@ -107,7 +104,6 @@ TEST_P(PictureDisplay, StoredPicturesAreDrawnTopLeftUnscaledOnScreen) {
 }
 
 TEST_P(PictureDisplay, BytesThatAreNoJpegStreamFailAfterTheMoveAndKeepThePreviousPicture) {
-  if (IsSkipped()) return;
   AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
   AddRecord(QStringLiteral("r2"), QByteArray("BM\x36\0\0\0\0\0\0\0\x36\0\0\0", 14));
   const TemporaryFolder temporary(scratchFolder.path());
@@ -120,7 +116,6 @@ TEST_P(PictureDisplay, BytesThatAreNoJpegStreamFailAfterTheMoveAndKeepThePreviou
 }
 
 TEST_P(PictureDisplay, ScratchFileThatCannotBeCreatedNamesThePathTried) {
-  if (IsSkipped()) return;
   AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
   AddRecord(QStringLiteral("r2"), StoredPicture(20, 10));
   table->Open();
@@ -132,7 +127,6 @@ TEST_P(PictureDisplay, ScratchFileThatCannotBeCreatedNamesThePathTried) {
 }
 
 TEST_P(PictureDisplay, TableWithoutPictureColumnNamesTheFieldAsAskedFor) {
-  if (IsSkipped()) return;
   Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
   Database().Execute(
       QStringLiteral("CREATE TABLE jpegpic (id integer primary key, PicName varchar(50))"));
@@ -168,12 +162,12 @@ TEST(PictureFileLoader, ChoosesTheGraphicByTheExtensionIgnoringCase) {
   QTemporaryDir folder;
   const QByteArray stored = StoredPicture(20, 10);
   for (const char* name : {"a.jpg", "b.JPEG", "c.Jpg"}) {
-    EXPECT_EQ(LoadPictureFile(WriteFile(folder.filePath(name), stored)).Width(), 20) << name;
+    EXPECT_EQ(ReadPictureFile(WriteFile(folder.filePath(name), stored)).Width(), 20) << name;
   }
   for (const auto& [name, extension] : {std::pair{"d.png", "png"}, {"e.bmp", "bmp"}, {"f", ""}}) {
     const QString path = WriteFile(folder.filePath(name), stored);
     try {
-      (void)LoadPictureFile(path);
+      (void)ReadPictureFile(path);
       ADD_FAILURE() << name << " loaded";
     } catch (const Exception& e) {
       EXPECT_EQ(e.Message(), QStringLiteral("Unknown picture file extension (.%1)").arg(extension));

@@ -56,12 +56,14 @@ TEST_P(ImageDrawTest, DrawsTopLeftUnscaledAndCutTheRestInTheWindowColour) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, ImageDrawTest,
-                         ::testing::Values(DrawCase{"LargerIsCut", QSize(640, 480)},
-                                           DrawCase{"SmallerSitsTopLeft", QSize(100, 50)},
-                                           DrawCase{"ExactFit", QSize(300, 300)},
-                                           DrawCase{"NoPicture", QSize(0, 0)}),
-                         RowName());
+const DrawCase kImageDrawRows[] = {
+    {"LargerIsCut", QSize(640, 480)},
+    {"SmallerSitsTopLeft", QSize(100, 50)},
+    {"ExactFit", QSize(300, 300)},
+    {"NoPicture", QSize(0, 0)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ImageDrawTest, ::testing::ValuesIn(kImageDrawRows), RowName());
 
 TEST(Image, ReplacingAndClearingTheGraphicRepaints) {
   TImage image;

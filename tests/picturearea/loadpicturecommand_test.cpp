@@ -40,7 +40,7 @@ class LoadPictureTest : public PictureTableTest {
   // Clicks the load button, choosing this path ("" cancels); the failure's text, if any.
   QString Load(const QString& path, const QString& filter = {}) {
     DialogAnswer answer(path, filter);
-    const QString failure = FailureOf([&] { LoadPicture(dialog, *table, image); });
+    const QString failure = FailureOf([&] { RunLoadPictureCommand(dialog, *table, image); });
     EXPECT_TRUE(answer.Shown());
     return failure;
   }
@@ -55,7 +55,7 @@ class LoadPictureTest : public PictureTableTest {
     return rows;
   }
 
-  [[nodiscard]] TField& Pic() { return table->FieldByName(QStringLiteral("Pic")); }
+  [[nodiscard]] Field& Pic() { return table->FieldByName(QStringLiteral("Pic")); }
 
   QTemporaryDir files;
   QString jpeg;
@@ -66,20 +66,18 @@ class LoadPictureTest : public PictureTableTest {
 class LoadCommand : public LoadPictureTest {};
 
 TEST_P(LoadCommand, CancelChangesNothing) {
-  if (IsSkipped()) return;
   AddRecords(1);
   table->Open();
   EXPECT_EQ(Load(QString()), "");
-  EXPECT_EQ(table->State(), TDataSetState::dsBrowse);
+  EXPECT_EQ(table->State(), DataSetState::dsBrowse);
   EXPECT_FALSE(table->Modified());
   EXPECT_EQ(image.Graphic(), nullptr);
 }
 
 TEST_P(LoadCommand, EmptyTableGetsANewRecordWithThePictureAndNoName) {
-  if (IsSkipped()) return;
   table->Open();
   EXPECT_EQ(Load(jpeg), "");
-  EXPECT_EQ(table->State(), TDataSetState::dsInsert);
+  EXPECT_EQ(table->State(), DataSetState::dsInsert);
   ASSERT_NE(image.Graphic(), nullptr);
   EXPECT_EQ(image.Graphic()->Bitmap().size(), QSize(300, 300));
   table->Post();
@@ -90,12 +88,11 @@ TEST_P(LoadCommand, EmptyTableGetsANewRecordWithThePictureAndNoName) {
 }
 
 TEST_P(LoadCommand, NameTypedThenPictureLoadedArePostedTogether) {
-  if (IsSkipped()) return;
   AddRecords(1);
   table->Open();
   RunAll(*table, "Edit Name=Harbour");
   EXPECT_EQ(Load(bitmap), "");
-  EXPECT_EQ(table->State(), TDataSetState::dsEdit);
+  EXPECT_EQ(table->State(), DataSetState::dsEdit);
   table->Post();
   const auto rows = StoredRows();
   ASSERT_EQ(rows.size(), 1u);
@@ -104,7 +101,6 @@ TEST_P(LoadCommand, NameTypedThenPictureLoadedArePostedTogether) {
 }
 
 TEST_P(LoadCommand, TwoLoadsInARowStoreTheLastOne) {
-  if (IsSkipped()) return;
   AddRecords(1);
   table->Open();
   EXPECT_EQ(Load(jpeg), "");
@@ -117,7 +113,6 @@ TEST_P(LoadCommand, TwoLoadsInARowStoreTheLastOne) {
 }
 
 TEST_P(LoadCommand, CancelledEditKeepsTheRowAndTheAreaKeepsTheLoadedPicture) {
-  if (IsSkipped()) return;
   const QByteArray stored = StoredPicture(50, 40);
   AddRecord(QStringLiteral("r1"), stored);
   table->Open();
@@ -129,7 +124,6 @@ TEST_P(LoadCommand, CancelledEditKeepsTheRowAndTheAreaKeepsTheLoadedPicture) {
 }
 
 TEST_P(LoadCommand, ClosedTableFailsAfterTheDialog) {
-  if (IsSkipped()) return;
   EXPECT_EQ(Load(jpeg), "ADOTAble1: Cannot perform this operation on a closed dataset");
   EXPECT_EQ(image.Graphic(), nullptr);
 }
@@ -207,7 +201,6 @@ const FailedLoadCase kFailedLoads[] = {
 class FailedLoad : public LoadPictureTest {};
 
 TEST_P(FailedLoad, KeepsTheFieldsBytes) {
-  if (IsSkipped()) return;
   const FailedLoadCase& row = kFailedLoads[GetParam().row];
   const QByteArray stored = StoredPicture(50, 40);
   AddRecord(QStringLiteral("r1"), stored);
@@ -219,7 +212,7 @@ TEST_P(FailedLoad, KeepsTheFieldsBytes) {
   ReportedErrors errors;
   EXPECT_EQ(Load(path, QString::fromLatin1(row.filter)),
             QString::fromLatin1(row.failure).arg(path));
-  EXPECT_EQ(table->State(), TDataSetState::dsEdit);
+  EXPECT_EQ(table->State(), DataSetState::dsEdit);
   EXPECT_EQ(Pic().AsBytes(), stored);
   EXPECT_FALSE(table->Modified());
   ASSERT_EQ(image.Graphic() != nullptr, true);

@@ -80,7 +80,7 @@ TEST(OpenPictureDialog, PreviewFollowsTheFileSelectedInTheList) {
   QTimer::singleShot(0, [&] {
     auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(shown, nullptr);
-    auto* preview = shown->findChild<TPicturePreview*>();
+    auto* preview = shown->findChild<PicturePreview*>();
     const auto captionBecomes = [&](const char* caption) {
       static_cast<void>(QTest::qWaitFor([&] { return preview->Caption() == caption; }, 20000));
       captions.push_back(preview->Caption());
@@ -158,16 +158,17 @@ TEST_P(OpenPictureDialogTyped, OpensTheTypedFile) {
   EXPECT_EQ(dialog.FileName(), pics.filePath(QString::fromUtf8(GetParam().chosen)));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, OpenPictureDialogTyped,
-    ::testing::Values(
-        TypedName{"FullPathInTheShownFolder", "%1/set/g/photo.jpg", "set/g/photo.jpg"},
-        TypedName{"FullPathOfAMissingFile", "%1/set/g/new.jpg", "set/g/new.jpg"},
-        TypedName{"FullPathInTheSiblingFolder", "%1/set/b/other.jpg", "set/b/other.jpg"},
-        TypedName{"RelativePath", "../b/other.jpg", "set/b/other.jpg"},
-        TypedName{"BareName", "photo.jpg", "set/g/photo.jpg"},
-        TypedName{"BareNameOfAMissingFile", "new.bmp", "set/g/new.bmp"}),
-    [](const auto& info) { return std::string(info.param.name); });
+const TypedName kTypedNames[] = {
+    {"FullPathInTheShownFolder", "%1/set/g/photo.jpg", "set/g/photo.jpg"},
+    {"FullPathOfAMissingFile", "%1/set/g/new.jpg", "set/g/new.jpg"},
+    {"FullPathInTheSiblingFolder", "%1/set/b/other.jpg", "set/b/other.jpg"},
+    {"RelativePath", "../b/other.jpg", "set/b/other.jpg"},
+    {"BareName", "photo.jpg", "set/g/photo.jpg"},
+    {"BareNameOfAMissingFile", "new.bmp", "set/g/new.bmp"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, OpenPictureDialogTyped, ::testing::ValuesIn(kTypedNames),
+                         RowName());
 
 struct PreviewCase {
   const char* name;
@@ -210,9 +211,9 @@ const PreviewCase kPreviewCases[] = {
 
 void PrintTo(const PreviewCase& row, std::ostream* out) { *out << row.name; }
 
-class PicturePreview : public ::testing::TestWithParam<PreviewCase> {};
+class PicturePreviewTest : public ::testing::TestWithParam<PreviewCase> {};
 
-TEST_P(PicturePreview, ShowsThePictureAndItsSizeOrNone) {
+TEST_P(PicturePreviewTest, ShowsThePictureAndItsSizeOrNone) {
   const PreviewCase& row = GetParam();
   QTemporaryDir folder;
   const QString path = folder.filePath(row.file);
@@ -222,12 +223,12 @@ TEST_P(PicturePreview, ShowsThePictureAndItsSizeOrNone) {
     WriteFile(path, row.content);
   }
   MakeSpecialFile(row.special, path);
-  TPicturePreview preview;
+  PicturePreview preview;
   preview.ShowFile(path);
   if (preview.Reading()) {
     // Read off the user-interface thread: the panel changes only once the read is done.
-    EXPECT_EQ(preview.Caption(), TPicturePreview::kNoPictureCaption);
-    QSignalSpy shown(&preview, &TPicturePreview::Shown);
+    EXPECT_EQ(preview.Caption(), PicturePreview::kNoPictureCaption);
+    QSignalSpy shown(&preview, &PicturePreview::Shown);
     ASSERT_TRUE(shown.wait(20000));
   }
   EXPECT_EQ(preview.Caption(), row.caption);
@@ -236,15 +237,15 @@ TEST_P(PicturePreview, ShowsThePictureAndItsSizeOrNone) {
   EXPECT_EQ(preview.PreviewButton()->toolTip(), "Preview");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, PicturePreview, ::testing::ValuesIn(kPreviewCases), RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, PicturePreviewTest, ::testing::ValuesIn(kPreviewCases), RowName());
 
 // Names typed one key after another each ask for a read; only the last one's result shows.
 TEST(PicturePreview, ANewerRequestReplacesTheRunningRead) {
   QTemporaryDir folder;
   const QString large = WriteFile(folder.filePath("large.jpg"), StoredPicture(3000, 2000));
   const QString small = WriteFile(folder.filePath("small.jpg"), StoredPicture(64, 48));
-  TPicturePreview preview;
-  QSignalSpy shown(&preview, &TPicturePreview::Shown);
+  PicturePreview preview;
+  QSignalSpy shown(&preview, &PicturePreview::Shown);
   preview.ShowFile(large);
   preview.ShowFile(small);
   ASSERT_TRUE(shown.wait(20000));
@@ -258,7 +259,7 @@ TEST(PicturePreview, ClosingStopsTheRunningRead) {
   QTemporaryDir folder;
   const QString large = WriteFile(folder.filePath("large.jpg"), StoredPicture(3000, 2000));
   {
-    TPicturePreview preview;
+    PicturePreview preview;
     preview.ShowFile(large);
     EXPECT_TRUE(preview.Reading());
   }
@@ -268,8 +269,8 @@ TEST(PicturePreview, ClosingStopsTheRunningRead) {
 
 TEST(PicturePreview, ButtonOpensALargerWindowThatEscCloses) {
   QTemporaryDir folder;
-  TPicturePreview preview;
-  QSignalSpy shown(&preview, &TPicturePreview::Shown);
+  PicturePreview preview;
+  QSignalSpy shown(&preview, &PicturePreview::Shown);
   preview.ShowFile(WriteFile(folder.filePath("photo.jpg"), StoredPicture(64, 48)));
   ASSERT_TRUE(shown.count() > 0 || shown.wait(20000));
   QString title;

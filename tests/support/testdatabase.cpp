@@ -53,7 +53,9 @@ void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStd
 const QString TestDatabase::kConnectionString =
     QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=mysql_test");
 
-const QString TestDatabase::kDriverReconnectDataSource = QStringLiteral("mysql_test_reconnect");
+const QString TestDatabase::kOptionsDataSource = QStringLiteral("mysql_test_options");
+
+const QString TestDatabase::kOptionDataSource = QStringLiteral("mysql_test_option");
 
 namespace {
 
@@ -113,10 +115,11 @@ TestDatabase::TestDatabase(TestEngine engine) : engine_(engine) {
     OdbcStatement(server).Execute(
         QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(MariaDbName()));
   }
-  // The second entry is the same database with the MySQL driver's own reconnect asked for.
-  WriteFile(OdbcIniPath(), QStringLiteral("[mysql_test]\n%1\n[%2]\n%1Option=%3\n")
-                               .arg(settings, kDriverReconnectDataSource)
-                               .arg(1 << 22));
+  // The further entries are the same database with option bits set.
+  WriteFile(OdbcIniPath(),
+            QStringLiteral("[mysql_test]\n%1\n[%2]\n%1OPTIONS=%4\n[%3]\n%1OPTION=%4\n")
+                .arg(settings, kOptionsDataSource, kOptionDataSource)
+                .arg(kDataSourceOptions));
   SettingsInUse() = settings;
 }
 

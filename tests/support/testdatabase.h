@@ -29,9 +29,14 @@ class TestDatabase {
  public:
   // The program's connection string, naming "mysql_test".
   static const QString kConnectionString;
-  // A second data source on the same database whose settings turn on the MySQL driver's own
-  // reconnect (Connector/ODBC option bit 22).
-  static const QString kDriverReconnectDataSource;
+  // Further data sources on the same database whose settings set Connector/ODBC option bits
+  // (kDataSourceOptions): under the key the driver writes, OPTIONS, and under the older one
+  // that it also reads, OPTION.
+  static const QString kOptionsDataSource;
+  static const QString kOptionDataSource;
+  // Multiple statements in one call (bit 26) and the driver's own reconnect (bit 22).
+  static constexpr qulonglong kMultipleStatementsOption = qulonglong(1) << 26;
+  static constexpr qulonglong kDataSourceOptions = kMultipleStatementsOption | qulonglong(1) << 22;
 
   // Why the engine cannot be used here (empty when it can); MariaDB needs the private server.
   [[nodiscard]] static QString Unavailable(TestEngine engine);
