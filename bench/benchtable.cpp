@@ -121,7 +121,11 @@ bool BenchTable::Available(Engine engine) {
 }
 
 QString BenchTable::ConnectionString(Engine engine, int rows) {
-  return ConnectionStringOf(DataSources::Instance().Prepared(engine, rows));
+  return ConnectionStringOf(DataSourceName(engine, rows));
+}
+
+QString BenchTable::DataSourceName(Engine engine, int rows) {
+  return DataSources::Instance().Prepared(engine, rows);
 }
 
 QString BenchTable::ConnectionStringOf(const QString& dataSourceName) {

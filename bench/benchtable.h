@@ -13,12 +13,14 @@ class BenchTable {
   enum class Engine { SQLite, MariaDB };
 
   static constexpr const char* kSql = "select * from jpegpic";
-  static constexpr int kRowCounts[] = {200, 2000};
+  static constexpr int kRowCounts[] = {0, 200, 2000};
 
   [[nodiscard]] static bool Available(Engine engine);
   // The table's connection string for a data source of the engine whose jpegpic holds rows
   // rows (one of kRowCounts), made and filled on first use.
   [[nodiscard]] static QString ConnectionString(Engine engine, int rows);
+  // The same data source's name, for connections of the benchmark's own.
+  [[nodiscard]] static QString DataSourceName(Engine engine, int rows);
 
   // The table's connection string for a data source name, as the program writes it.
   [[nodiscard]] static QString ConnectionStringOf(const QString& dataSourceName);

@@ -8,6 +8,7 @@
 
 #include "errortext.h"
 #include "exception.h"
+#include "exceptionsink.h"
 
 namespace {
 
@@ -33,18 +34,6 @@ void CancelMouseCapture() {
 }
 
 }  // namespace
-
-QString ExceptionMessage(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const Exception& e) {
-    return e.Message();
-  } catch (const std::exception& e) {
-    return QString::fromLocal8Bit(e.what());
-  } catch (...) {
-    return QString();
-  }
-}
 
 void ShowErrorBox(std::exception_ptr error, const QString& title) {
   CancelMouseCapture();

@@ -8,6 +8,3 @@
 // else releases the mouse (a held, repeating button stops) and shows the modal error box with
 // the period rule applied, titled with the application title. Focus returns afterwards.
 void ShowErrorBox(std::exception_ptr error, const QString& title);
-
-// The message an escaped exception carries.
-[[nodiscard]] QString ExceptionMessage(std::exception_ptr error);

@@ -24,6 +24,7 @@
 #include "loadglyph.h"
 #include "loadpicturecommand.h"
 #include "openpicturedialog.h"
+#include "picturecommands.h"
 #include "windowfont.h"
 
 TForm1* Form1 = nullptr;
@@ -116,6 +117,8 @@ void TForm1::ReadDescription() {
   DBNavigator1->SetDataSource(DataSource1.get());
   DBEdit1->SetDataSource(DataSource1.get());
   DBEdit1->SetDataField(QStringLiteral("PicName"));
+
+  new PictureCommands(*this, *ADOTAble1, *Image1, *DBEdit1, Dlg->NameFilters());
 
   // Alt+F4 closes the window also where no window manager offers it.
   auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);

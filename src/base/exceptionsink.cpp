@@ -37,3 +37,15 @@ void ReportException(std::exception_ptr error) noexcept {
     // A sink that fails has nowhere left to report to.
   }
 }
+
+QString ExceptionMessage(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const Exception& e) {
+    return e.Message();
+  } catch (const std::exception& e) {
+    return QString::fromLocal8Bit(e.what());
+  } catch (...) {
+    return QString();
+  }
+}

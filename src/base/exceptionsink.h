@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <exception>
 #include <functional>
 
@@ -11,6 +13,9 @@ using ExceptionSink = std::function<void(std::exception_ptr)>;
 
 // Installs a new sink and returns the previous one.
 ExceptionSink SetExceptionSink(ExceptionSink sink);
+
+// The message an escaped exception carries (empty for one of no known kind).
+[[nodiscard]] QString ExceptionMessage(std::exception_ptr error);
 
 // Hands the exception to the current sink (the default sink writes to stderr).
 void ReportException(std::exception_ptr error) noexcept;

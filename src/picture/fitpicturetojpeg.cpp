@@ -8,6 +8,7 @@
 
 #include "bitmapreader.h"
 #include "fileerrors.h"
+#include "fitbitmaptojpeg.h"
 #include "fitrectangle.h"
 #include "jpegdecompressor.h"
 #include "jpegsampleddecode.h"
@@ -36,12 +37,6 @@ void DrawJpeg(const QString& fileName, QImage& box, int boxWidth, int boxHeight)
   DrawNearest(box, rect, DecodeJpegSampled(*decompressor, rect.width(), rect.height()));
 }
 
-void DrawBitmap(const QString& fileName, QImage& box, int boxWidth, int boxHeight) {
-  const QImage source = ReadBitmapFile(fileName);
-  const QRect rect = FitRectangle(source.width(), source.height(), boxWidth, boxHeight);
-  if (!rect.isEmpty()) DrawNearest(box, rect, source);
-}
-
 }  // namespace
 
 TJPEGImage FitPictureToJpeg(const QString& fileName, int boxWidth, int boxHeight, int quality) {
@@ -54,7 +49,7 @@ TJPEGImage FitPictureToJpeg(const QString& fileName, int boxWidth, int boxHeight
   if (kind == PictureKind::Jpeg) {
     DrawJpeg(fileName, box, boxWidth, boxHeight);
   } else {
-    DrawBitmap(fileName, box, boxWidth, boxHeight);
+    DrawFittedBitmap(box, ReadBitmapFile(fileName));
   }
   result.SetCompressionQuality(quality);
   result.Assign(box);

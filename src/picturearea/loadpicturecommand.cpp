@@ -1,11 +1,13 @@
 #include "loadpicturecommand.h"
 
 #include <QByteArray>
+#include <QImage>
 
 #include "adoblobstream.h"
 #include "adoquery.h"
 #include "datasetstate.h"
 #include "field.h"
+#include "fitbitmaptojpeg.h"
 #include "fitpicturetojpeg.h"
 #include "image.h"
 #include "openpicturedialog.h"
@@ -17,13 +19,29 @@ constexpr int kQuality = 70;
 
 }  // namespace
 
+TJPEGImage FitFileForRecord(const QString& path) {
+  return FitPictureToJpeg(path, kBoxSize, kBoxSize, kQuality);
+}
+
+TJPEGImage FitBitmapForRecord(const QImage& bitmap) {
+  return FitBitmapToJpeg(bitmap, kBoxSize, kBoxSize, kQuality);
+}
+
 void RunLoadPictureCommand(TOpenPictureDialog& dialog, TADOQuery& table, TImage& image) {
   if (!dialog.Execute()) return;
+  PutFileIntoRecord(dialog.FileName(), table, image);
+}
+
+void PutFileIntoRecord(const QString& path, TADOQuery& table, TImage& image) {
+  PutPictureIntoRecord(table, image, [&] { return FitFileForRecord(path); });
+}
+
+void PutPictureIntoRecord(TADOQuery& table, TImage& image, const std::function<TJPEGImage()>& fit) {
   if (!IsEditing(table.State())) table.Edit();
 
   TADOBlobStream writer(table.FieldByName(QStringLiteral("Pic")));
   try {
-    image.SetGraphic(FitPictureToJpeg(dialog.FileName(), kBoxSize, kBoxSize, kQuality));
+    image.SetGraphic(fit());
     // The area's own copy is encoded now, at the quality it kept.
     const QByteArray bytes = image.Graphic()->SaveToBytes();
     // An empty picture (a file kind the fitting does not read) writes nothing; then the field

@@ -1,5 +1,12 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
+
+#include "jpegimage.h"
+
+class QImage;
 class TADOQuery;
 class TImage;
 class TOpenPictureDialog;
@@ -11,3 +18,16 @@ class TOpenPictureDialog;
 // the dialog changes nothing. When fitting fails or gives no picture, the field keeps the
 // bytes it had.
 void RunLoadPictureCommand(TOpenPictureDialog& dialog, TADOQuery& table, TImage& image);
+
+// The same load for a file chosen some other way (dropped, pasted as a file).
+void PutFileIntoRecord(const QString& path, TADOQuery& table, TImage& image);
+
+// The load's steps once the picture's source is known, for every way a picture comes in:
+// Edit unless editing, a writer on "Pic", then fit() (run after the writer's checks), shown
+// and written. A failure of fit() reaches the caller with the field's bytes kept.
+void PutPictureIntoRecord(TADOQuery& table, TImage& image, const std::function<TJPEGImage()>& fit);
+
+// What a record's picture is made of a file or of a bitmap: fitted into 300 x 300 on white,
+// quality 70. Neither touches anything but its argument, so both may run on any thread.
+[[nodiscard]] TJPEGImage FitFileForRecord(const QString& path);
+[[nodiscard]] TJPEGImage FitBitmapForRecord(const QImage& bitmap);

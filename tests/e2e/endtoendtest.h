@@ -32,8 +32,17 @@ class EndToEndTest : public ::testing::Test {
   // The database file of a SQLite one, for the sqlite3 tool.
   [[nodiscard]] QString DatabasePath() const;
 
-  [[nodiscard]] std::unique_ptr<RunningProgram> Start(const QProcessEnvironment& environment,
-                                                      const QStringList& wrapper = {});
+  // The stored picture of the table's first row once it equals the expected bytes, or as it
+  // is at the time-out.
+  [[nodiscard]] QByteArray StoredPictureBecomes(const QByteArray& expected);
+
+  [[nodiscard]] std::unique_ptr<RunningProgram> Start(
+      const QProcessEnvironment& environment, const QStringList& wrapper = {},
+      const QString& binary = RunningProgram::Binary());
+
+  // A program started without "mysql_test": the error box with the driver manager's message
+  // comes before the window, the window after OK, and closing it ends the program with 0.
+  static void ExpectErrorBoxThenWindow(RunningProgram& program);
 
   // A node's place relative to the client area's top-left corner.
   [[nodiscard]] static QRect PlaceIn(const QRect& client, const AccessibleNode* node);

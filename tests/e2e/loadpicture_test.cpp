@@ -48,19 +48,6 @@ class LoadPictureEndToEnd : public EndToEndTest {
     }
     return program.VisibleWindow(kDialogTitle) == 0;
   }
-
-  // The stored picture once it equals the expected bytes, or as it is at the time-out.
-  QByteArray StoredPictureBecomes(const QByteArray& expected) {
-    QDeadlineTimer deadline(15000);
-    QByteArray stored;
-    do {
-      stored =
-          Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0).toByteArray();
-      if (stored == expected) break;
-      QThread::msleep(100);
-    } while (!deadline.hasExpired());
-    return stored;
-  }
 };
 
 TEST_F(LoadPictureEndToEnd, PictureChosenInTheDialogIsShownAtOnceAndStoredByPost) {

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+#include <memory>
+
+class QKeySequence;
+class QLineEdit;
+class QMenu;
+class QWidget;
+class SavePictureDialog;
+class TADOQuery;
+class TImage;
+
+// The ways a picture gets into and out of the current record besides the load button: files
+// dropped on the window, paste and copy through the clipboard, saving to a file and importing
+// many files at once. Each command goes through the load command's own steps. They are
+// reached through the image area's context menu and window shortcuts that the name box does
+// not use (Ctrl+Shift+V, Ctrl+Shift+C, Ctrl+S, Ctrl+I). Failures go to the error box.
+class PictureCommands : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr const char* kPasteText = "Paste picture";
+  static constexpr const char* kCopyText = "Copy picture";
+  static constexpr const char* kSaveText = "Save picture as…";
+  static constexpr const char* kImportText = "Import pictures…";
+
+  // The name box takes dropped files too (as a text box it would take their names) and
+  // gives the name a saved picture is offered under. `importFilters` are the open dialog's
+  // name filters ("Bitmaps (*.bmp)").
+  PictureCommands(QWidget& window, TADOQuery& table, TImage& image, QLineEdit& nameBox,
+                  QStringList importFilters);
+  ~PictureCommands() override;
+
+  // The commands. Each raises the failure it meets.
+  void Paste();   // the clipboard's picture, or its files as a drop
+  void Copy();    // the current record's picture, as an image and as its bytes
+  void SaveAs();  // the current record's picture bytes, into a file chosen in a save dialog
+  void Import();  // files chosen in a multi-select open dialog
+  void Drop(const QStringList& files);  // one file loads, several import
+
+  // Whether each command can apply now, as the context menu shows it.
+  [[nodiscard]] bool CanPaste();
+  [[nodiscard]] bool HasPicture();
+  [[nodiscard]] bool CanAddRecords() const;
+
+  // A new context menu with the four commands, enabled as they can apply.
+  [[nodiscard]] std::unique_ptr<QMenu> ContextMenu();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void AddShortcut(const QKeySequence& keys, void (PictureCommands::*command)());
+  [[nodiscard]] QByteArray CurrentPicture();
+
+  QWidget& window_;
+  TADOQuery& table_;
+  TImage& image_;
+  QLineEdit& nameBox_;
+  QStringList importFilters_;
+  std::unique_ptr<SavePictureDialog> saveDialog_;
+  QString importFolder_;
+};

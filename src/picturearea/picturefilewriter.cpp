@@ -1,0 +1,30 @@
+#include "picturefilewriter.h"
+
+#include <QSaveFile>
+
+#include "exception.h"
+#include "fileerrors.h"
+
+namespace {
+
+[[noreturn]] void CannotCreate(const QString& path, const QSaveFile& file) {
+  throw Exception(EFCreateError(path).Message() + QStringLiteral(". ") + file.errorString());
+}
+
+}  // namespace
+
+void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
+  // QSaveFile writes a temporary file beside the target and renames it over the target on
+  // commit; without a commit it removes the temporary file. Writing in place where the folder
+  // refuses new files would break the promise, so that fallback stays off.
+  QSaveFile file(path);
+  file.setDirectWriteFallback(false);
+  // Unbuffered, a failing write (a full disk) shows at the write itself; a buffered one may
+  // fail at the flush on commit, after which the part written would still be renamed.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) CannotCreate(path, file);
+  if (file.write(bytes) != bytes.size() || !file.flush()) {
+    file.cancelWriting();
+    CannotCreate(path, file);
+  }
+  if (!file.commit()) CannotCreate(path, file);
+}

@@ -1,0 +1,238 @@
+#include "pictureimport.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <deque>
+#include <exception>
+#include <limits>
+
+#include "adoquery.h"
+#include "datasetstate.h"
+#include "exception.h"
+#include "exceptionsink.h"
+#include "field.h"
+#include "image.h"
+#include "loadpicturecommand.h"
+#include "picturefilereader.h"
+
+namespace {
+
+constexpr int kMaxFitThreads = 4;
+constexpr int kProgressDelayMs = 500;
+constexpr qsizetype kListedFiles = 20;
+
+// A file's picture as the load command would store it, or why it has none.
+struct FittedFile {
+  TJPEGImage picture;
+  std::exception_ptr failure;
+};
+
+// Runs on a worker thread: the fit touches nothing but its own objects. Encoding here too
+// leaves the window's thread only the posts.
+FittedFile FitForImport(const QString& path) {
+  FittedFile fitted;
+  try {
+    fitted.picture = FitFileForRecord(path);
+    // An import must not store a record without its picture.
+    if (fitted.picture.Empty()) throw Exception(UnknownPictureExtension(QFileInfo(path).suffix()));
+    static_cast<void>(fitted.picture.SaveToBytes());
+  } catch (...) {
+    fitted.failure = std::current_exception();
+  }
+  return fitted;
+}
+
+// As file managers list names: runs of digits by their number ("img2" before "img10"),
+// letters without regard to case. The locale's collator does not know numbers everywhere.
+bool NameBefore(const QString& a, const QString& b) {
+  qsizetype i = 0;
+  qsizetype j = 0;
+  while (i < a.size() && j < b.size()) {
+    if (a[i].isDigit() && b[j].isDigit()) {
+      const qsizetype startA = i;
+      const qsizetype startB = j;
+      while (i < a.size() && a[i].isDigit()) ++i;
+      while (j < b.size() && b[j].isDigit()) ++j;
+      // Leading zeros do not count; a longer run is the larger number.
+      const QString numberA = a.mid(startA, i - startA).remove(QRegularExpression("^0+"));
+      const QString numberB = b.mid(startB, j - startB).remove(QRegularExpression("^0+"));
+      if (numberA.size() != numberB.size()) return numberA.size() < numberB.size();
+      if (const int order = numberA.compare(numberB); order != 0) return order < 0;
+      continue;
+    }
+    const QChar charA = a[i].toCaseFolded();
+    const QChar charB = b[j].toCaseFolded();
+    if (charA != charB) return charA < charB;
+    ++i;
+    ++j;
+  }
+  return a.size() - i < b.size() - j;
+}
+
+QStringList InNameOrder(QStringList files) {
+  std::stable_sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+    return NameBefore(QFileInfo(a).fileName(), QFileInfo(b).fileName());
+  });
+  return files;
+}
+
+QString RecordName(const QString& file, const Field& nameField) {
+  const QString name = QFileInfo(file).completeBaseName();
+  const bool bounded = nameField.Kind() == FieldKind::String && nameField.Size() > 0;
+  return bounded ? name.left(nameField.Size()) : name;
+}
+
+class Import {
+ public:
+  Import(const QStringList& files, TADOQuery& table, TImage& image, QWidget* parent);
+  ~Import();
+  Import(const Import&) = delete;
+  Import& operator=(const Import&) = delete;
+
+  void Run();
+
+ private:
+  void StartFitsUpTo(qsizetype end);
+  FittedFile WaitForNextFit();
+  // False when the import must stop there.
+  bool Store(const QString& file, const FittedFile& fitted);
+
+  QStringList files_;
+  TADOQuery& table_;
+  TImage& image_;
+  QThreadPool pool_;
+  qsizetype started_ = 0;
+  std::deque<QFuture<FittedFile>> inFlight_;
+  QProgressDialog progress_;
+  QTimer progressDelay_;
+  QList<NotImportedFile> notImported_;
+};
+
+Import::Import(const QStringList& files, TADOQuery& table, TImage& image, QWidget* parent)
+    : files_(InNameOrder(files)), table_(table), image_(image), progress_(parent) {
+  pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kMaxFitThreads));
+  progress_.setWindowTitle(QStringLiteral("Import pictures"));
+  progress_.setWindowModality(Qt::WindowModal);
+  progress_.setRange(0, static_cast<int>(files_.size()));
+  progress_.setAutoClose(false);
+  progress_.setAutoReset(false);
+  // The dialog shows on the import's own timer, after the delay whatever the estimate.
+  progress_.setMinimumDuration(std::numeric_limits<int>::max());
+  progress_.hide();
+  progressDelay_.setSingleShot(true);
+  QObject::connect(&progressDelay_, &QTimer::timeout, &progress_, &QProgressDialog::show);
+}
+
+Import::~Import() {
+  // Fits not started are dropped; running ones are waited for by the pool.
+  pool_.clear();
+  progress_.hide();
+}
+
+void Import::StartFitsUpTo(qsizetype end) {
+  for (; started_ < std::min(end, files_.size()); ++started_) {
+    inFlight_.push_back(QtConcurrent::run(&pool_, FitForImport, files_[started_]));
+  }
+}
+
+FittedFile Import::WaitForNextFit() {
+  QFutureWatcher<FittedFile> watcher;
+  watcher.setFuture(inFlight_.front());
+  // The watcher learns of the end through an event, which wakes this loop. Until the modal
+  // progress dialog shows, input waits, so that nothing moves the table under the import.
+  while (!watcher.isFinished()) {
+    const auto input =
+        progress_.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+    QCoreApplication::processEvents(input | QEventLoop::WaitForMoreEvents);
+  }
+  FittedFile fitted = inFlight_.front().result();
+  inFlight_.pop_front();
+  return fitted;
+}
+
+bool Import::Store(const QString& file, const FittedFile& fitted) {
+  bool fitFailed = false;
+  try {
+    table_.Insert();
+    Field& name = table_.FieldByName(QStringLiteral("PicName"));
+    name.SetAsString(RecordName(file, name));
+    PutPictureIntoRecord(table_, image_, [&] {
+      if (fitted.failure) {
+        fitFailed = true;
+        std::rethrow_exception(fitted.failure);
+      }
+      return fitted.picture;
+    });
+  } catch (...) {
+    if (table_.State() == DataSetState::dsInsert) table_.Cancel();
+    // A table that takes no records fails the whole import, as it fails a load.
+    if (!fitFailed) throw;
+    notImported_.push_back({file, ExceptionMessage(fitted.failure)});
+    return true;
+  }
+  try {
+    table_.Post();
+  } catch (...) {
+    notImported_.push_back({file, ExceptionMessage(std::current_exception())});
+    return false;
+  }
+  return true;
+}
+
+void Import::Run() {
+  if (files_.isEmpty()) return;
+  // The pending change goes in first, as an insert posts it.
+  if (IsEditing(table_.State())) table_.Post();
+  progressDelay_.start(kProgressDelayMs);
+  // One fit more than threads: the pool stays busy while a post runs, and no more pictures
+  // than that are held at once, however many files there are.
+  const qsizetype ahead = pool_.maxThreadCount() + 1;
+  for (qsizetype index = 0; index < files_.size(); ++index) {
+    StartFitsUpTo(index + ahead);
+    const FittedFile fitted = WaitForNextFit();
+    const QString& file = files_[index];
+    progress_.setLabelText(QStringLiteral("Importing %1 of %2: %3")
+                               .arg(index + 1)
+                               .arg(files_.size())
+                               .arg(QFileInfo(file).fileName()));
+    if (!Store(file, fitted)) {
+      for (qsizetype later = index + 1; later < files_.size(); ++later) {
+        notImported_.push_back({files_[later], QStringLiteral("not tried after the failed post")});
+      }
+      break;
+    }
+    progress_.setValue(static_cast<int>(index + 1));
+    if (progress_.wasCanceled()) break;
+  }
+  progressDelay_.stop();
+  progress_.hide();
+  if (!notImported_.isEmpty()) throw Exception(NotImportedReport(notImported_, files_.size()));
+}
+
+}  // namespace
+
+QString NotImportedReport(const QList<NotImportedFile>& files, qsizetype total) {
+  QStringList lines{QStringLiteral("Files not imported (%1 of %2):").arg(files.size()).arg(total)};
+  for (qsizetype i = 0; i < std::min(files.size(), kListedFiles); ++i) {
+    lines.push_back(QFileInfo(files[i].file).fileName() + QStringLiteral(": ") + files[i].reason);
+  }
+  if (files.size() > kListedFiles) {
+    lines.push_back(QStringLiteral("and %1 more").arg(files.size() - kListedFiles));
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+void ImportPictures(const QStringList& files, TADOQuery& table, TImage& image, QWidget* parent) {
+  Import import(files, table, image, parent);
+  import.Run();
+}

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The file name a picture named `pictureName` is offered under: the name with ".jpg", each
+// character that a file name cannot hold on common systems (path separators, the characters
+// reserved on Windows, control characters) replaced by "_"; "picture.jpg" for a name that
+// leaves nothing usable.
+[[nodiscard]] QString ProposedPictureFileName(const QString& pictureName);
+
+// The save dialog of the "Save picture as" command: proposes a file name in the folder of
+// the last save, asks before replacing an existing file, and remembers the folder of each
+// confirmed choice.
+class SavePictureDialog {
+ public:
+  explicit SavePictureDialog(QWidget* parent = nullptr);
+
+  // Shows the dialog modally; the confirmed full path, or an empty text when cancelled.
+  [[nodiscard]] QString Execute(const QString& proposedName);
+
+ private:
+  QWidget* parent_;
+  QString folder_;
+};

@@ -1,0 +1,347 @@
+#include "picturecommands.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "dbedit.h"
+#include "dialoganswer.h"
+#include "image.h"
+#include "openpicturedialog.h"
+#include "picturetestfiles.h"
+#include "picturewindowtest.h"
+#include "qtprinters.h"
+
+namespace {
+
+const QByteArray kStoredBefore = StoredPicture(50, 40);
+
+// Where the picture comes from and how it reaches the record.
+enum class Way { Drop, DropOnNameBox, PasteKeys };
+enum class Source { JpegFile, BitmapFile, ClipboardImage, TransparentClipboardImage, FailingFile };
+enum class Table { Writable, ReadOnly, Closed };
+
+struct PictureInCase {
+  const char* name;
+  Way way;
+  Source source;
+  Table table;
+  const char* failure;  // empty: the picture goes in
+};
+
+const PictureInCase kPicturesIn[] = {
+    {"drop_jpeg_file", Way::Drop, Source::JpegFile, Table::Writable, ""},
+    {"drop_bitmap_file_on_the_name_box", Way::DropOnNameBox, Source::BitmapFile, Table::Writable,
+     ""},
+    {"paste_copied_jpeg_file", Way::PasteKeys, Source::JpegFile, Table::Writable, ""},
+    {"paste_clipboard_image", Way::PasteKeys, Source::ClipboardImage, Table::Writable, ""},
+    {"paste_transparent_image_lies_on_white", Way::PasteKeys, Source::TransparentClipboardImage,
+     Table::Writable, ""},
+    {"drop_failing_file", Way::Drop, Source::FailingFile, Table::Writable, "JPEG error #52"},
+    {"paste_failing_file", Way::PasteKeys, Source::FailingFile, Table::Writable, "JPEG error #52"},
+    {"drop_on_read_only_table", Way::Drop, Source::JpegFile, Table::ReadOnly,
+     "ADOTAble1: Cannot modify a read-only dataset"},
+    {"paste_image_on_read_only_table", Way::PasteKeys, Source::ClipboardImage, Table::ReadOnly,
+     "ADOTAble1: Cannot modify a read-only dataset"},
+    {"drop_on_closed_table", Way::Drop, Source::BitmapFile, Table::Closed,
+     "ADOTAble1: Cannot perform this operation on a closed dataset"},
+    {"paste_image_on_closed_table", Way::PasteKeys, Source::ClipboardImage, Table::Closed,
+     "ADOTAble1: Cannot perform this operation on a closed dataset"},
+};
+
+// A clipboard picture with a transparent half, and the same laid on white.
+QImage HalfTransparent(bool onWhite) {
+  QImage image = TestPattern(90, 160, 4).convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height() / 2; ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      image.setPixel(x, y, onWhite ? qRgb(255, 255, 255) : qRgba(0, 0, 0, 0));
+    }
+  }
+  return image;
+}
+
+class PictureIn : public PictureWindowTest {};
+
+// Each way in stores what the load command stores for the same picture; a clipboard image
+// is fitted as a bitmap file of the same pixels is. Failures give the load's messages and
+// keep the record's bytes.
+TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
+  const PictureInCase& row = kPicturesIn[GetParam().row];
+  if (row.table == Table::ReadOnly) {
+    MakeReadOnly(QStringLiteral("Harbour"), kStoredBefore);
+  } else {
+    AddRecord(QStringLiteral("Harbour"), kStoredBefore);
+  }
+  QString path;
+  QString expectedFrom;  // the file whose load gives the expected bytes
+  switch (row.source) {
+    case Source::JpegFile:
+      path = expectedFrom = WriteFile(files.filePath("photo.jpg"), StoredPicture(640, 480, 1));
+      break;
+    case Source::BitmapFile:
+      path = expectedFrom = WriteBitmapFile(files.filePath("drawing.bmp"), 120, 200, 2);
+      break;
+    case Source::FailingFile:  // a bitmap under a JPEG name
+      path = WriteFile(files.filePath("drawing.jpg"), [&] {
+        QFile file(WriteBitmapFile(files.filePath("x.bmp"), 8, 8));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+      }());
+      break;
+    case Source::ClipboardImage:
+      QGuiApplication::clipboard()->setImage(TestPattern(500, 260, 3));
+      expectedFrom = WriteBitmapFile(files.filePath("same.bmp"), 500, 260, 3);
+      break;
+    case Source::TransparentClipboardImage:
+      QGuiApplication::clipboard()->setImage(HalfTransparent(false));
+      expectedFrom = files.filePath("same.bmp");
+      ASSERT_TRUE(HalfTransparent(true).convertToFormat(QImage::Format_RGB888).save(expectedFrom));
+      break;
+  }
+  if (!path.isEmpty() && row.way == Way::PasteKeys) {
+    auto* copied = new QMimeData;
+    copied->setUrls({QUrl::fromLocalFile(path)});
+    QGuiApplication::clipboard()->setMimeData(copied);
+  }
+  Show();
+  if (row.table == Table::Closed) Table().Close();
+  form->DBEdit1->setFocus();
+
+  switch (row.way) {
+    case Way::Drop:
+      DropFiles(form.get(), {path});
+      break;
+    case Way::DropOnNameBox:
+      DropFiles(form->DBEdit1, {path});
+      break;
+    case Way::PasteKeys:
+      QTest::keyClick(form->DBEdit1, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+      break;
+  }
+  QApplication::processEvents();
+
+  const QString failure = QString::fromUtf8(row.failure);
+  EXPECT_EQ(errors->messages,
+            failure.isEmpty() ? std::vector<QString>{} : std::vector<QString>{failure});
+  EXPECT_EQ(form->Dlg->FileName(), "");  // the load dialog's choice is its own
+  EXPECT_EQ(form->DBEdit1->text(), row.table == Table::Closed ? "" : "Harbour");
+  if (row.table == Table::Closed) {
+    EXPECT_FALSE(Table().Active());
+    return;
+  }
+  if (!failure.isEmpty()) {
+    EXPECT_EQ(PicBytes(), kStoredBefore);
+    ASSERT_NE(form->Image1->Graphic(), nullptr);
+    EXPECT_EQ(form->Image1->Graphic()->Width(), 50);  // the area keeps what it showed
+    return;
+  }
+  EXPECT_EQ(Table().State(), DataSetState::dsEdit);  // left for the user to post
+  ASSERT_NE(form->Image1->Graphic(), nullptr);
+  EXPECT_EQ(form->Image1->Graphic()->Bitmap().size(), QSize(300, 300));
+  Table().Post();
+  ASSERT_EQ(StoredRows().size(), 1u);
+  EXPECT_EQ(StoredRows()[0].first, "Harbour");
+  EXPECT_EQ(StoredRows()[0].second, FittedBytes(expectedFrom));
+}
+
+PIXHOLD_ON_EVERY_ENGINE(PictureIn, kPicturesIn);
+
+// Copy and save take the field's current bytes: the stored picture, or the fitted one after
+// a load that is not posted yet.
+struct PictureOutCase {
+  const char* name;
+  bool loadFirst;
+};
+
+const PictureOutCase kPicturesOut[] = {{"stored_picture", false}, {"loaded_not_posted", true}};
+
+class PictureOut : public PictureWindowTest {
+ protected:
+  void SetUp() override {
+    PictureWindowTest::SetUp();
+    if (IsSkipped()) return;
+    AddRecord(QStringLiteral("Quay: north/south?"), kStoredBefore);
+    Show();
+    expected = kStoredBefore;
+    if (kPicturesOut[GetParam().row].loadFirst) {
+      const QString drawing = WriteBitmapFile(files.filePath("drawing.bmp"), 70, 30, 5);
+      DropFiles(form.get(), {drawing});
+      expected = FittedBytes(drawing);
+    }
+  }
+
+  QByteArray expected;
+};
+
+TEST_P(PictureOut, CopyGivesTheExactBytesAndTheImage) {
+  QTest::keyClick(form->DBEdit1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+  const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->data(QStringLiteral("image/jpeg")), expected);
+  TJPEGImage decoded;
+  decoded.LoadFromBytes(expected);
+  EXPECT_EQ(qvariant_cast<QImage>(copied->imageData()), decoded.Bitmap());
+  EXPECT_EQ(errors->messages, std::vector<QString>{});
+}
+
+TEST_P(PictureOut, SaveWritesTheExactBytesUnderTheProposedName) {
+  const QString target = files.filePath("saved.jpg");
+  DialogAnswer answer(target);
+  QTest::keyClick(form->DBEdit1, Qt::Key_S, Qt::ControlModifier);
+  ASSERT_TRUE(answer.Shown());
+  EXPECT_EQ(answer.ShownFileName(), "Quay_ north_south_.jpg");
+  QFile saved(target);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), expected);
+  EXPECT_EQ(QDir(files.path()).entryList(QDir::Files).filter(QStringLiteral("saved")),
+            QStringList{"saved.jpg"});  // no temporary file left beside it
+  EXPECT_EQ(errors->messages, std::vector<QString>{});
+}
+
+PIXHOLD_ON_EVERY_ENGINE(PictureOut, kPicturesOut);
+
+// The save dialog's question before replacing a file: "No" keeps the file and the dialog
+// open (then cancelled), "Yes" replaces it.
+struct OverwriteCase {
+  const char* name;
+  QMessageBox::StandardButton answer;
+};
+
+const OverwriteCase kOverwrites[] = {{"answer_no", QMessageBox::No},
+                                     {"answer_yes", QMessageBox::Yes}};
+
+class OverwriteQuestion : public PictureWindowTest {};
+
+TEST_P(OverwriteQuestion, DecidesWhetherTheFileIsReplaced) {
+  const OverwriteCase& row = kOverwrites[GetParam().row];
+  AddRecord(QStringLiteral("Harbour"), kStoredBefore);
+  Show();
+  const QString target = WriteFile(files.filePath("Harbour.jpg"), QByteArray("keep me"));
+  QString question;
+  int dialogsSeen = 0;
+  QTimer answerer;
+  answerer.setInterval(5);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal); box != nullptr && box->isVisible()) {
+      question = box->text();
+      box->button(row.answer)->click();
+    } else if (auto* dialog = qobject_cast<QFileDialog*>(modal);
+               dialog != nullptr && dialog->isVisible() && dialogsSeen++ == 0) {
+      dialog->setDirectory(files.path());
+      QTimer::singleShot(200, dialog, [dialog] {
+        QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")),
+                        Qt::Key_Return);
+      });
+    } else if (dialog != nullptr && dialog->isVisible() && !question.isEmpty()) {
+      dialog->reject();
+    }
+  });
+  answerer.start();
+  QTest::keyClick(form->DBEdit1, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(question.contains(QStringLiteral("Harbour.jpg"))) << question.toStdString();
+  QFile saved(target);
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  EXPECT_EQ(saved.readAll(), row.answer == QMessageBox::Yes ? kStoredBefore : "keep me");
+  EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{"Harbour.jpg"});
+}
+
+PIXHOLD_ON_EVERY_ENGINE(OverwriteQuestion, kOverwrites);
+
+// The context menu offers what can apply: paste needs a writable table and a picture or
+// files on the clipboard; copy and save a picture in the record; import a writable table.
+struct MenuCase {
+  const char* name;
+  Table table;
+  bool storedPicture;
+  bool clipboardImage;
+  bool paste, copy, save, import;
+};
+
+const MenuCase kMenus[] = {
+    {"picture_and_clipboard_image", Table::Writable, true, true, true, true, true, true},
+    {"no_picture_empty_clipboard", Table::Writable, false, false, false, false, false, true},
+    {"read_only_table", Table::ReadOnly, true, true, false, true, true, false},
+    {"closed_table", Table::Closed, true, true, false, false, false, false},
+};
+
+class PictureMenu : public PictureWindowTest {};
+
+TEST_P(PictureMenu, EnablesWhatCanApplyAndNamesItsItems) {
+  const MenuCase& row = kMenus[GetParam().row];
+  const std::optional<QByteArray> picture =
+      row.storedPicture ? std::optional<QByteArray>(kStoredBefore) : std::nullopt;
+  if (row.table == Table::ReadOnly) {
+    MakeReadOnly(QStringLiteral("Harbour"), *picture);
+  } else {
+    AddRecord(QStringLiteral("Harbour"), picture);
+  }
+  if (row.clipboardImage) {
+    QGuiApplication::clipboard()->setImage(TestPattern(10, 10));
+  } else {
+    QGuiApplication::clipboard()->clear();
+  }
+  Show();
+  if (row.table == Table::Closed) Table().Close();
+
+  const std::unique_ptr<QMenu> menu = Commands().ContextMenu();
+  const QList<QAction*> actions = menu->actions();
+  ASSERT_EQ(actions.size(), 4);
+  const std::vector<std::pair<QString, bool>> expected = {
+      {"Paste picture", row.paste},
+      {"Copy picture", row.copy},
+      {QString::fromUtf8("Save picture as…"), row.save},
+      {QString::fromUtf8("Import pictures…"), row.import}};
+  menu->popup(form->Image1->mapToGlobal(QPoint(10, 10)));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu.get());
+  ASSERT_NE(accessible, nullptr);
+  ASSERT_EQ(accessible->childCount(), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(actions[i]->text(), expected[i].first);
+    EXPECT_EQ(actions[i]->isEnabled(), expected[i].second) << expected[i].first.toStdString();
+    EXPECT_EQ(accessible->child(i)->text(QAccessible::Name), expected[i].first);
+  }
+  menu->hide();
+}
+
+PIXHOLD_ON_EVERY_ENGINE(PictureMenu, kMenus);
+
+// The window's shortcuts leave the name box its own keys: Ctrl+V still pastes text there.
+class NameBoxKeys : public PictureWindowTest {};
+
+TEST_P(NameBoxKeys, CtrlVPastesTextAndCtrlShiftVThePicture) {
+  AddRecord(QStringLiteral("Harbour"), kStoredBefore);
+  Show();
+  form->DBEdit1->setFocus();
+  form->DBEdit1->end(false);
+  auto* both = new QMimeData;
+  both->setText(QStringLiteral(" south"));
+  both->setImageData(TestPattern(60, 60, 9));
+  QGuiApplication::clipboard()->setMimeData(both);
+
+  QTest::keyClick(form->DBEdit1, Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(form->DBEdit1->text(), "Harbour south");
+  EXPECT_EQ(PicBytes(), kStoredBefore);
+  QTest::keyClick(form->DBEdit1, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(form->DBEdit1->text(), "Harbour south");
+  EXPECT_NE(PicBytes(), kStoredBefore);
+  EXPECT_EQ(QApplication::focusWidget(), form->DBEdit1);
+  Table().Post();
+  EXPECT_EQ(StoredRows().at(0).first, "Harbour south");
+  EXPECT_EQ(errors->messages, std::vector<QString>{});
+}
+
+PIXHOLD_ON_EVERY_ENGINE(NameBoxKeys);
+
+}  // namespace

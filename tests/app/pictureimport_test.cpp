@@ -1,0 +1,212 @@
+#include "pictureimport.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "dbedit.h"
+#include "dialoganswer.h"
+#include "image.h"
+#include "picturetestfiles.h"
+#include "picturewindowtest.h"
+#include "qtprinters.h"
+
+namespace {
+
+// The process's resident memory now, in bytes.
+qint64 ResidentBytes() {
+  QFile status(QStringLiteral("/proc/self/statm"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = status.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toLongLong() * 4096 : 0;
+}
+
+// Watches the window while an import runs: whether the progress dialog showed and what it
+// said, the table's record count and the memory in use; cancels when asked to at a count.
+class ImportWatch {
+ public:
+  ImportWatch(TForm1& form, int cancelAtRecords = -1) {
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this, &form, cancelAtRecords] {
+      const int records = form.ADOTAble1->Active() ? form.ADOTAble1->RecordCount() : 0;
+      samples.push_back({records, ResidentBytes()});
+      auto* progress = form.findChild<QProgressDialog*>();
+      if (progress == nullptr || !progress->isVisible()) return;
+      if (auto* label = progress->findChild<QLabel*>()) labels.push_back(label->text());
+      if (cancelAtRecords >= 0 && records >= cancelAtRecords && recordsAtCancel < 0) {
+        recordsAtCancel = records;
+        progress->findChild<QPushButton*>()->click();
+      }
+    });
+    timer_.start();
+  }
+
+  struct Sample {
+    int records;
+    qint64 resident;
+  };
+  std::vector<Sample> samples;
+  QStringList labels;
+  int recordsAtCancel = -1;
+
+ private:
+  QTimer timer_;
+};
+
+class PictureImport : public PictureWindowTest {
+ protected:
+  QString BitmapAsJpegName(const QString& name) {
+    const QString bitmap = WriteBitmapFile(files.filePath("source.bmp"), 8, 8);
+    QFile file(bitmap);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return WriteFile(files.filePath(name), file.readAll());
+  }
+};
+
+TEST_P(PictureImport, StoresEachFileInNameOrderAndListsTheOnesLeftOutInOneBox) {
+  AddRecord(QStringLiteral("r1"), StoredPicture(50, 40));
+  const QString longName = QString(60, QLatin1Char('n'));
+  const QStringList paths = {
+      WriteFile(files.filePath("img10.jpg"), StoredPicture(640, 480, 1)),
+      WriteBitmapFile(files.filePath("IMG2.bmp"), 120, 200, 2),
+      BitmapAsJpegName(QStringLiteral("broken.jpg")),
+      WriteFile(files.filePath("anim.gif"), QByteArray("GIF89a")),
+      WriteFile(files.filePath(longName + ".photo.jpeg"), StoredPicture(30, 90, 3)),
+  };
+  Show();
+  Table().Edit();  // a change on its way in
+  Table().FieldByName(QStringLiteral("PicName")).SetAsString(QStringLiteral("pending"));
+  ImportWatch watch(*form);
+  DropFiles(form.get(), paths);
+
+  const auto rows = StoredRows();
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].first, "pending");
+  EXPECT_EQ(rows[1].first, "IMG2");
+  EXPECT_EQ(rows[1].second, FittedBytes(paths[1]));
+  EXPECT_EQ(rows[2].first, "img10");
+  EXPECT_EQ(rows[2].second, FittedBytes(paths[0]));
+  EXPECT_EQ(rows[3].first, longName.left(50));  // cut to the field's size
+  EXPECT_EQ(rows[3].second, FittedBytes(paths[4]));
+  EXPECT_EQ(errors->messages,
+            std::vector<QString>{QStringLiteral("Files not imported (2 of 5):\n"
+                                                "anim.gif: Unknown picture file extension (.gif)\n"
+                                                "broken.jpg: JPEG error #52")});
+  EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
+  EXPECT_EQ(form->DBEdit1->text(), longName.left(50));
+  EXPECT_TRUE(watch.labels.isEmpty());  // a quick import shows no progress
+}
+
+TEST_P(PictureImport, FailedPostStopsThereWithTheRecordStillBeingInserted) {
+  Database().Execute(QStringLiteral("CREATE UNIQUE INDEX unique_name ON jpegpic (PicName)"));
+  AddRecord(QStringLiteral("b"), std::nullopt);
+  QStringList typed;
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+    typed.push_back('"' + WriteFile(files.filePath(name), StoredPicture(64, 48)) + '"');
+  }
+  Show();
+  DialogAnswer answer(typed.join(' '));
+  QTest::keyClick(form->DBEdit1, Qt::Key_I, Qt::ControlModifier);
+  ASSERT_TRUE(answer.Shown());
+
+  const auto rows = StoredRows("PicName");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].first, "a");
+  EXPECT_EQ(Table().State(), DataSetState::dsInsert);
+  EXPECT_EQ(Table().FieldByName(QStringLiteral("PicName")).AsString(), "b");
+  EXPECT_EQ(PicBytes(), FittedBytes(files.filePath("b.jpg")));
+  ASSERT_EQ(errors->messages.size(), 1u);
+  const QStringList lines = errors->messages[0].split('\n');
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], "Files not imported (2 of 3):");
+  EXPECT_TRUE(lines[1].startsWith("b.jpg: ")) << lines[1].toStdString();
+  EXPECT_EQ(lines[2], "c.jpg: not tried after the failed post");
+}
+
+TEST_P(PictureImport, TableThatTakesNoRecordsFailsAsTheLoadDoes) {
+  MakeReadOnly(QStringLiteral("Harbour"), StoredPicture(50, 40));
+  const QStringList paths = {WriteFile(files.filePath("a.jpg"), StoredPicture(64, 48)),
+                             WriteFile(files.filePath("b.jpg"), StoredPicture(64, 48))};
+  Show();
+  DropFiles(form.get(), paths);
+  EXPECT_EQ(errors->messages, std::vector<QString>{"ADOTAble1: Cannot modify a read-only dataset"});
+  EXPECT_EQ(Table().RecordCount(), 1);
+  EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
+}
+
+// Two hundred photos of 4000 x 3000 (links to one file): long enough for the progress
+// dialog even on many cores.
+class LargeImport : public PictureImport {
+ protected:
+  QStringList TwoHundredPhotos() {
+    const QString first = WriteFile(files.filePath("p001.jpg"), StoredPicture(4000, 3000, 6));
+    QStringList paths{first};
+    for (int i = 2; i <= 200; ++i) {
+      paths.push_back(files.filePath(QStringLiteral("p%1.jpg").arg(i, 3, 10, QLatin1Char('0'))));
+      EXPECT_EQ(::link(first.toLocal8Bit().constData(), paths.back().toLocal8Bit().constData()), 0);
+    }
+    fitted = FittedBytes(first);
+    return paths;
+  }
+
+  QByteArray fitted;
+};
+
+TEST_P(LargeImport, StoresAllWithProgressAndFlatMemory) {
+  const QStringList paths = TwoHundredPhotos();
+  Show();
+  ImportWatch watch(*form);
+  DropFiles(form.get(), paths);
+
+  const auto rows = StoredRows();
+  ASSERT_EQ(rows.size(), 200u);
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_EQ(rows[i].first, QStringLiteral("p%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+    EXPECT_EQ(rows[i].second, fitted) << i;
+  }
+  EXPECT_EQ(errors->messages, std::vector<QString>{});
+  ASSERT_FALSE(watch.labels.isEmpty());
+  EXPECT_TRUE(watch.labels.back().startsWith("Importing ")) << watch.labels.back().toStdString();
+  EXPECT_TRUE(watch.labels.back().contains(" of 200: p")) << watch.labels.back().toStdString();
+
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer holds freed memory back on purpose
+  // From the fortieth record on, memory grows by no more than the records themselves hold
+  // (the table keeps each one's bytes) and a fixed allowance.
+  const auto from = std::find_if(watch.samples.begin(), watch.samples.end(),
+                                 [](const ImportWatch::Sample& s) { return s.records >= 40; });
+  ASSERT_NE(from, watch.samples.end());
+  qint64 peak = 0;
+  for (auto s = from; s != watch.samples.end(); ++s) peak = std::max(peak, s->resident);
+  const qint64 records = 200 - from->records;
+  EXPECT_LT(peak - from->resident, 3 * records * fitted.size() + 32 * 1024 * 1024);
+#endif
+}
+
+TEST_P(LargeImport, CancelStopsAfterTheCurrentRecord) {
+  const QStringList paths = TwoHundredPhotos();
+  Show();
+  ImportWatch watch(*form, 20);
+  DropFiles(form.get(), paths);
+
+  ASSERT_GE(watch.recordsAtCancel, 20);
+  const auto rows = StoredRows();
+  EXPECT_GE(static_cast<int>(rows.size()), watch.recordsAtCancel);
+  EXPECT_LE(static_cast<int>(rows.size()), watch.recordsAtCancel + 1);
+  for (const auto& row : rows) EXPECT_EQ(row.second, fitted) << row.first.toStdString();
+  EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
+  EXPECT_EQ(errors->messages, std::vector<QString>{});
+}
+
+PIXHOLD_ON_EVERY_ENGINE(PictureImport);
+PIXHOLD_ON_EVERY_ENGINE(LargeImport);
+
+}  // namespace

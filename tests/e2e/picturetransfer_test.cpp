@@ -1,0 +1,150 @@
+#include <QColorSpace>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include "endtoendtest.h"
+#include "fitpicturetojpeg.h"
+#include "qtprinters.h"
+
+namespace {
+
+// Controls by their accessible names: the navigator's buttons by their hints.
+const QString kPostButton = QStringLiteral("Post edit");
+const QString kImageArea = QStringLiteral("Picture");
+constexpr QPoint kDragSourceCentre(60, 60);  // its window sits at the screen's corner
+
+// Files in and out of the real window: dragged from another program, pasted from and copied
+// to the real clipboard, saved through the real dialog.
+class PictureTransferEndToEnd : public EndToEndTest {
+ protected:
+  void Xdotool(const QStringList& arguments) {
+    session_->Run(QStringLiteral("xdotool"), arguments);
+  }
+
+  // The other program of the test, started on the session's display.
+  std::unique_ptr<QProcess> StartHelper(const QStringList& arguments) {
+    auto helper = std::make_unique<QProcess>();
+    helper->setProcessEnvironment(session_->Environment());
+    helper->start(QStringLiteral(PIXHOLD_DESKTOP_HELPER), arguments);
+    EXPECT_TRUE(helper->waitForStarted());
+    return helper;
+  }
+
+  // Whether the image area comes to show exactly this picture.
+  bool AreaShows(RunningProgram& program, const QImage& expected) {
+    const QRect place = PlaceOf(program, kImageArea);
+    QDeadlineTimer deadline(10000);
+    do {
+      QImage area = program.Screenshot().copy(place).convertToFormat(QImage::Format_RGB888);
+      area.setColorSpace(expected.colorSpace());  // a screenshot carries one of its own
+      if (area == expected) return true;
+      QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    return false;
+  }
+
+  static QImage Drawing(int width, int height, int blue) {
+    QImage drawing(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) drawing.setPixel(x, y, qRgb(x % 256, (y * 2) % 256, blue));
+    }
+    return drawing;
+  }
+};
+
+TEST_F(PictureTransferEndToEnd, FileDraggedOntoTheWindowIsLoadedAndSavedBackExactly) {
+  const QProcessEnvironment environment = WithEmptyDatabase();
+  Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName) VALUES ('Harbour')"));
+  const QString path = folder_.filePath(QStringLiteral("drawing.bmp"));
+  ASSERT_TRUE(Drawing(200, 120, 90).save(path, "BMP"));
+  TJPEGImage fitted = FitPictureToJpeg(path, 300, 300, 70);
+
+  auto program = Start(environment);
+  const unsigned long window = program->WaitForWindow(kMainWindowTitle);
+  ASSERT_NE(window, 0u) << program->StandardError().toStdString();
+  auto source = StartHelper({QStringLiteral("drag"), path});
+  ASSERT_NE(program->WaitForWindow(QStringLiteral("Drag source")), 0u);
+
+  // Press on the source, move over to the image area in steps, release there.
+  const QPoint target = PlaceOf(*program, kImageArea).center();
+  Xdotool({"mousemove", "--sync", QString::number(kDragSourceCentre.x()),
+           QString::number(kDragSourceCentre.y()), "mousedown", "1"});
+  for (int step = 1; step <= 10; ++step) {
+    const QPoint at = kDragSourceCentre + (target - kDragSourceCentre) * step / 10;
+    Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+    QThread::msleep(60);
+  }
+  QThread::msleep(200);
+  Xdotool({"mouseup", "1"});
+  ASSERT_TRUE(source->waitForReadyRead(10000));
+  EXPECT_EQ(source->readAllStandardOutput().trimmed(), "dropped");
+
+  EXPECT_TRUE(AreaShows(*program, fitted.Bitmap()));
+  Click(*program, kPostButton);
+  const QByteArray bytes = fitted.SaveToBytes();
+  ASSERT_EQ(StoredPictureBecomes(bytes), bytes);
+
+  program->Key(window, QStringLiteral("ctrl+s"));
+  const unsigned long dialog = program->WaitForWindow(QStringLiteral("Save picture as"));
+  ASSERT_NE(dialog, 0u);
+  const QString saved = folder_.filePath(QStringLiteral("saved.jpg"));
+  Xdotool({"type", "--delay", "20", saved});
+  for (int attempt = 0; attempt < 3 && program->VisibleWindow("Save picture as") != 0; ++attempt) {
+    program->Key(dialog, QStringLiteral("Return"));
+    QThread::msleep(500);
+  }
+  QFile file(saved);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), bytes);
+
+  program->Key(window, QStringLiteral("alt+F4"));
+  EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+TEST_F(PictureTransferEndToEnd, PictureGoesInAndOutThroughTheRealClipboard) {
+  const QProcessEnvironment environment = WithEmptyDatabase();
+  Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName) VALUES ('Harbour')"));
+  const QImage drawing = Drawing(150, 260, 40);
+  const QString png = folder_.filePath(QStringLiteral("drawing.png"));
+  const QString bmp = folder_.filePath(QStringLiteral("drawing.bmp"));
+  ASSERT_TRUE(drawing.save(png, "PNG"));
+  ASSERT_TRUE(drawing.save(bmp, "BMP"));
+  // A pasted picture is fitted as a bitmap file of the same pixels.
+  TJPEGImage fitted = FitPictureToJpeg(bmp, 300, 300, 70);
+
+  auto program = Start(environment);
+  const unsigned long window = program->WaitForWindow(kMainWindowTitle);
+  ASSERT_NE(window, 0u) << program->StandardError().toStdString();
+  auto offer = StartHelper({QStringLiteral("offer-image"), png});
+  ASSERT_TRUE(offer->waitForReadyRead(10000));
+
+  program->Key(window, QStringLiteral("ctrl+shift+v"));
+  EXPECT_TRUE(AreaShows(*program, fitted.Bitmap()));
+  Click(*program, kPostButton);
+  const QByteArray bytes = fitted.SaveToBytes();
+  ASSERT_EQ(StoredPictureBecomes(bytes), bytes);
+  offer->kill();
+  offer->waitForFinished();
+
+  program->Key(window, QStringLiteral("ctrl+shift+c"));
+  const QString taken = folder_.filePath(QStringLiteral("taken.jpg"));
+  QDeadlineTimer deadline(10000);
+  QByteArray copied;
+  do {
+    auto take = StartHelper({QStringLiteral("take"), QStringLiteral("image/jpeg"), taken});
+    take->waitForFinished(10000);
+    QFile file(taken);
+    if (file.open(QIODevice::ReadOnly)) copied = file.readAll();
+  } while (copied != bytes && !deadline.hasExpired());
+  EXPECT_EQ(copied, bytes);
+
+  program->Key(window, QStringLiteral("alt+F4"));
+  EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,117 @@
+#include "picturefilewriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "exception.h"
+#include "qtprinters.h"
+#include "savepicturedialog.h"
+
+namespace {
+
+QByteArray Content(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+// Limits the size of files this process writes, as a full disk would; root is not exempt.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    previousSignal_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+    rlimit limit = previous_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    std::signal(SIGXFSZ, previousSignal_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit previous_{};
+  void (*previousSignal_)(int) = nullptr;
+};
+
+TEST(WriteFileAtomically, WritesANewFileAndReplacesAnOldOneWhole) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("picture.jpg");
+  WriteFileAtomically(path, QByteArray("first, the longer content"));
+  EXPECT_EQ(Content(path), "first, the longer content");
+  WriteFileAtomically(path, QByteArray("second"));
+  EXPECT_EQ(Content(path), "second");
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{"picture.jpg"});
+}
+
+TEST(WriteFileAtomically, FailedWriteLeavesTheOldFileAndNoHalfFile) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("picture.jpg");
+  WriteFileAtomically(path, QByteArray("the picture that was there"));
+  QString failure;
+  {
+    const FileSizeLimit limit(1000);
+    try {
+      WriteFileAtomically(path, QByteArray(5000, 'x'));
+    } catch (const Exception& e) {
+      failure = e.Message();
+    }
+  }
+  EXPECT_TRUE(failure.startsWith(QStringLiteral("Cannot create file ") + path + ". "))
+      << failure.toStdString();
+  EXPECT_EQ(Content(path), "the picture that was there");
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"picture.jpg"});
+}
+
+TEST(WriteFileAtomically, FolderThatCannotHoldTheFileFails) {
+  QTemporaryDir folder;
+  const QString notAFolder = folder.filePath("plain");
+  WriteFileAtomically(notAFolder, QByteArray("x"));
+  const QString path = notAFolder + QStringLiteral("/picture.jpg");
+  try {
+    WriteFileAtomically(path, QByteArray("y"));
+    ADD_FAILURE() << "no failure";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot create file ") + path))
+        << e.Message().toStdString();
+  }
+  EXPECT_EQ(Content(notAFolder), "x");
+}
+
+struct ProposedNameCase {
+  const char* name;
+  const char* pictureName;
+  const char* proposed;
+};
+
+const ProposedNameCase kProposedNames[] = {
+    {"plain", "Harbour", "Harbour.jpg"},
+    {"separators_and_reserved", "a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j.jpg"},
+    {"control_characters", "tab\there\nnewline", "tab_here_newline.jpg"},
+    {"dots_inside_stay", "v1.2 final", "v1.2 final.jpg"},
+    {"surrounding_blanks_dropped", "  Quay  ", "Quay.jpg"},
+    {"empty", "", "picture.jpg"},
+    {"only_dots", "..", "picture.jpg"},
+    {"not_latin", "港口", "港口.jpg"},
+};
+
+class ProposedPictureFileNames : public ::testing::TestWithParam<ProposedNameCase> {};
+
+TEST_P(ProposedPictureFileNames, HoldOnlyWhatAFileNameCan) {
+  EXPECT_EQ(ProposedPictureFileName(QString::fromUtf8(GetParam().pictureName)),
+            QString::fromUtf8(GetParam().proposed));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ProposedPictureFileNames, ::testing::ValuesIn(kProposedNames),
+                         RowName());
+
+}  // namespace
