@@ -1,6 +1,7 @@
 // Import of many photos into an empty picture table, per engine: the wall time of the import
 // against the fits measured one by one (divided among the threads the import uses) plus the
-// posts measured alone, and the import's peak memory against one fit's. Prints one table.
+// posts measured alone, and the import's peak memory against one fit's; medians of 5 runs.
+// Prints one table.
 //   build/test/bench/pixhold-import-bench
 // Memory is measured in fresh processes of this program (an allocator that kept earlier
 // memory would hide a peak):
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 #include <unistd.h>
@@ -105,6 +107,15 @@ double Seconds(const QElapsedTimer& timer) {
   return static_cast<double>(timer.nsecsElapsed()) / 1e9;
 }
 
+// The machine is shared: each figure is the median of a few runs.
+constexpr int kRuns = 5;
+double MedianOfRuns(const std::function<double()>& run) {
+  std::vector<double> values;
+  for (int i = 0; i < kRuns; ++i) values.push_back(run());
+  std::nth_element(values.begin(), values.begin() + kRuns / 2, values.end());
+  return values[kRuns / 2];
+}
+
 // What a fresh process of this program prints for the arguments, as numbers.
 std::vector<double> Measured(const QStringList& arguments) {
   QProcess child;
@@ -134,7 +145,10 @@ int MeasureOneFit(const QString& file) {
 
 int MeasureImport(Engine engine, const QStringList& files) {
   std::unique_ptr<TADOQuery> table = OpenEmptyTable(engine);
+  // A user imports from a window already shown: fonts and the window system are loaded.
   TImage image;
+  image.show();
+  QApplication::processEvents();
   const qint64 before = Resident();
   QElapsedTimer timer;
   timer.start();
@@ -188,25 +202,31 @@ int main(int argc, char* argv[]) {
     const QStringList files = MakeFiles(folder, set);
 
     // The fits one by one, as the import runs each of them.
-    double fitSeconds = 0;
     double rowBytes = 0;
     std::vector<TJPEGImage> fitted;
-    for (const QString& file : files) {
-      QElapsedTimer timer;
-      timer.start();
-      TJPEGImage picture = FitFileForRecord(file);
-      rowBytes += static_cast<double>(picture.SaveToBytes().size());
-      fitSeconds += Seconds(timer);
-      fitted.push_back(picture);
-    }
+    const double fitSeconds = MedianOfRuns([&] {
+      rowBytes = 0;
+      fitted.clear();
+      double seconds = 0;
+      for (const QString& file : files) {
+        QElapsedTimer timer;
+        timer.start();
+        TJPEGImage picture = FitFileForRecord(file);
+        rowBytes += static_cast<double>(picture.SaveToBytes().size());
+        seconds += Seconds(timer);
+        fitted.push_back(picture);
+      }
+      return seconds;
+    });
     const double oneFit = Measured({QStringLiteral("fit"), files.constFirst()}).at(0);
 
     for (Engine engine : {Engine::SQLite, Engine::MariaDB}) {
       if (!BenchTable::Available(engine)) continue;
       const QString engineName = engine == Engine::SQLite ? "SQLite" : "MariaDB";
-      const double postSeconds = PostSeconds(engine, fitted);
-      const std::vector<double> import =
-          Measured(QStringList{QStringLiteral("import"), engineName} + files);
+      const double postSeconds = MedianOfRuns([&] { return PostSeconds(engine, fitted); });
+      const QStringList importing = QStringList{QStringLiteral("import"), engineName} + files;
+      const std::vector<double> import = {MedianOfRuns([&] { return Measured(importing).at(0); }),
+                                          MedianOfRuns([&] { return Measured(importing).at(1); })};
       // What an import costs once whatever the number of files (threads, the database's
       // caches, the dialog's first fonts): one file's import less its fit.
       const double fixed =

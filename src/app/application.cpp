@@ -39,6 +39,8 @@ QString ClassNameOf(std::exception_ptr error) {
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv), title_(ApplicationTitle(applicationFilePath())) {
   setWindowIcon(QIcon(QPixmap(pixhold_xpm)));
+  // Lets a Wayland compositor and task managers match the window to its menu entry and icon.
+  setDesktopFileName(QStringLiteral(PIXHOLD_DESKTOP_ENTRY));
   previousSink_ = SetExceptionSink([this](std::exception_ptr error) { HandleException(error); });
 }
 

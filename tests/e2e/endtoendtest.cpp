@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QThread>
 
+#include "qtprinters.h"
+
 void EndToEndTest::SetUp() {
   session_ = std::make_unique<DesktopSession>();
   if (!session_->Unavailable().isEmpty()) GTEST_SKIP() << session_->Unavailable().toStdString();
@@ -31,8 +33,33 @@ QString EndToEndTest::DatabasePath() const {
 }
 
 std::unique_ptr<RunningProgram> EndToEndTest::Start(const QProcessEnvironment& environment,
-                                                    const QStringList& wrapper) {
-  return std::make_unique<RunningProgram>(*session_, environment, wrapper);
+                                                    const QStringList& wrapper,
+                                                    const QString& binary) {
+  return std::make_unique<RunningProgram>(*session_, environment, wrapper, binary);
+}
+
+void EndToEndTest::ExpectErrorBoxThenWindow(RunningProgram& program) {
+  const unsigned long box = program.WaitForWindow(kApplicationTitle);
+  ASSERT_NE(box, 0u) << program.StandardError().toStdString();
+  EXPECT_EQ(program.VisibleWindow(kMainWindowTitle), 0u);
+
+  const auto isAlert = [](const AccessibleNode& node) { return node.role == "alert"; };
+  const AccessibleNode tree =
+      program.WaitForTree([&](const AccessibleNode& t) { return t.Find(isAlert) != nullptr; });
+  const AccessibleNode* alert = tree.Find(isAlert);
+  ASSERT_NE(alert, nullptr);
+  EXPECT_EQ(alert->name, kApplicationTitle);
+  const AccessibleNode* text = alert->Find([](auto& node) { return node.role == "label"; });
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->name,
+            "[unixODBC][Driver Manager]Data source name not found and no default driver "
+            "specified.");
+
+  program.Key(box, QStringLiteral("Return"));
+  const unsigned long window = program.WaitForWindow(kMainWindowTitle);
+  ASSERT_NE(window, 0u);
+  program.Key(window, QStringLiteral("alt+F4"));
+  EXPECT_EQ(program.WaitForExit(), 0);
 }
 
 QRect EndToEndTest::PlaceIn(const QRect& client, const AccessibleNode* node) {

@@ -36,8 +36,13 @@ class EndToEndTest : public ::testing::Test {
   // is at the time-out.
   [[nodiscard]] QByteArray StoredPictureBecomes(const QByteArray& expected);
 
-  [[nodiscard]] std::unique_ptr<RunningProgram> Start(const QProcessEnvironment& environment,
-                                                      const QStringList& wrapper = {});
+  [[nodiscard]] std::unique_ptr<RunningProgram> Start(
+      const QProcessEnvironment& environment, const QStringList& wrapper = {},
+      const QString& binary = RunningProgram::Binary());
+
+  // A program started without "mysql_test": the error box with the driver manager's message
+  // comes before the window, the window after OK, and closing it ends the program with 0.
+  static void ExpectErrorBoxThenWindow(RunningProgram& program);
 
   // A node's place relative to the client area's top-left corner.
   [[nodiscard]] static QRect PlaceIn(const QRect& client, const AccessibleNode* node);

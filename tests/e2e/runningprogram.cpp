@@ -5,7 +5,7 @@
 
 RunningProgram::RunningProgram(const DesktopSession& session,
                                const QProcessEnvironment& extraEnvironment,
-                               const QStringList& wrapper)
+                               const QStringList& wrapper, const QString& binary)
     : session_(session) {
   QProcessEnvironment environment = session.Environment();
   for (const QString& key : extraEnvironment.keys()) {
@@ -13,7 +13,7 @@ RunningProgram::RunningProgram(const DesktopSession& session,
   }
   process_.setProcessEnvironment(environment);
   QStringList command = wrapper;
-  command.append(Binary());
+  command.append(binary);
   process_.start(command.takeFirst(), command);
   process_.waitForStarted();
 }

@@ -17,9 +17,10 @@
 // geometry, widgets and pixels, types into them, and collects its exit code and error output.
 class RunningProgram {
  public:
-  // `wrapper` runs before the binary (for example a command that hides a library from it).
+  // `wrapper` runs before the binary (for example a command that hides a library from it);
+  // `binary` is the one the build made unless told otherwise (an installed one).
   RunningProgram(const DesktopSession& session, const QProcessEnvironment& extraEnvironment,
-                 const QStringList& wrapper = {});
+                 const QStringList& wrapper = {}, const QString& binary = Binary());
   ~RunningProgram();  // kills the program if it still runs
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;

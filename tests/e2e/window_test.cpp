@@ -12,32 +12,9 @@ namespace {
 
 using MainWindowTest = EndToEndTest;
 
-bool IsRole(const AccessibleNode& node, const char* role) {
-  return node.role == QLatin1String(role);
-}
-
 TEST_F(MainWindowTest, MissingDataSourceShowsTheErrorBoxBeforeTheWindow) {
   auto program = Start(WithoutDataSource());
-  const unsigned long box = program->WaitForWindow(kApplicationTitle);
-  ASSERT_NE(box, 0u) << program->StandardError().toStdString();
-  EXPECT_EQ(program->VisibleWindow(kMainWindowTitle), 0u);
-
-  const AccessibleNode tree = program->WaitForTree(
-      [](const AccessibleNode& t) { return t.Find([](auto& n) { return IsRole(n, "alert"); }); });
-  const AccessibleNode* alert = tree.Find([](auto& n) { return IsRole(n, "alert"); });
-  ASSERT_NE(alert, nullptr);
-  EXPECT_EQ(alert->name, kApplicationTitle);
-  const AccessibleNode* text = alert->Find([](auto& n) { return IsRole(n, "label"); });
-  ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->name,
-            "[unixODBC][Driver Manager]Data source name not found and no default driver "
-            "specified.");
-
-  program->Key(box, QStringLiteral("Return"));
-  const unsigned long window = program->WaitForWindow(kMainWindowTitle);
-  ASSERT_NE(window, 0u);
-  program->Key(window, QStringLiteral("alt+F4"));
-  EXPECT_EQ(program->WaitForExit(), 0);
+  ExpectErrorBoxThenWindow(*program);
 }
 
 struct Place {
