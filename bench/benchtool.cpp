@@ -3,6 +3,10 @@
 //   pixhold-bench-tool photo WIDTH HEIGHT QUALITY OUT.jpg   makes a photo-like input
 //   pixhold-bench-tool fit IN OUT.jpg                       fits IN into 300x300, stores at q70
 //   pixhold-bench-tool draw STORED.jpg                      decodes and draws into 300x300
+//   pixhold-bench-tool preview IN                           reads the dialog's preview of IN
+//   pixhold-bench-tool select-load IN OUT.jpg               previews IN, then fits and stores it,
+//                                                           as choosing it in the dialog does
+//   pixhold-bench-tool expect-error COMMAND ARGS...         succeeds when COMMAND is refused
 //   pixhold-bench-tool table-fill ROWS                      adds rows of pictures to jpegpic
 //   pixhold-bench-tool table-open                           opens the picture table
 //   pixhold-bench-tool table-walk                           opens it, then First and Next
@@ -30,6 +34,7 @@
 #include "fitpicturetojpeg.h"
 #include "jpegencode.h"
 #include "jpegimage.h"
+#include "previewpicture.h"
 #include "testphoto.h"
 
 namespace {
@@ -37,10 +42,13 @@ namespace {
 constexpr int kBox = 300;
 constexpr int kStoredQuality = 70;
 
+constexpr int kPreviewSide = 800;  // as the dialog's preview reads
+
 int Usage() {
   std::fputs(
       "usage: pixhold-bench-tool photo WIDTH HEIGHT QUALITY OUT | fit IN OUT | draw STORED | "
-      "table-fill ROWS | table-open | table-walk | idle\n",
+      "preview IN | select-load IN OUT | expect-error COMMAND ARGS... | table-fill ROWS | "
+      "table-open | table-walk | idle\n",
       stderr);
   return 2;
 }
@@ -84,14 +92,32 @@ int WalkTable() {
   return 0;
 }
 
+int Fit(const QString& in, const QString& out) {
+  TJPEGImage fitted = FitPictureToJpeg(in, kBox, kBox, kStoredQuality);
+  return WriteFile(out, fitted.SaveToBytes()) ? 0 : 1;
+}
+
 int Run(const QStringList& args) {
   if (args.size() == 5 && args[0] == "photo") {
     const QImage photo = MakeTestPhoto(args[1].toInt(), args[2].toInt());
     return WriteFile(args[4], EncodeJpeg(photo, args[3].toInt())) ? 0 : 1;
   }
-  if (args.size() == 3 && args[0] == "fit") {
-    TJPEGImage fitted = FitPictureToJpeg(args[1], kBox, kBox, kStoredQuality);
-    return WriteFile(args[2], fitted.SaveToBytes()) ? 0 : 1;
+  if (args.size() == 3 && args[0] == "fit") return Fit(args[1], args[2]);
+  if (args.size() == 2 && args[0] == "preview") {
+    return ReadPreviewPicture(args[1], kPreviewSide).image.isNull() ? 1 : 0;
+  }
+  if (args.size() == 3 && args[0] == "select-load") {
+    if (ReadPreviewPicture(args[1], kPreviewSide).image.isNull()) return 1;
+    return Fit(args[1], args[2]);
+  }
+  if (args.size() > 1 && args[0] == "expect-error") {
+    try {
+      (void)Run(args.mid(1));
+    } catch (const Exception& error) {
+      std::printf("refused: %s\n", error.what());
+      return 0;
+    }
+    return 1;
   }
   if (args.size() == 2 && args[0] == "draw") {
     TJPEGImage stored;

@@ -12,11 +12,13 @@
 #include "exception.h"
 #include "fitpicturetojpeg.h"
 #include "jpegimage.h"
+#include "previewpicture.h"
 
 namespace {
 
 constexpr int kBoxSide = 300;
 constexpr int kStoredQuality = 70;
+constexpr int kPreviewSide = 800;
 
 template <class Action>
 QString MessageOf(Action&& action) {
@@ -48,7 +50,9 @@ QString RunJpegDrawPath(const QByteArray& bytes) {
   });
 }
 
-QString RunFitPath(const QByteArray& bytes) {
+// Runs action on a private file holding bytes.
+template <class Action>
+QString WithPictureFile(const QByteArray& bytes, Action&& action) {
   const QTemporaryDir folder;
   const QString name = folder.filePath(bytes.startsWith('B') ? QStringLiteral("input.bmp")
                                                              : QStringLiteral("input.jpg"));
@@ -56,8 +60,23 @@ QString RunFitPath(const QByteArray& bytes) {
   if (!folder.isValid() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
     return QStringLiteral("cannot write %1").arg(name);
   file.close();
-  return MessageOf([&] {
+  return MessageOf([&] { action(name); });
+}
+
+QString RunFitPath(const QByteArray& bytes) {
+  return WithPictureFile(bytes, [](const QString& name) {
     TJPEGImage fitted = FitPictureToJpeg(name, kBoxSide, kBoxSide, kStoredQuality);
     (void)fitted.SaveToBytes();
   });
+}
+
+QString RunPreviewPath(const QByteArray& bytes) {
+  return WithPictureFile(bytes,
+                         [](const QString& name) { (void)ReadPreviewPicture(name, kPreviewSide); });
+}
+
+QString RunFilePaths(const QByteArray& bytes) {
+  const QString fit = RunFitPath(bytes);
+  const QString preview = RunPreviewPath(bytes);
+  return fit.isEmpty() ? preview : fit;
 }

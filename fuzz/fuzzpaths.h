@@ -17,3 +17,10 @@
 // does) and ".jpg" otherwise, fits that file into 300 x 300 and encodes the result at
 // quality 70, as loading a picture into a record does.
 [[nodiscard]] QString RunFitPath(const QByteArray& bytes);
+
+// Writes the bytes to a private file named as RunFitPath does and reads it as the open-picture
+// dialog's preview does.
+[[nodiscard]] QString RunPreviewPath(const QByteArray& bytes);
+
+// RunFitPath and then RunPreviewPath: the two readers of a chosen file, for one fuzz target.
+[[nodiscard]] QString RunFilePaths(const QByteArray& bytes);

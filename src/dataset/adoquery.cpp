@@ -138,7 +138,9 @@ struct TADOQuery::Impl {
     Scrolled();
   }
 
-  [[nodiscard]] RowWriter Writer(OdbcConnection& to) { return RowWriter(to, shape, columns); }
+  [[nodiscard]] RowWriter Writer(OdbcConnection& to) {
+    return RowWriter(to, connection->Dialect(), shape, columns);
+  }
 
   // The rows of a result whose columns are those of the table.
   void Load(ResultCopy result) {
@@ -154,7 +156,7 @@ struct TADOQuery::Impl {
     auto& last = lastKept[column];
     if (last.first != row.keptRow) {
       last = {};
-      last.second = kept->Value(row.keptRow, int(column), columns[column].ValueType());
+      last.second = kept->Value(row.keptRow, int(column), columns[column]);
       last.first = row.keptRow;
     }
     return last.second;
@@ -205,9 +207,9 @@ void TADOQuery::Open() {
   Impl& d = *impl_;
   if (Active()) return;
   auto connection = std::make_unique<TableConnection>(d.connectionString);
-  ResultCopy result = ReadTableResult(connection->Shared(), d.sql, d.commandTimeout,
-                                      connection->DriverHoldsWholeResults());
-  d.shape = ProbeTable(connection->Connection(), d.sql, result.columns);
+  ResultCopy result = ReadTableResult(connection->Shared(), connection->Dialect(), d.sql,
+                                      d.commandTimeout, connection->DriverHoldsWholeResults());
+  d.shape = ProbeTable(connection->Connection(), connection->Dialect(), d.sql, result.columns);
   d.connection = std::move(connection);
   d.columns = result.columns;
   d.Load(std::move(result));
@@ -357,7 +359,8 @@ void TADOQuery::Refresh() {
   Impl& d = *impl_;
   d.CheckBrowseMode();
   ResultCopy result = d.connection->ForRead([&](const std::shared_ptr<OdbcConnection>& from) {
-    return ReadTableResult(from, d.sql, d.commandTimeout, d.connection->DriverHoldsWholeResults());
+    return ReadTableResult(from, d.connection->Dialect(), d.sql, d.commandTimeout,
+                           d.connection->DriverHoldsWholeResults());
   });
   if (!SameLayout(result.columns, d.columns)) d.Raise(DataSetMessages::kLayoutChanged);
   // The record that was current stays current when it can still be found by its key.

@@ -3,11 +3,12 @@
 #include "databaseerror.h"
 #include "datasetmessages.h"
 #include "odbcconnection.h"
+#include "sqldialect.h"
 
-KeptResult::KeptResult(std::shared_ptr<OdbcConnection> connection)
-    : connection_(std::move(connection)), statement_(*connection_) {}
+KeptResult::KeptResult(std::shared_ptr<OdbcConnection> connection, const SqlDialect& dialect)
+    : connection_(std::move(connection)), dialect_(dialect), statement_(*connection_) {}
 
-QVariant KeptResult::Value(qint64 row, int column, OdbcValueType type) {
+QVariant KeptResult::Value(qint64 row, int index, const OdbcColumn& column) {
   if (!statement_.FetchAbsolute(row)) throw EDatabaseError(DataSetMessages::kKeptRowMissing);
-  return statement_.Value(SQLUSMALLINT(column + 1), type);
+  return dialect_.ReadValue(statement_, SQLUSMALLINT(index + 1), column);
 }

@@ -11,6 +11,7 @@
 #include "storedrow.h"
 
 class OdbcConnection;
+class SqlDialect;
 
 // The whole result of a query, read onto the client.
 struct ResultCopy {
@@ -20,17 +21,21 @@ struct ResultCopy {
   std::shared_ptr<KeptResult> kept;
 };
 
-// Runs the query under the command time-out (seconds; 0: none) and reads every row.
-[[nodiscard]] ResultCopy ReadWholeResult(OdbcConnection& connection, const QString& sql,
-                                         int timeoutSeconds,
+// Runs the query and reads every row, each as the dialect reads it.
+[[nodiscard]] ResultCopy ReadWholeResult(OdbcConnection& connection, const SqlDialect& dialect,
+                                         const QString& sql,
                                          const std::vector<QVariant>& parameters = {});
+// The same under the command time-out (seconds; 0: none), as the dialect makes it hold.
+[[nodiscard]] ResultCopy ReadWholeResultWithin(OdbcConnection& connection,
+                                               const SqlDialect& dialect, const QString& sql,
+                                               int timeoutSeconds);
 
-// Runs the table's query like ReadWholeResult, but where the driver holds the whole result on
-// the client anyway (driverHoldsResult), its long values are left there (see KeptResult)
-// instead of copied.
+// The table's query as ReadWholeResultWithin runs it, but where the driver holds the whole
+// result on the client anyway (driverHoldsResult), its long values are left there (see
+// KeptResult) instead of copied.
 [[nodiscard]] ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection,
-                                         const QString& sql, int timeoutSeconds,
-                                         bool driverHoldsResult);
+                                         const SqlDialect& dialect, const QString& sql,
+                                         int timeoutSeconds, bool driverHoldsResult);
 
 // A value per column, each NULL of the column's value type: a new record.
 [[nodiscard]] std::vector<QVariant> NullValues(const std::vector<OdbcColumn>& columns);

@@ -12,7 +12,7 @@
 #include "odbcstatement.h"
 #include "odbctransaction.h"
 #include "resultcopy.h"
-#include "sqlitestorage.h"
+#include "sqldialect.h"
 
 namespace {
 
@@ -28,9 +28,9 @@ std::vector<int> Every(std::size_t count) {
 
 }  // namespace
 
-RowWriter::RowWriter(OdbcConnection& connection, const TableShape& shape,
+RowWriter::RowWriter(OdbcConnection& connection, const SqlDialect& dialect, const TableShape& shape,
                      const std::vector<OdbcColumn>& columns)
-    : connection_(connection), shape_(shape), columns_(columns) {}
+    : connection_(connection), dialect_(dialect), shape_(shape), columns_(columns) {}
 
 StoredRow RowWriter::Update(const StoredRow& original, const StoredRow& edited,
                             const std::vector<bool>& changed) {
@@ -40,7 +40,8 @@ StoredRow RowWriter::Update(const StoredRow& original, const StoredRow& edited,
   std::vector<QVariant> parameters;
   StoredRow merged = original;
   for (int column : written) {
-    assignments.push_back(Quote(columns_[std::size_t(column)].name) + QStringLiteral(" = ?"));
+    assignments.push_back(dialect_.Quote(columns_[std::size_t(column)].name) +
+                          QStringLiteral(" = ?"));
     parameters.push_back(edited.values[std::size_t(column)]);
     merged.values[std::size_t(column)] = edited.values[std::size_t(column)];
     merged.known[std::size_t(column)] = true;
@@ -63,14 +64,12 @@ StoredRow RowWriter::Insert(const StoredRow& edited, const std::vector<bool>& ch
   QString sql;
   std::vector<QVariant> parameters;
   if (written.empty()) {
-    sql = connection_.Dialect() == SqlDialect::MySql
-              ? QStringLiteral("INSERT INTO %1 () VALUES ()").arg(Table())
-              : QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(Table());
+    sql = dialect_.InsertDefaults(Table());
   } else {
     QStringList names;
     QStringList markers;
     for (int column : written) {
-      names.push_back(Quote(columns_[std::size_t(column)].name));
+      names.push_back(dialect_.Quote(columns_[std::size_t(column)].name));
       markers.push_back(QStringLiteral("?"));
       parameters.push_back(edited.values[std::size_t(column)]);
     }
@@ -83,13 +82,8 @@ StoredRow RowWriter::Insert(const StoredRow& edited, const std::vector<bool>& ch
   StoredRow inserted = edited;
   inserted.known = known;
   Condition condition;
-  if (connection_.Dialect() == SqlDialect::SQLite && !shape_.rowId.isEmpty()) {
-    condition.where = shape_.rowId + QStringLiteral(" = last_insert_rowid()");
-  } else if (connection_.Dialect() == SqlDialect::MySql && shape_.autoIncrement >= 0 &&
-             !known[std::size_t(shape_.autoIncrement)]) {
-    condition.where = Quote(columns_[std::size_t(shape_.autoIncrement)].name) +
-                      QStringLiteral(" = LAST_INSERT_ID()");
-  } else {
+  condition.where = dialect_.InsertedRow(shape_, columns_, known);
+  if (condition.where.isEmpty()) {
     condition.where = KeyCondition(inserted, condition.parameters);
     // Without a key, the values written find the new row, when no other row holds them too.
     if (condition.where.isEmpty()) condition = Matching(inserted, written);
@@ -105,15 +99,7 @@ void RowWriter::Delete(const StoredRow& original) {
              condition.parameters);
 }
 
-QString RowWriter::Quote(const QString& identifier) const {
-  const QChar mark =
-      connection_.Dialect() == SqlDialect::MySql ? QLatin1Char('`') : QLatin1Char('"');
-  QString escaped = identifier;
-  escaped.replace(mark, QString(2, mark));
-  return mark + escaped + mark;
-}
-
-QString RowWriter::Table() const { return Quote(shape_.table); }
+QString RowWriter::Table() const { return dialect_.Quote(shape_.table); }
 
 std::vector<int> RowWriter::Written(const std::vector<bool>& changed) const {
   std::vector<int> written;
@@ -142,14 +128,9 @@ RowWriter::Condition RowWriter::Identify(const StoredRow& original,
   Condition condition = Matching(original, compared);
   if (condition.where.isEmpty()) throw EDatabaseError(DataSetMessages::kRowNotIdentifiable);
   if (byKey) return condition;
-  // Rows that cannot be told apart: touch only one of them. Without a row id SQLite cannot:
-  // a statement that finds several is rolled back (see ExecuteOne).
-  if (connection_.Dialect() == SqlDialect::MySql) {
-    condition.where += QStringLiteral(" LIMIT 1");
-  } else if (connection_.Dialect() == SqlDialect::SQLite && !shape_.rowId.isEmpty()) {
-    condition.where = QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE %3 LIMIT 1)")
-                          .arg(shape_.rowId, Table(), condition.where);
-  }
+  // Rows that cannot be told apart: touch only one of them, where the engine can (else a
+  // statement that finds several is rolled back, see ExecuteOne).
+  condition.where = dialect_.OneRowOnly(shape_, Table(), condition.where);
   return condition;
 }
 
@@ -160,7 +141,7 @@ RowWriter::Condition RowWriter::Matching(const StoredRow& row,
   for (int column : columns) {
     const auto i = std::size_t(column);
     if (!row.known[i] || !Comparable(row.values[i])) continue;
-    auto [term, parameter] = Equality(column, row.values[i]);
+    auto [term, parameter] = dialect_.Equality(shape_, columns_, i, row.values[i]);
     terms.push_back(term);
     condition.parameters.push_back(std::move(parameter));
   }
@@ -168,31 +149,11 @@ RowWriter::Condition RowWriter::Matching(const StoredRow& row,
   return condition;
 }
 
-std::pair<QString, QVariant> RowWriter::Equality(int column, const QVariant& value) const {
-  const QString name = Quote(columns_[std::size_t(column)].name);
-  switch (connection_.Dialect()) {
-    case SqlDialect::SQLite: {
-      SqliteEquality equality =
-          SqliteEqualityOf(name, shape_.declaredType[std::size_t(column)], value);
-      return {equality.term, equality.parameter};
-    }
-    case SqlDialect::MySql: {
-      const QString& charset = shape_.charset[std::size_t(column)];
-      // MariaDB's usual collations take "abc" for "ABC " and would hide such a change.
-      if (charset.isEmpty()) return {name + QStringLiteral(" <=> ?"), value};
-      return {QStringLiteral("BINARY %1 <=> BINARY CONVERT(? USING %2)").arg(name, charset), value};
-    }
-    case SqlDialect::Standard:
-      break;
-  }
-  return {name + QStringLiteral(" IS NOT DISTINCT FROM ?"), value};
-}
-
 QString RowWriter::KeyCondition(const StoredRow& row, std::vector<QVariant>& parameters) const {
   if (!KeyUsable(row)) return {};
   QStringList terms;
   for (int column : shape_.key) {
-    terms.push_back(Quote(columns_[std::size_t(column)].name) + QStringLiteral(" = ?"));
+    terms.push_back(dialect_.Quote(columns_[std::size_t(column)].name) + QStringLiteral(" = ?"));
     parameters.push_back(row.values[std::size_t(column)]);
   }
   return terms.join(QStringLiteral(" AND "));
@@ -206,7 +167,7 @@ StoredRow RowWriter::ReadBack(const StoredRow& written, const QString& where,
     // failed, or posting again would write it twice.
     try {
       ResultCopy stored = ReadWholeResult(
-          connection_, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Table(), where), 0,
+          connection_, dialect_, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Table(), where),
           parameters);
       if (stored.rows.size() == 1 && SameLayout(stored.columns, columns_)) {
         return std::move(stored.rows.front());

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <utility>
 #include <vector>
 
 #include "odbccolumn.h"
@@ -11,6 +10,7 @@
 #include "tableshape.h"
 
 class OdbcConnection;
+class SqlDialect;
 
 // Writes single rows of the table through to the database with optimistic locking: a row is
 // found by its key when the table has one, else by every original value that can be compared,
@@ -20,7 +20,7 @@ class OdbcConnection;
 // touch several is rolled back.
 class RowWriter {
  public:
-  RowWriter(OdbcConnection& connection, const TableShape& shape,
+  RowWriter(OdbcConnection& connection, const SqlDialect& dialect, const TableShape& shape,
             const std::vector<OdbcColumn>& columns);
 
   // Writes the changed columns of edited into the row that original was read from and
@@ -38,7 +38,6 @@ class RowWriter {
     std::vector<QVariant> parameters;
   };
 
-  [[nodiscard]] QString Quote(const QString& identifier) const;
   [[nodiscard]] QString Table() const;
   [[nodiscard]] std::vector<int> Written(const std::vector<bool>& changed) const;
   // The row that original was read from, by its key and the original values of the written
@@ -47,8 +46,6 @@ class RowWriter {
                                    const std::vector<int>& written) const;
   // Every known, comparable value of the columns, compared NULL-safe and byte for byte.
   [[nodiscard]] Condition Matching(const StoredRow& row, const std::vector<int>& columns) const;
-  // The engine's term for "column still holds value", with the parameter to bind.
-  [[nodiscard]] std::pair<QString, QVariant> Equality(int column, const QVariant& value) const;
   [[nodiscard]] bool KeyUsable(const StoredRow& row) const;
   [[nodiscard]] QString KeyCondition(const StoredRow& row, std::vector<QVariant>& parameters) const;
   [[nodiscard]] StoredRow ReadBack(const StoredRow& written, const QString& where,
@@ -57,6 +54,7 @@ class RowWriter {
   void ExecuteOne(const QString& sql, const std::vector<QVariant>& parameters);
 
   OdbcConnection& connection_;
+  const SqlDialect& dialect_;
   const TableShape& shape_;
   const std::vector<OdbcColumn>& columns_;
 };

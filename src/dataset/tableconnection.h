@@ -6,13 +6,11 @@
 
 #include "odbcconnection.h"
 #include "odbcerror.h"
+#include "sqldialect.h"
 
-// The picture table's connection to its data source, opened anew when it was lost. MySQL-
-// protocol servers count only the rows whose values changed unless the client asks for the
-// rows the statement found; the table's conflict check needs the found rows, so on such a
-// server the connection is made with that option added to the data source's own options, and
-// with the driver's own reconnect taken out: that one sends a statement again on a new
-// connection after the first one died, which may store a change twice.
+// The picture table's connection to its data source, opened anew when it was lost, with the
+// dialect of the engine behind it. Where the engine's dialect needs settings that the data
+// source lacks, the connection is made again with them added to the connection string.
 class TableConnection {
  public:
   explicit TableConnection(const QString& connectionString);  // connects at once
@@ -28,6 +26,7 @@ class TableConnection {
   [[nodiscard]] OdbcConnection& Connection();
   // The same, shared with what must keep it open (a result read over it).
   [[nodiscard]] const std::shared_ptr<OdbcConnection>& Shared();
+  [[nodiscard]] const SqlDialect& Dialect() const noexcept { return *dialect_; }
 
   // Runs a read, given the shared connection. When the connection turns out lost, the read
   // runs once more on a new one: reading twice does no harm.
@@ -36,7 +35,7 @@ class TableConnection {
     try {
       return read(Shared());
     } catch (const EOdbcError& error) {
-      if (!error.ConnectionLost()) throw;
+      if (!dialect_->ConnectionLost(error)) throw;
       connection_.reset();
     }
     return read(Shared());
@@ -49,12 +48,12 @@ class TableConnection {
   // and the next step connects anew.
   template <class Write>
   auto ForWrite(Write&& write) {
-    if (connection_ && !connection_->Alive()) connection_.reset();
+    if (connection_ && !dialect_->Alive(*connection_)) connection_.reset();
     OdbcConnection& connection = Connection();
     try {
       return write(connection);
     } catch (const EOdbcError& error) {
-      if (!error.ConnectionLost()) throw;
+      if (!dialect_->ConnectionLost(error)) throw;
       connection_.reset();
       throw WriteOutcomeUnknown(error);
     }
@@ -66,5 +65,6 @@ class TableConnection {
 
   QString connectionString_;
   std::shared_ptr<OdbcConnection> connection_;
+  std::unique_ptr<const SqlDialect> dialect_;
   bool driverHoldsWholeResults_ = false;
 };

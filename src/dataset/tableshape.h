@@ -7,18 +7,21 @@
 #include "odbccolumn.h"
 
 class OdbcConnection;
+class SqlDialect;
 
 // What the database itself says about the table behind the query: drivers here report every
-// column updatable (SQLite) or "unknown" (MariaDB), so the table is asked directly.
+// column updatable (SQLite) or "unknown" (MariaDB), so the dialect asks the database's catalog.
 struct TableShape {
   QString table;               // the one table the query reads; empty when it is anything else
   bool modifiable = false;     // one base table (or a view the database can update)
+  bool view = false;           // a view: its rows have no physical address
   std::vector<int> key;        // result columns that identify a row; empty: none known
   std::vector<bool> computed;  // per result column: filled by the database, never written
   int autoIncrement = -1;      // the result column the database numbers on insert, if any
-  // Per result column: the character set of a text column where the database compares text
-  // ignoring case or trailing blanks (MariaDB), so that comparing as bytes needs it.
-  std::vector<QString> charset;
+  // Per result column of text: what the dialect needs to compare it byte for byte where the
+  // column's own collation may take different texts as equal (MariaDB: the character set,
+  // PostgreSQL: the collation to compare under); empty where plain comparison does.
+  std::vector<QString> binaryText;
   // Per result column: the type the table declares for it (SQLite, where it decides how the
   // column converts what is stored); empty when not known.
   std::vector<QString> declaredType;
@@ -29,5 +32,5 @@ struct TableShape {
 
 // Finds the shape of the table that "select * from <table>" reads. A result whose column names
 // repeat (ignoring case) is not modifiable: no statement could tell those columns apart.
-[[nodiscard]] TableShape ProbeTable(OdbcConnection& connection, const QString& sql,
-                                    const std::vector<OdbcColumn>& columns);
+[[nodiscard]] TableShape ProbeTable(OdbcConnection& connection, const SqlDialect& dialect,
+                                    const QString& sql, const std::vector<OdbcColumn>& columns);

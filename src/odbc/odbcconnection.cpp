@@ -10,15 +10,6 @@ OdbcHandle& PreparedEnvironment(OdbcHandle& environment) {
   return environment;
 }
 
-SqlDialect DialectOf(const QString& dbmsName) {
-  if (dbmsName.contains(QLatin1String("SQLite"), Qt::CaseInsensitive)) return SqlDialect::SQLite;
-  if (dbmsName.contains(QLatin1String("MariaDB"), Qt::CaseInsensitive) ||
-      dbmsName.contains(QLatin1String("MySQL"), Qt::CaseInsensitive)) {
-    return SqlDialect::MySql;
-  }
-  return SqlDialect::Standard;
-}
-
 }  // namespace
 
 OdbcConnection::OdbcConnection(const QString& connectionString)
@@ -39,7 +30,6 @@ OdbcConnection::OdbcConnection(const QString& connectionString)
   if (SQL_SUCCEEDED(result)) {
     dbmsName_ = QString::fromUtf16(reinterpret_cast<const char16_t*>(name));
   }
-  dialect_ = DialectOf(dbmsName_);
 }
 
 OdbcConnection::~OdbcConnection() { OdbcApi::Instance().Disconnect(connection_.Get()); }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "odbchandle.h"
-#include "sqldialect.h"
 
 // One connection to a data source, with its own environment. Connects without any prompt:
 // a data source that needs a login must carry it in its own settings.
@@ -18,7 +17,6 @@ class OdbcConnection {
 
   [[nodiscard]] SQLHDBC Handle() const noexcept { return connection_.Get(); }
   [[nodiscard]] const QString& DbmsName() const noexcept { return dbmsName_; }
-  [[nodiscard]] SqlDialect Dialect() const noexcept { return dialect_; }
 
   // False when the driver finds the connection dead (it asks the server), or when turning
   // autocommit on or off failed, which leaves its transaction mode unknown; drivers that cannot
@@ -37,6 +35,5 @@ class OdbcConnection {
   OdbcHandle environment_;
   OdbcHandle connection_;
   QString dbmsName_;
-  SqlDialect dialect_ = SqlDialect::Standard;
   bool transactionModeUnknown_ = false;
 };

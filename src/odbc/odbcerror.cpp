@@ -28,17 +28,6 @@ EOdbcError EOdbcError::FromHandle(SQLSMALLINT handleType, SQLHANDLE handle) {
   return EOdbcError(lines.join(QLatin1Char('\n')), firstState, firstNative);
 }
 
-bool EOdbcError::ConnectionLost() const noexcept {
-  constexpr int kServerGoneAway = 2006;
-  constexpr int kLostDuringQuery = 2013;
-  constexpr int kLostWithSystemError = 2055;
-  constexpr int kWriteError = 5014;  // the server closed the connection while we were sending
-  if (sqlState_ == QLatin1String("08S01") || sqlState_ == QLatin1String("08003")) return true;
-  return sqlState_ == QLatin1String("HY000") &&
-         (nativeCode_ == kServerGoneAway || nativeCode_ == kLostDuringQuery ||
-          nativeCode_ == kLostWithSystemError || nativeCode_ == kWriteError);
-}
-
 void CheckOdbc(SQLRETURN result, SQLSMALLINT handleType, SQLHANDLE handle) {
   if (!SQL_SUCCEEDED(result)) throw EOdbcError::FromHandle(handleType, handle);
 }

@@ -17,10 +17,6 @@ class EOdbcError : public Exception {
 
   [[nodiscard]] const QString& SqlState() const noexcept { return sqlState_; }
   [[nodiscard]] int NativeCode() const noexcept { return nativeCode_; }
-  // The connection to the server is gone: the link failed or was closed, or the MySQL-protocol
-  // client reports that the server has gone away (2006), that the connection was lost during a
-  // statement (2013, 2055), or that sending to the server failed (5014).
-  [[nodiscard]] bool ConnectionLost() const noexcept;
   [[nodiscard]] const char* ClassName() const noexcept override { return "EOdbcError"; }
 
  private:

@@ -147,6 +147,10 @@ BitmapHeader ReadBitmapHeader(Bytes file) {
       header.compression == BitmapCompression::Rle4) {
     const std::uint64_t announced = U32(file, kFileHeaderSize + 20);
     header.pixels = announced == 0 || announced > rest.size() ? rest : rest.first(announced);
+    // Every pixel that the codes leave out is filled in: a few bytes must not buy a huge fill.
+    if (static_cast<qint64>(header.pixels.size()) <
+        FewestDataBytesFor(static_cast<qint64>(header.width) * header.height))
+      throw EInvalidGraphic();
     return header;
   }
   const std::uint64_t stride =

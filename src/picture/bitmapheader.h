@@ -34,5 +34,5 @@ struct BitmapHeader {
 // one byte. Nothing is allocated from a number in the file before it has been checked.
 // Raises "Stream read error" when the file ends before the headers, the colour table or
 // uncompressed pixel rows that they announce, and "Bitmap image is not valid" for any other
-// header it cannot use.
+// header it cannot use, also for run-length data far too short for the pixels it claims.
 [[nodiscard]] BitmapHeader ReadBitmapHeader(std::span<const std::uint8_t> file);

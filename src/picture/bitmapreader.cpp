@@ -1,6 +1,7 @@
 #include "bitmapreader.h"
 
 #include <QFile>
+#include <QIODevice>
 
 #include <bit>
 #include <new>
@@ -8,6 +9,9 @@
 #include "bitmapheader.h"
 #include "bitmaprle.h"
 #include "fileerrors.h"
+#include "pictureerrors.h"
+#include "picturelimits.h"
+#include "regularfile.h"
 
 namespace {
 
@@ -106,10 +110,18 @@ QImage DecodeBitmap(std::span<const std::uint8_t> file) {
 
 // The whole file is read rather than mapped: another program truncating a mapped file would
 // crash this one.
-QImage ReadBitmapFile(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) throw EFOpenError(fileName);
-  const QByteArray bytes = file.readAll();
+QImage ReadBitmap(QIODevice& device) {
+  const qint64 expected = device.size() - device.pos();
+  if (expected > kMaxDecoderMemory) throw EInvalidGraphic();
+  const QByteArray bytes = device.readAll();
+  // A failed read would otherwise leave a picture decoded from part of the file.
+  if (bytes.size() < expected) throw EReadError();
   return DecodeBitmap(std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
                                 static_cast<std::size_t>(bytes.size())));
+}
+
+QImage ReadBitmapFile(const QString& fileName) {
+  QFile file;
+  OpenRegularFile(file, fileName);
+  return ReadBitmap(file);
 }

@@ -14,6 +14,7 @@
 #include "jpegsampleddecode.h"
 #include "nearestsampling.h"
 #include "picturekind.h"
+#include "regularfile.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ namespace {
 // the rectangle takes are kept, and the file is read in chunks as decoding goes on, so neither
 // a large photo nor its file sits in memory whole.
 void DrawJpeg(const QString& fileName, QImage& box, int boxWidth, int boxHeight) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) throw EFOpenError(fileName);
+  QFile file;
+  OpenRegularFile(file, fileName);
   // An empty file is a picture of no pixels, as an image loaded from it is.
   std::optional<JpegDecompressor> decompressor;
   if (!file.peek(1).isEmpty()) {

@@ -7,6 +7,7 @@
 #include <jerror.h>
 
 #include "fileerrors.h"
+#include "jpegentropybytes.h"
 #include "picturelimits.h"
 
 namespace {
@@ -25,15 +26,6 @@ void LimitScans(j_common_ptr common) {
     common->err->msg_code = JERR_IMAGE_TOO_BIG;
     common->err->error_exit(common);
   }
-}
-
-// More pixels than the floor and than the bytes can describe at the densest a real stream
-// reaches.
-[[nodiscard]] bool ClaimsTooMuchForItsBytes(std::uint64_t pixels, qint64 bytes) {
-  const auto budget = std::max<std::uint64_t>(
-      kFilledPixelsFloor,
-      static_cast<std::uint64_t>(std::max<qint64>(bytes, 0)) * kMaxFilledPixelsPerByte);
-  return pixels > budget;
 }
 
 }  // namespace
@@ -83,10 +75,11 @@ JpegDecompressor::JpegDecompressor(const QByteArray& bytes) {
     jpeg_mem_src(&codec_.library, reinterpret_cast<const unsigned char*>(bytes.constData()),
                  static_cast<unsigned long>(bytes.size()));
   });
-  ReadHeader(bytes.size());
+  ReadHeader([&](qint64 enough) { return CountJpegEntropyBytes(bytes, enough); });
 }
 
 JpegDecompressor::JpegDecompressor(QIODevice& device, qint64 chunkBytes) {
+  const qint64 start = device.pos();
   source_.device = &device;
   source_.chunk.resize(static_cast<std::size_t>(std::max<qint64>(chunkBytes, 1)));
   source_.library.init_source = StartSource;
@@ -96,7 +89,7 @@ JpegDecompressor::JpegDecompressor(QIODevice& device, qint64 chunkBytes) {
   source_.library.term_source = EndSource;
   Create();
   codec_.library.src = &source_.library;
-  ReadHeader(device.size());
+  ReadHeader([&](qint64 enough) { return CountJpegEntropyBytes(device, start, enough); });
 }
 
 void JpegDecompressor::Create() {
@@ -107,10 +100,11 @@ void JpegDecompressor::Create() {
     jpeg_create_decompress(&library);
     codec_.created = true;
     library.progress = &codec_.progress;
+    library.mem->max_memory_to_use = kMaxDecoderMemory;
   });
 }
 
-void JpegDecompressor::ReadHeader(qint64 streamBytes) {
+void JpegDecompressor::ReadHeader(const std::function<qint64(qint64)>& countEntropyBytes) {
   jpeg_decompress_struct& library = codec_.library;
   Call([&] { jpeg_read_header(&library, TRUE); });
   const std::uint64_t pixels =
@@ -118,7 +112,8 @@ void JpegDecompressor::ReadHeader(qint64 streamBytes) {
   if (pixels > static_cast<std::uint64_t>(kMaxPicturePixels)) throw EJPEG(JERR_IMAGE_TOO_BIG);
   // Arithmetic coding describes a run of empty blocks in almost no bytes and reads past its
   // data without a warning, so such a claim is refused here.
-  const bool tooMuch = ClaimsTooMuchForItsBytes(pixels, streamBytes);
+  const qint64 fewest = FewestDataBytesFor(static_cast<qint64>(pixels));
+  const bool tooMuch = fewest > 0 && countEntropyBytes(fewest) < fewest;
   if (tooMuch && library.arith_code) throw EJPEG(JERR_IMAGE_TOO_BIG);
   codec_.errors.missingDataIsFatal = tooMuch;
 }
@@ -137,10 +132,10 @@ int JpegDecompressor::Width() const { return static_cast<int>(codec_.library.ima
 
 int JpegDecompressor::Height() const { return static_cast<int>(codec_.library.image_height); }
 
-void JpegDecompressor::Start() {
+void JpegDecompressor::Start(int scaleDenominator) {
   jpeg_decompress_struct& library = codec_.library;
   library.scale_num = 1;
-  library.scale_denom = 1;
+  library.scale_denom = static_cast<unsigned>(scaleDenominator);
   library.dct_method = JDCT_FLOAT;
   library.do_block_smoothing = TRUE;
   if (library.jpeg_color_space == JCS_GRAYSCALE) {
@@ -154,6 +149,12 @@ void JpegDecompressor::Start() {
   }
   Call([&] { jpeg_start_decompress(&library); });
   if (Quantized()) levelRow_.resize(library.output_width);
+}
+
+int JpegDecompressor::OutputWidth() const { return static_cast<int>(codec_.library.output_width); }
+
+int JpegDecompressor::OutputHeight() const {
+  return static_cast<int>(codec_.library.output_height);
 }
 
 void JpegDecompressor::ReadRow(unsigned char* rgb) {

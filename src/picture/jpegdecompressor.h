@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "jpegerrormanager.h"
@@ -17,8 +18,12 @@ class QIODevice;
 // every path. A stream above the picture pixel limit is refused right after its header,
 // before anything is allocated from its dimensions: a tiny file may claim 65500 x 65500.
 // The work stays bounded by the bytes too: a stream that claims far more pixels than its
-// bytes hold fails when its data runs out, and a progressive stream fails past a sane number
-// of scans, both as "JPEG error #%d" (the scan limit with the pixel limit's code).
+// entropy-coded bytes hold fails when its data runs out, and a progressive stream fails past a
+// sane number of scans, both as "JPEG error #%d" (the scan limit with the pixel limit's
+// code). The library's own memory is capped at the decoder budget, so a progressive stream
+// whose coefficients would not fit fails at the start of decoding.
+class QIODevice;
+
 class JpegDecompressor {
  public:
   static constexpr qint64 kChunkBytes = 64 * 1024;
@@ -33,9 +38,13 @@ class JpegDecompressor {
   [[nodiscard]] int Width() const;
   [[nodiscard]] int Height() const;
 
-  // Starts decoding; a progressive stream is read whole here.
-  void Start();
-  // Decodes the next row into rgb (3 * Width() bytes).
+  // Starts decoding; a progressive stream is read whole here. scaleDenominator 2, 4 or 8 has
+  // the library decode each side reduced by that much (the drawing settings keep 1).
+  void Start(int scaleDenominator = 1);
+  // The size of the rows handed out, once decoding has started.
+  [[nodiscard]] int OutputWidth() const;
+  [[nodiscard]] int OutputHeight() const;
+  // Decodes the next row into rgb (3 * OutputWidth() bytes).
   void ReadRow(unsigned char* rgb);
   // Passes over the next count rows without handing them out.
   void SkipRows(int count);
@@ -67,8 +76,8 @@ class JpegDecompressor {
   struct DeviceSourceCalls;
 
   void Create();
-  // streamBytes: the size of the whole stream.
-  void ReadHeader(qint64 streamBytes);
+  // countEntropyBytes(enough): the stream's entropy-coded bytes, counted up to enough.
+  void ReadHeader(const std::function<qint64(qint64)>& countEntropyBytes);
   // A library call sequence; raises EReadError when the device failed inside it, else EJPEG
   // when the library did.
   template <class Step>

@@ -9,6 +9,7 @@
 #include "jpegdecode.h"
 #include "jpegencode.h"
 #include "nearestsampling.h"
+#include "regularfile.h"
 
 void TJPEGImage::LoadFromBytes(QByteArray bytes) {
   // The header is read before anything changes, so a rejected stream leaves the image as it was.
@@ -22,8 +23,8 @@ void TJPEGImage::LoadFromBytes(QByteArray bytes) {
 }
 
 void TJPEGImage::LoadFromFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw EFOpenError(path);
+  QFile file;
+  OpenRegularFile(file, path);
   QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) throw EReadError();
   LoadFromBytes(std::move(bytes));

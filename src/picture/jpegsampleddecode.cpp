@@ -21,15 +21,15 @@ QImage DecodeJpegSampled(const QByteArray& bytes, int width, int height) {
   return DecodeJpegSampled(decompressor, width, height);
 }
 
-QImage DecodeJpegSampled(JpegDecompressor& decompressor, int width, int height) {
-  const int sourceWidth = decompressor.Width();
-  const int sourceHeight = decompressor.Height();
+QImage DecodeJpegSampled(JpegDecompressor& decompressor, int width, int height,
+                         int scaleDenominator) {
   QImage result(std::max(width, 0), std::max(height, 0), QImage::Format_RGB888);
+  decompressor.Start(scaleDenominator);
+  const int sourceWidth = decompressor.OutputWidth();
   const std::vector<int> columns = SourceIndices(result.width(), sourceWidth);
-  const std::vector<int> rows = SourceIndices(result.height(), sourceHeight);
+  const std::vector<int> rows = SourceIndices(result.height(), decompressor.OutputHeight());
   std::vector<unsigned char> scanline(static_cast<std::size_t>(sourceWidth) * 3);
 
-  decompressor.Start();
   int nextSourceRow = 0;  // the row the decompressor hands out next
   for (int y = 0; y < result.height(); ++y) {
     unsigned char* out = result.scanLine(y);

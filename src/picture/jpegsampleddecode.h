@@ -12,4 +12,7 @@
 class JpegDecompressor;
 
 // The same from a decompressor whose header has been read and whose decoding has not begun.
-[[nodiscard]] QImage DecodeJpegSampled(JpegDecompressor& decompressor, int width, int height);
+// scaleDenominator above 1 samples the library's reduced decode instead of the full one: an
+// approximation, for the preview only.
+[[nodiscard]] QImage DecodeJpegSampled(JpegDecompressor& decompressor, int width, int height,
+                                       int scaleDenominator = 1);

@@ -3,10 +3,12 @@
 #include <QAbstractItemView>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QLineEdit>
 
 #include <algorithm>
 
 #include "exceptionsink.h"
+#include "filenamedialog.h"
 #include "picturepreview.h"
 
 TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : parent_(parent) {}
@@ -34,8 +36,7 @@ QStringList TOpenPictureDialog::NameFilters() const {
   return filters;
 }
 
-void TOpenPictureDialog::Prepare(QFileDialog& dialog) const {
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
+void TOpenPictureDialog::Prepare(FileNameDialog& dialog) const {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);  // a typed name of a missing file is accepted
   dialog.setSizeGripEnabled(true);
@@ -51,21 +52,26 @@ void TOpenPictureDialog::Prepare(QFileDialog& dialog) const {
   }
   QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
                    [preview](const QString& path) { Guarded([&] { preview->ShowFile(path); }); });
-  // Typing a name selects the matching file in the list without making it current.
+  // Typing a name selects the matching file in the list without making it current; a typed
+  // path may also name a file in another folder.
+  const auto showChosen = [preview, &dialog] {
+    Guarded([&] { preview->ShowFile(dialog.ShownFile()); });
+  };
   if (auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
     QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, preview,
-                     [preview, &dialog] {
-                       Guarded([&] { preview->ShowFile(dialog.selectedFiles().value(0)); });
-                     });
+                     showChosen);
+  }
+  if (auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+    QObject::connect(nameBox, &QLineEdit::textChanged, preview, showChosen);
   }
   preview->ShowFile(fileName_);
 }
 
 bool TOpenPictureDialog::Execute() {
-  QFileDialog dialog(parent_);
+  FileNameDialog dialog(parent_);
   Prepare(dialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-  fileName_ = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+  if (dialog.exec() != QDialog::Accepted || dialog.ChosenFile().isEmpty()) return false;
+  fileName_ = QDir::toNativeSeparators(dialog.ChosenFile());
   filterIndex_ = static_cast<int>(NameFilters().indexOf(dialog.selectedNameFilter())) + 1;
   return true;
 }

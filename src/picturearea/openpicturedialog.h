@@ -3,13 +3,14 @@
 #include <QString>
 #include <QStringList>
 
-class QFileDialog;
+class FileNameDialog;
 class QWidget;
 
 // The file-open dialog of the load command: a file dialog (the same on every desktop) with a
 // picture preview beside the file list. It keeps the file name and the filter of the last
 // confirmed choice and offers them again at the next showing; a cancelled showing changes
-// neither. The chosen file need not exist.
+// neither. The chosen file need not exist, and a typed path is taken whatever folder the
+// dialog shows.
 class TOpenPictureDialog {
  public:
   explicit TOpenPictureDialog(QWidget* parent = nullptr);
@@ -29,7 +30,7 @@ class TOpenPictureDialog {
   [[nodiscard]] QStringList NameFilters() const;
 
  private:
-  void Prepare(QFileDialog& dialog) const;
+  void Prepare(FileNameDialog& dialog) const;
 
   QWidget* parent_;
   QString filter_;

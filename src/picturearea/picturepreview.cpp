@@ -1,7 +1,6 @@
 #include "picturepreview.h"
 
 #include <QDialog>
-#include <QFile>
 #include <QLabel>
 #include <QPainter>
 #include <QStyle>
@@ -9,11 +8,11 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "bitmapreader.h"
+#include <utility>
+
 #include "exceptionsink.h"
-#include "jpegdecode.h"
-#include "jpegsampleddecode.h"
 #include "picturekind.h"
+#include "previewpicture.h"
 
 const QString PicturePreview::kNoPictureCaption = QStringLiteral("Picture:");
 const QString PicturePreview::kNoPictureText = QStringLiteral("(None)");
@@ -24,43 +23,19 @@ namespace {
 constexpr int kPanelWidth = 180;
 constexpr int kPictureTop = 24;
 
-QSize Reduced(QSize size) {
-  const QSize bound(PicturePreview::kLargestSide, PicturePreview::kLargestSide);
-  if (size.width() <= bound.width() && size.height() <= bound.height()) return size;
-  return size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-}
-
-QImage ReadReduced(const QString& path, QSize& size) {
-  switch (PictureKindOf(path)) {
-    case PictureKind::Jpeg: {
-      QFile file(path);
-      if (!file.open(QIODevice::ReadOnly)) return {};
-      const QByteArray bytes = file.readAll();
-      size = ReadJpegSize(bytes);
-      const QSize reduced = Reduced(size);
-      return DecodeJpegSampled(bytes, reduced.width(), reduced.height());
-    }
-    case PictureKind::Bitmap: {
-      const QImage whole = ReadBitmapFile(path);
-      size = whole.size();
-      return whole.scaled(Reduced(size), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
-    case PictureKind::None:
-      break;
-  }
-  return {};
-}
-
 }  // namespace
 
 QString PicturePreview::SizeCaption(QSize size) {
   return QStringLiteral(" (%1x%2)").arg(size.width()).arg(size.height());
 }
 
-PicturePreview::Picture PicturePreview::Read(const QString& path) {
+PicturePreview::Picture PicturePreview::Read(const QString& path, std::stop_token stop) {
   Picture picture{path, {}, {}};
+  if (stop.stop_requested()) return picture;  // replaced while it waited for the thread
   try {
-    picture.image = ReadReduced(path, picture.size);
+    PreviewPicture read = ReadPreviewPicture(path, kLargestSide, std::move(stop));
+    picture.image = std::move(read.image);
+    picture.size = read.size;
   } catch (...) {
     picture.image = QImage();  // a file that cannot be read shows as no picture
   }
@@ -70,6 +45,7 @@ PicturePreview::Picture PicturePreview::Read(const QString& path) {
 
 PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("PicturePreview"));
+  readers_.setMaxThreadCount(1);
   setMinimumWidth(kPanelWidth);
   caption_ = new QLabel(kNoPictureCaption, this);
   caption_->setTextFormat(Qt::PlainText);
@@ -95,17 +71,22 @@ PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
   });
 }
 
-// A read still running finishes in the pool; its result is dropped with the watcher.
-PicturePreview::~PicturePreview() = default;
+// The pool then waits for the running read, which stops at its next piece; its result is
+// dropped with the watcher.
+PicturePreview::~PicturePreview() { request_.request_stop(); }
 
 void PicturePreview::ShowFile(const QString& path) {
   path_ = path;
+  request_.request_stop();
+  request_ = std::stop_source();
   if (path.isEmpty() || PictureKindOf(path) == PictureKind::None) {
     Present(Picture{path, {}, {}});
     return;
   }
   reading_ = true;
-  reader_.setFuture(QtConcurrent::run(&PicturePreview::Read, path));
+  // A replaced request still queued ends at once, since its stop is already requested.
+  reader_.setFuture(
+      QtConcurrent::run(&readers_, &PicturePreview::Read, path, request_.get_token()));
 }
 
 void PicturePreview::Present(const Picture& picture) {

@@ -4,7 +4,10 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QThreadPool>
 #include <QWidget>
+
+#include <stop_token>
 
 class QLabel;
 class QToolButton;
@@ -13,7 +16,9 @@ class QToolButton;
 // fit with its proportions kept and centred, a label with its size (" (640x480)"), or
 // "Picture:" and "(None)" for anything that cannot be shown, and a "Preview" button that opens
 // it larger. Files are decoded off the user-interface thread, so a large photo never freezes
-// the dialog; an unreadable file just shows "(None)".
+// the dialog; an unreadable file just shows "(None)". One read runs at a time: a newer request
+// or closing the panel stops the running one at its next piece, and the result of a request
+// that a newer one replaced is dropped.
 class PicturePreview : public QWidget {
   Q_OBJECT
 
@@ -31,8 +36,8 @@ class PicturePreview : public QWidget {
     QImage image;  // null when the file cannot be shown
     QSize size;
   };
-  // Reads the file, on any thread; never raises.
-  [[nodiscard]] static Picture Read(const QString& path);
+  // Reads the file, on any thread, until stop is requested; never raises.
+  [[nodiscard]] static Picture Read(const QString& path, std::stop_token stop = {});
 
   explicit PicturePreview(QWidget* parent = nullptr);
   ~PicturePreview() override;
@@ -63,5 +68,7 @@ class PicturePreview : public QWidget {
   Picture picture_;
   QLabel* caption_ = nullptr;
   QToolButton* previewButton_ = nullptr;
+  std::stop_source request_;  // of the last read asked for
+  QThreadPool readers_;       // one thread; waits for its read when the panel goes
   QFutureWatcher<Picture> reader_;
 };

@@ -126,10 +126,11 @@ TEST_P(PictureImport, FailedPostStopsThereWithTheRecordStillBeingInserted) {
   EXPECT_EQ(PicBytes(), FittedBytes(files.filePath("b.jpg")));
   ASSERT_EQ(errors->messages.size(), 1u);
   const QStringList lines = errors->messages[0].split('\n');
-  ASSERT_EQ(lines.size(), 3);
+  // The driver's text may take several lines (PostgreSQL's adds its detail).
+  ASSERT_GE(lines.size(), 3);
   EXPECT_EQ(lines[0], "Files not imported (2 of 3):");
   EXPECT_TRUE(lines[1].startsWith("b.jpg: ")) << lines[1].toStdString();
-  EXPECT_EQ(lines[2], "c.jpg: not tried after the failed post");
+  EXPECT_EQ(lines.back(), "c.jpg: not tried after the failed post");
 }
 
 TEST_P(PictureImport, TableThatTakesNoRecordsFailsAsTheLoadDoes) {

@@ -48,9 +48,8 @@ class PictureWindowTest : public DatabaseTest {
   void MakeReadOnly(const QString& name, const QByteArray& picture) {
     Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
     // SQLite's driver reports long binary data by the declared type name.
-    Database().Execute(
-        QStringLiteral("CREATE TABLE pictures (PicName varchar(50), Pic %1)")
-            .arg(Database().Engine() == TestEngine::SQLite ? "longvarbinary" : "longblob"));
+    Database().Execute(QStringLiteral("CREATE TABLE pictures (PicName varchar(50), Pic %1)")
+                           .arg(Database().Sql("longvarbinary", "longblob", "bytea")));
     Database().Execute(QStringLiteral("INSERT INTO pictures (PicName, Pic) VALUES (?, ?)"),
                        {QVariant(name), QVariant(picture)});
     Database().Execute(

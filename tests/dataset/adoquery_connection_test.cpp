@@ -1,4 +1,5 @@
-// Database faults under an open table, on a MariaDB server of the test's own: a lost connection
+// Database faults under an open table, on a MariaDB or PostgreSQL server of the test's own: a
+// lost connection
 // shows first at the next write (moves stay on the copy), which opens a new connection when
 // nothing was sent yet; a write whose connection died after it was sent is never sent again.
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@
 #include "odbcconnection.h"
 #include "odbcerror.h"
 #include "odbcstatement.h"
-#include "privatemariadbserver.h"
+#include "privateserver.h"
 #include "socketproxy.h"
 #include "tableconnection.h"
 #include "tabletest.h"
@@ -28,23 +29,27 @@ enum class Fault {
   ServerKilled,      // the server process dies (SIGKILL) and comes back later
   ServerStopped,     // the server shuts down and comes back later
   // The server takes no statement over max_allowed_packet and drops the connection while the
-  // client is still sending it.
+  // client is still sending it (MariaDB only: PostgreSQL has no such limit).
   PacketTooLarge,
 };
+
+bool OnEngine(Fault fault, TestEngine engine) {
+  return fault != Fault::PacketTooLarge || engine == TestEngine::MariaDB;
+}
 
 // Whether the server is down until the test starts it again.
 bool ServerGoesDown(Fault fault) {
   return fault == Fault::ServerKilled || fault == Fault::ServerStopped;
 }
 
-// A table on a private MariaDB server that the test may kill and restart.
+// A table on a private server that the test may kill and restart.
 class TableOnOwnServer : public TableTest {
  protected:
   void SetUp() override {
-    if (!TestDatabase::Unavailable(TestEngine::MariaDB).isEmpty()) {
-      GTEST_SKIP() << TestDatabase::Unavailable(TestEngine::MariaDB).toStdString();
+    if (!TestDatabase::Unavailable(GetParam().engine).isEmpty()) {
+      GTEST_SKIP() << TestDatabase::Unavailable(GetParam().engine).toStdString();
     }
-    server.emplace();
+    server.emplace(GetParam().engine);
     BeforeTestDatabase();
     TableTest::SetUp();
   }
@@ -59,8 +64,11 @@ class TableOnOwnServer : public TableTest {
   std::vector<qint64> OtherConnections() {
     std::vector<qint64> ids;
     for (const auto& row : Database().Query(
-             QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = DATABASE() "
-                            "AND ID <> CONNECTION_ID()"))) {
+             Database().Sql("",
+                            "SELECT ID FROM information_schema.PROCESSLIST WHERE DB = DATABASE() "
+                            "AND ID <> CONNECTION_ID()",
+                            "SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                            "AND pid <> pg_backend_pid() AND backend_type = 'client backend'"))) {
       ids.push_back(row.at(0).toLongLong());
     }
     return ids;
@@ -69,14 +77,19 @@ class TableOnOwnServer : public TableTest {
   void KillTableConnection() {
     const std::vector<qint64> ids = OtherConnections();
     ASSERT_EQ(ids.size(), 1u);
-    Database().Execute(QStringLiteral("KILL CONNECTION %1").arg(ids[0]));
+    Database().Execute(
+        Database().Sql("", "KILL CONNECTION %1", "SELECT pg_terminate_backend(%1)").arg(ids[0]));
   }
 
   // Before the table opens, for the connections made from now on (the test's own connection
   // keeps what it had): a short idle time-out, or a packet limit below the picture's size.
   void PrepareFor(Fault fault) {
-    if (fault == Fault::IdleTimeOut)
-      Database().Execute(QStringLiteral("SET GLOBAL wait_timeout = 1"));
+    if (fault == Fault::IdleTimeOut) {
+      Database().Execute(Database().Sql(
+          "", "SET GLOBAL wait_timeout = 1",
+          "DO $$BEGIN EXECUTE format('ALTER DATABASE %I SET idle_session_timeout = 1000', "
+          "current_database()); END$$"));
+    }
     if (fault == Fault::PacketTooLarge) {
       Database().Execute(QStringLiteral("SET GLOBAL max_allowed_packet = 1048576"));
     }
@@ -120,14 +133,27 @@ class TableOnOwnServer : public TableTest {
     return names.join(QLatin1Char(' '));
   }
 
-  std::optional<PrivateMariaDbServer> server;
+  std::optional<PrivateServer> server;
 };
 
+// Every row on MariaDB alone: cases of its driver's options and its protocol.
 template <class Cases>
 std::vector<EngineRow> OnMariaDb(const Cases& cases) {
   std::vector<EngineRow> runs;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     runs.push_back({TestEngine::MariaDB, i, cases[i].name});
+  }
+  return runs;
+}
+
+// Every row on both server engines, but for faults that one of them cannot have.
+template <class Cases>
+std::vector<EngineRow> OnServers(const Cases& cases) {
+  std::vector<EngineRow> runs;
+  for (const TestEngine engine : {TestEngine::MariaDB, TestEngine::PostgreSQL}) {
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+      if (OnEngine(cases[i].fault, engine)) runs.push_back({engine, i, cases[i].name});
+    }
   }
   return runs;
 }
@@ -200,8 +226,8 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(Case().storedAfter));
 }
 
-INSTANTIATE_TEST_SUITE_P(MariaDB, TableAfterLostConnection,
-                         ::testing::ValuesIn(OnMariaDb(kLostConnectionCases)), EngineRowName);
+INSTANTIATE_TEST_SUITE_P(Servers, TableAfterLostConnection,
+                         ::testing::ValuesIn(OnServers(kLostConnectionCases)), EngineRowName);
 
 struct NamedRow {
   const char* name;
@@ -357,9 +383,20 @@ class TableLosingWriteInFlight : public TableOnOwnServer {
 
   static constexpr const char* kEvents[] = {"INSERT", "UPDATE", "DELETE"};
 
-  // Every write the table sends counts itself in a table outside any transaction, then waits
-  // there: the fault strikes while the server holds the statement.
+  // Every write the table sends counts itself outside any transaction (a MyISAM table, a
+  // sequence), then waits there: the fault strikes while the server holds the statement.
   void HoldWrites() {
+    if (Database().Engine() == TestEngine::PostgreSQL) {
+      Database().Execute(QStringLiteral("CREATE SEQUENCE attempts"));
+      Database().Execute(
+          QStringLiteral("CREATE FUNCTION hold() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
+                         "PERFORM nextval('attempts'); PERFORM pg_sleep(60); "
+                         "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END$$"));
+      Database().Execute(
+          QStringLiteral("CREATE TRIGGER hold BEFORE INSERT OR UPDATE OR DELETE "
+                         "ON jpegpic FOR EACH ROW EXECUTE FUNCTION hold()"));
+      return;
+    }
     Database().Execute(QStringLiteral("CREATE TABLE attempts (n int) ENGINE=MyISAM"));
     Database().Execute(QStringLiteral("INSERT INTO attempts VALUES (0)"));
     for (const char* event : kEvents) {
@@ -369,8 +406,24 @@ class TableLosingWriteInFlight : public TableOnOwnServer {
     }
   }
 
+  void ReleaseWrites() {
+    if (Database().Engine() == TestEngine::PostgreSQL) {
+      Database().Execute(QStringLiteral("DROP FUNCTION hold() CASCADE"));
+      return;
+    }
+    for (const char* event : kEvents) {
+      Database().Execute(QStringLiteral("DROP TRIGGER hold_%1").arg(QLatin1String(event)));
+    }
+  }
+
   [[nodiscard]] qint64 Attempts() {
-    return Database().Query(QStringLiteral("SELECT n FROM attempts")).at(0).at(0).toLongLong();
+    return Database()
+        .Query(Database().Sql("", "SELECT n FROM attempts",
+                              "SELECT CASE WHEN is_called THEN last_value ELSE 0 END "
+                              "FROM attempts"))
+        .at(0)
+        .at(0)
+        .toLongLong();
   }
 
   // From another thread: waits for the write to arrive, then causes the fault.
@@ -382,15 +435,23 @@ class TableLosingWriteInFlight : public TableOnOwnServer {
       OdbcStatement statement(watcher);
       // The count is not to be read here: the held write keeps its table locked.
       statement.Execute(
-          QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = DATABASE() "
-                         "AND STATE = 'User sleep' AND ID <> CONNECTION_ID()"));
+          Database().Sql("",
+                         "SELECT ID FROM information_schema.PROCESSLIST WHERE DB = DATABASE() "
+                         "AND STATE = 'User sleep' AND ID <> CONNECTION_ID()",
+                         "SELECT pid FROM pg_stat_activity WHERE datname = current_database() "
+                         "AND wait_event = 'PgSleep' AND pid <> pg_backend_pid()"));
       if (statement.Fetch()) {
         const qint64 id = statement.Value(1, OdbcValueType::Integer).toLongLong();
         statement.CloseCursor();
         if (fault == Fault::ServerKilled) {
+          // PostgreSQL writes the count of the held write's unfinished transaction to disk
+          // only at its end; a checkpoint keeps it through the crash.
+          const QString flush = Database().Sql("", "", "CHECKPOINT");
+          if (!flush.isEmpty()) OdbcStatement(watcher).Execute(flush);
           server->Crash();
         } else {
-          OdbcStatement(watcher).Execute(QStringLiteral("KILL CONNECTION %1").arg(id));
+          OdbcStatement(watcher).Execute(
+              Database().Sql("", "KILL CONNECTION %1", "SELECT pg_terminate_backend(%1)").arg(id));
         }
         faulted = true;
         return;
@@ -411,6 +472,8 @@ TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
   Database().Execute(QStringLiteral("UPDATE jpegpic SET Pic = ? WHERE PicName = 'r1'"), {old});
   PrepareFor(Case().fault);
   table->Open();
+  // Records come in the database's order, which may put the updated row last.
+  while (CurrentName() != QLatin1String("r1") && !table->Eof()) table->Next();
   const Write write = Case().write;
   if (write != Write::Delete) {
     RunStep(*table, write == Write::Update ? QStringLiteral("Edit") : QStringLiteral("Insert"));
@@ -438,9 +501,7 @@ TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
   if (Case().fault == Fault::ServerKilled) BringServerBack();
   if (!held) Database().Execute(QStringLiteral("SET GLOBAL max_allowed_packet = 268435456"));
   EXPECT_EQ(Attempts(), held ? 1 : 0);
-  for (const char* event : kEvents) {
-    Database().Execute(QStringLiteral("DROP TRIGGER hold_%1").arg(QLatin1String(event)));
-  }
+  ReleaseWrites();
 
   RunAll(*table, "Cancel Refresh");
   // Every row is one whole version: as it was, or as this table wrote it.
@@ -466,7 +527,7 @@ TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
   EXPECT_EQ(table->RecordCount(), int(rows.size())) << "Refresh reads what was stored";
 }
 
-INSTANTIATE_TEST_SUITE_P(MariaDB, TableLosingWriteInFlight,
-                         ::testing::ValuesIn(OnMariaDb(kWriteInFlightCases)), EngineRowName);
+INSTANTIATE_TEST_SUITE_P(Servers, TableLosingWriteInFlight,
+                         ::testing::ValuesIn(OnServers(kWriteInFlightCases)), EngineRowName);
 
 }  // namespace

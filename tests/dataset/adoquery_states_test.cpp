@@ -45,7 +45,7 @@ const StateCase kStateCases[] = {
      "r1 r2 r3"},
     {"EditOnEmptyInserts", 0, "Open", "Edit", "editing dataset scroll", DataSetState::dsInsert,
      true, true, "", ""},
-    {"TypingMarksTheField", 3, "Open Edit", "Name=x", "record:PicName", DataSetState::dsEdit, true,
+    {"TypingMarksTheField", 3, "Open Edit", "Name=x", "record:picname", DataSetState::dsEdit, true,
      false, "x", "r1 r2 r3"},
     {"PostWritesAndClearsFlags", 3, "Open Edit Name=x", "Post", "update editing dataset",
      DataSetState::dsBrowse, false, false, "x", "x r2 r3"},
@@ -146,7 +146,7 @@ TEST_P(TableFields, AreFoundIgnoringCaseWithTheirKinds) {
   AddRecords(1);
   table->Open();
   Field& pic = table->FieldByName(QStringLiteral("PIC"));
-  EXPECT_EQ(pic.FieldName(), QStringLiteral("Pic"));
+  EXPECT_EQ(pic.FieldName(), Database().Spelled("Pic"));
   EXPECT_EQ(pic.Kind(), FieldKind::Blob);
   EXPECT_TRUE(pic.IsNull());
   EXPECT_EQ(pic.AsString(), QString());
@@ -162,11 +162,13 @@ TEST_P(TableFields, AreFoundIgnoringCaseWithTheirKinds) {
 
 TEST_P(TableFields, ShortBinaryPicIsAnotherKindOfField) {
   Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
-  // SQLite's driver reports a column declared blob as SQL_BINARY of 255 bytes.
-  Database().Execute(Database().Engine() == TestEngine::SQLite
-                         ? QStringLiteral("CREATE TABLE jpegpic (PicName varchar(50), Pic blob)")
-                         : QStringLiteral("CREATE TABLE jpegpic (PicName varchar(50), Pic "
-                                          "varbinary(255))"));
+  // SQLite's driver reports a column declared blob as SQL_BINARY of 255 bytes. PostgreSQL has
+  // one binary type, and the table's connection has it arrive as long binary data.
+  const QString create =
+      Database().Sql("CREATE TABLE jpegpic (PicName varchar(50), Pic blob)",
+                     "CREATE TABLE jpegpic (PicName varchar(50), Pic varbinary(255))", "");
+  if (create.isEmpty()) GTEST_SKIP() << "no short binary type";
+  Database().Execute(create);
   table->Open();
   EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).Kind(), FieldKind::Other);
 }
@@ -186,7 +188,7 @@ TEST_P(TableFields, WriterStoresItsBytesAtRelease) {
     writer.Write(bytes.mid(5));
     EXPECT_TRUE(pic.IsNull()) << "the writer's bytes arrive only at release";
   }
-  EXPECT_EQ(recorder->Take(), QStringLiteral("record:Pic"));
+  EXPECT_EQ(recorder->Take(), QStringLiteral("record:pic"));
   EXPECT_TRUE(table->Modified());
   table->Post();
   const auto stored = Database().Query(QStringLiteral("SELECT Pic FROM jpegpic"));

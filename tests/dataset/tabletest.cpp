@@ -41,7 +41,8 @@ void RunAll(TADOQuery& table, const char* steps) {
 }
 
 void NotificationRecorder::RecordChanged(Field* field) {
-  events.push_back(QStringLiteral("record:") + (field ? field->FieldName() : QString()));
+  // Lower case: engines spell the names differently.
+  events.push_back(QStringLiteral("record:") + (field ? field->FieldName().toLower() : QString()));
 }
 
 QString NotificationRecorder::Take() {

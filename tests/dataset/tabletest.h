@@ -12,7 +12,8 @@
 #include "testdatabase.h"
 
 // Records what the bound controls and the picture handler are told, as one line of words:
-// "active", "dataset", "record:<field>", "editing", "update" and "scroll" (AfterScroll).
+// "active", "dataset", "record:<field in lower case>", "editing", "update" and "scroll"
+// (AfterScroll).
 class NotificationRecorder : public DataLink {
  public:
   QStringList events;

@@ -1,4 +1,5 @@
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QImage>
 #include <QThread>
 
@@ -7,6 +8,7 @@
 #include "endtoendtest.h"
 #include "fitpicturetojpeg.h"
 #include "qtprinters.h"
+#include "specialfiles.h"
 
 namespace {
 
@@ -27,7 +29,26 @@ int DifferingPixels(const QImage& shot, const QImage& expected) {
   return count;
 }
 
-class LoadPictureEndToEnd : public EndToEndTest {};
+class LoadPictureEndToEnd : public EndToEndTest {
+ protected:
+  // Clicks the load button and types path into the dialog's name box, replacing what it
+  // holds, then Enter; true once the dialog has closed.
+  bool ChooseInDialog(RunningProgram& program, const QString& path) {
+    Click(program, kLoadButton);
+    const unsigned long dialog = program.WaitForWindow(kDialogTitle);
+    if (dialog == 0) return false;
+    // The file name box has the focus when the dialog opens.
+    program.Key(dialog, QStringLiteral("ctrl+a"));
+    session_->Run(QStringLiteral("xdotool"),
+                  {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
+    // A first Enter may only close the completion list.
+    for (int attempt = 0; attempt < 3 && program.VisibleWindow(kDialogTitle) != 0; ++attempt) {
+      program.Key(dialog, QStringLiteral("Return"));
+      QThread::msleep(500);
+    }
+    return program.VisibleWindow(kDialogTitle) == 0;
+  }
+};
 
 TEST_F(LoadPictureEndToEnd, PictureChosenInTheDialogIsShownAtOnceAndStoredByPost) {
   const QProcessEnvironment environment = WithEmptyDatabase();
@@ -43,18 +64,7 @@ TEST_F(LoadPictureEndToEnd, PictureChosenInTheDialogIsShownAtOnceAndStoredByPost
   auto program = Start(environment);
   const unsigned long window = program->WaitForWindow(kMainWindowTitle);
   ASSERT_NE(window, 0u) << program->StandardError().toStdString();
-  Click(*program, kLoadButton);
-  const unsigned long dialog = program->WaitForWindow(kDialogTitle);
-  ASSERT_NE(dialog, 0u);
-  // The file name box has the focus when the dialog opens.
-  session_->Run(QStringLiteral("xdotool"),
-                {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
-  // A first Enter may only close the completion list.
-  for (int attempt = 0; attempt < 3 && program->VisibleWindow(kDialogTitle) != 0; ++attempt) {
-    program->Key(dialog, QStringLiteral("Return"));
-    QThread::msleep(500);
-  }
-  ASSERT_EQ(program->VisibleWindow(kDialogTitle), 0u);
+  ASSERT_TRUE(ChooseInDialog(*program, path));
 
   // The area shows the fitted picture itself before anything is stored.
   const QRect place = PlaceOf(*program, kImageArea);
@@ -68,6 +78,66 @@ TEST_F(LoadPictureEndToEnd, PictureChosenInTheDialogIsShownAtOnceAndStoredByPost
   Click(*program, kPostButton);
   EXPECT_EQ(StoredPictureBecomes(fitted.SaveToBytes()), fitted.SaveToBytes());
 
+  program->Key(window, QStringLiteral("alt+F4"));
+  EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+// The dialog shows the folder of the last file, which has a sibling folder: Qt's own dialog
+// selected that folder while the full path was typed and kept "Open" disabled.
+TEST_F(LoadPictureEndToEnd, ATypedFullPathIsOpenedBesideSiblingFolders) {
+  const QProcessEnvironment environment = WithEmptyDatabase();
+  Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName) VALUES ('Harbour')"));
+  ASSERT_TRUE(QDir(folder_.path()).mkpath(QStringLiteral("pics/set/g")) &&
+              QDir(folder_.path()).mkpath(QStringLiteral("pics/set/b")));
+  const auto drawing = [this](const char* name, int shade) {
+    QImage picture(120, 80, QImage::Format_RGB888);
+    picture.fill(qRgb(shade, 40, 200 - shade));
+    const QString path = folder_.filePath(QStringLiteral("pics/set/") + QLatin1String(name));
+    EXPECT_TRUE(picture.save(path, "BMP"));
+    return path;
+  };
+  const QString first = drawing("g/first.bmp", 10);
+  const QString second = drawing("g/second.bmp", 150);
+  drawing("b/other.bmp", 90);
+
+  auto program = Start(environment);
+  const unsigned long window = program->WaitForWindow(kMainWindowTitle);
+  ASSERT_NE(window, 0u) << program->StandardError().toStdString();
+  ASSERT_TRUE(ChooseInDialog(*program, first));
+  ASSERT_TRUE(ChooseInDialog(*program, second));
+  Click(*program, kPostButton);
+  TJPEGImage fitted = FitPictureToJpeg(second, 300, 300, 70);
+  EXPECT_EQ(StoredPictureBecomes(fitted.SaveToBytes()), fitted.SaveToBytes());
+
+  program->Key(window, QStringLiteral("alt+F4"));
+  EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+// A FIFO named like a picture froze the window for good (the fit waited in the open for a
+// writer) and kept the program from ending (so did the preview's read).
+TEST_F(LoadPictureEndToEnd, AFifoChosenInTheDialogCannotBeOpenedAndTheProgramStillEnds) {
+  const QProcessEnvironment environment = WithEmptyDatabase();
+  Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName) VALUES ('Harbour')"));
+  const QString fifo = folder_.filePath(QStringLiteral("x.jpg"));
+  MakeSpecialFile(SpecialFile::Fifo, fifo);
+
+  auto program = Start(environment);
+  const unsigned long window = program->WaitForWindow(kMainWindowTitle);
+  ASSERT_NE(window, 0u) << program->StandardError().toStdString();
+  ASSERT_TRUE(ChooseInDialog(*program, fifo));
+  const unsigned long box = program->WaitForWindow(kApplicationTitle);
+  ASSERT_NE(box, 0u);
+  const AccessibleNode tree = program->WaitForTree([](const AccessibleNode& t) {
+    return t.Find([](auto& n) { return n.role == QLatin1String("alert"); });
+  });
+  const AccessibleNode* alert = tree.Find([](auto& n) { return n.role == QLatin1String("alert"); });
+  ASSERT_NE(alert, nullptr);
+  const AccessibleNode* text =
+      alert->Find([](auto& n) { return n.role == QLatin1String("label"); });
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->name, QStringLiteral("Cannot open file %1.").arg(fifo));  // the box's period
+
+  program->Key(box, QStringLiteral("Return"));
   program->Key(window, QStringLiteral("alt+F4"));
   EXPECT_EQ(program->WaitForExit(), 0);
 }

@@ -18,8 +18,7 @@ class OdbcLayer : public DatabaseTest {
     Database().CreatePictureTable();
     Database().Execute(
         QStringLiteral("CREATE TABLE scratch (i bigint, r double precision, s varchar(100), b %1)")
-            .arg(Database().Engine() == TestEngine::SQLite ? QStringLiteral("longvarbinary")
-                                                           : QStringLiteral("longblob")));
+            .arg(Database().Sql("longvarbinary", "longblob", "bytea")));
   }
 };
 
@@ -28,10 +27,10 @@ TEST_P(OdbcLayer, DescribesThePictureColumns) {
   statement.Execute(QStringLiteral("select * from jpegpic"));
   const std::vector<OdbcColumn> columns = statement.Columns();
   ASSERT_EQ(columns.size(), 3u);
-  EXPECT_EQ(columns[1].name, QStringLiteral("PicName"));
+  EXPECT_EQ(columns[1].name, Database().Spelled("PicName"));
   EXPECT_TRUE(columns[1].IsBoundedText());
   EXPECT_EQ(columns[1].size, 50);
-  EXPECT_EQ(columns[2].name, QStringLiteral("Pic"));
+  EXPECT_EQ(columns[2].name, Database().Spelled("Pic"));
   EXPECT_TRUE(columns[2].IsLongBinary());
   EXPECT_EQ(columns[0].ValueType(), OdbcValueType::Integer);
   EXPECT_EQ(OdbcStatement(Database().Connection()).PrimaryKeys(QStringLiteral("jpegpic")),
@@ -41,11 +40,13 @@ TEST_P(OdbcLayer, DescribesThePictureColumns) {
 TEST_P(OdbcLayer, FindsTheUniqueColumnOfATableWithoutPrimaryKey) {
   Database().Execute(QStringLiteral("CREATE TABLE named (n integer NOT NULL, s varchar(9))"));
   Database().Execute(QStringLiteral("CREATE UNIQUE INDEX named_n ON named (n)"));
-  // MariaDB reports such a column as the primary key itself, SQLite as the best identifier.
+  // MariaDB reports such a column as the primary key itself, SQLite as the best identifier;
+  // psqlODBC reports neither (a table without primary key is written by its values there).
   OdbcStatement catalog(Database().Connection());
   std::vector<QString> key = catalog.PrimaryKeys(QStringLiteral("named"));
   if (key.empty()) key = catalog.BestRowIdentifier(QStringLiteral("named"));
-  EXPECT_EQ(key, std::vector<QString>{QStringLiteral("n")});
+  const QString expected = Database().Sql("n", "n", "");
+  EXPECT_EQ(key, expected.isEmpty() ? std::vector<QString>{} : std::vector<QString>{expected});
 }
 
 QByteArray Pattern(qsizetype size) {
@@ -66,9 +67,10 @@ TEST_P(OdbcLayer, ReadsBackEveryBoundValue) {
   for (const auto& row : rows) {
     Database().Execute(QStringLiteral("INSERT INTO scratch (i, r, s, b) VALUES (?, ?, ?, ?)"), row);
   }
-  const auto stored = Database().Query(QStringLiteral("SELECT i, r, s, b FROM scratch ORDER BY i"));
+  const auto stored =
+      Database().Query(QStringLiteral("SELECT i, r, s, b FROM scratch ORDER BY i IS NOT NULL, i"));
   ASSERT_EQ(stored.size(), rows.size());
-  // NULL sorts first on both engines.
+  // NULL first, as the engines would not agree on it.
   const std::vector<std::size_t> order = {1, 0, 2};
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto& expected = rows[order[i]];
@@ -89,8 +91,10 @@ TEST_P(OdbcLayer, FailureCarriesTheDriversDiagnostics) {
   } catch (const EOdbcError& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("no_such_table"))) << e.what();
     EXPECT_EQ(e.SqlState().size(), 5);
-    if (Database().Engine() == TestEngine::MariaDB) {
-      EXPECT_EQ(e.NativeCode(), 1146);
+    // MariaDB's code for "no such table"; the other drivers give none of their own.
+    const QString native = Database().Sql("", "1146", "");
+    if (!native.isEmpty()) {
+      EXPECT_EQ(e.NativeCode(), native.toInt());
     }
   }
 }

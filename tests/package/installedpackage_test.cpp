@@ -55,6 +55,7 @@ const QStringList kInstalledFiles = {
     "/usr/share/icons/hicolor/32x32/apps/pixhold.xpm",
     "/usr/share/man/man1/pixhold.1.gz",
     "/usr/share/pixhold/mariadb.sql",
+    "/usr/share/pixhold/postgresql.sql",
     "/usr/share/pixhold/sqlite.sql",
 };
 

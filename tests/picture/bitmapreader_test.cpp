@@ -1,9 +1,13 @@
 #include "bitmapreader.h"
 
+#include <QIODevice>
 #include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <utility>
 
 #include "bitmapfixture.h"
 #include "jpegfixtures.h"
@@ -302,6 +306,39 @@ TEST(BitmapReader, MissingFileCannotBeOpened) {
   const QString path = dir.filePath(QStringLiteral("missing.bmp"));
   EXPECT_EQ(MessageOf([&] { (void)ReadBitmapFile(path); }),
             QStringLiteral("Cannot open file ") + path);
+}
+
+// A device that hands out its first bytes and then fails, as a disk does on a bad sector.
+class FailingDevice : public QIODevice {
+ public:
+  FailingDevice(QByteArray bytes, qint64 goodBytes) : bytes_(std::move(bytes)), good_(goodBytes) {
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+  [[nodiscard]] bool isSequential() const override { return false; }
+  [[nodiscard]] qint64 size() const override { return bytes_.size(); }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    const qint64 count = std::min(maxSize, good_ - pos());
+    if (count <= 0) return -1;
+    std::copy_n(bytes_.constData() + pos(), count, data);
+    return count;
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  QByteArray bytes_;
+  qint64 good_;
+};
+
+// Once the run-length codes are read in part, the rest would silently stay the first colour.
+TEST(BitmapReader, AReadErrorIsAnError) {
+  const QByteArray file =
+      BitmapFixtureFile(Form(40, 8, 1), 10, 2, Bytes({10, 1, 0, 0, 10, 1, 0, 1}));
+  FailingDevice device(file, file.size() - 4);
+  EXPECT_EQ(MessageOf([&] { (void)ReadBitmap(device); }), QStringLiteral("Stream read error"));
+  FailingDevice whole(file, file.size());
+  EXPECT_EQ(ReadBitmap(whole).size(), QSize(10, 2));
 }
 
 }  // namespace

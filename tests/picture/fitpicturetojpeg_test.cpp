@@ -11,6 +11,7 @@
 #include "jpegfixtures.h"
 #include "nearestsampling.h"
 #include "qtprinters.h"
+#include "specialfiles.h"
 
 namespace {
 
@@ -206,8 +207,9 @@ INSTANTIATE_TEST_SUITE_P(Unsupported, FitPictureToJpegName, ::testing::ValuesIn(
 struct FailureRow {
   const char* name;
   const char* fileName;
-  QByteArray (*make)();  // null: the file does not exist
+  QByteArray (*make)();  // null: the file does not exist, or is the special file below
   const char* message;   // "%1" stands for the file's path
+  SpecialFile special = SpecialFile::None;
 };
 
 void PrintTo(const FailureRow& row, std::ostream* out) { *out << row.name; }
@@ -231,6 +233,7 @@ TEST_P(FitPictureToJpegFailure, RaisesItsMessage) {
   if (row.make != nullptr) {
     ASSERT_TRUE(WriteFixtureFile(path, row.make()));
   }
+  MakeSpecialFile(row.special, path);
   EXPECT_EQ(MessageOf([&] { (void)FitPictureToJpeg(path, kBox, kBox, kQuality); }),
             QString::fromUtf8(row.message).replace(QStringLiteral("%1"), path));
 }
@@ -257,6 +260,11 @@ const FailureRow kFitPictureToJpegFailureRows[] = {
     {"ZeroLengthBmp", "empty.bmp", [] { return QByteArray(); }, "Floating point division by zero"},
     {"BitmapOfWidthZero", "flat.bmp", [] { return PlainBitmap(0, 4, 0); },
      "Floating point division by zero"},
+    // Reading these would wait for a writer for good, or never end.
+    {"FifoNamedJpg", "x.jpg", nullptr, "Cannot open file %1", SpecialFile::Fifo},
+    {"FifoNamedBmp", "x.bmp", nullptr, "Cannot open file %1", SpecialFile::Fifo},
+    {"LinkToDevZeroNamedJpg", "z.jpg", nullptr, "Cannot open file %1", SpecialFile::LinkToDevZero},
+    {"LinkToDevZeroNamedBmp", "z.bmp", nullptr, "Cannot open file %1", SpecialFile::LinkToDevZero},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, FitPictureToJpegFailure,

@@ -107,16 +107,6 @@ QByteArray CutAt(double fractionOfData) {
   return stream;
 }
 
-// A stream of the given kind whose frame header claims width x height.
-QByteArray ClaimingSize(const char* kind, unsigned char sofMarker, int width, int height) {
-  QByteArray stream = MakeStream(StreamKindNamed(kind));
-  const qsizetype sof = MarkerOffsets(stream, sofMarker).at(0);
-  const char size[] = {static_cast<char>(height >> 8), static_cast<char>(height & 0xFF),
-                       static_cast<char>(width >> 8), static_cast<char>(width & 0xFF)};
-  stream.replace(sof + 5, 4, QByteArray(size, 4));
-  return stream;
-}
-
 // A progressive stream with its last scan repeated until it has scanCount scans; the library
 // warns about the repeats and decodes them.
 QByteArray WithScans(int scanCount) {
@@ -180,11 +170,19 @@ const BadInput kBadInputsRows[] = {
      [] { return ClaimingSize("baseline_420", 0xC0, 15000, 15000); }, 0, JWRN_HIT_MARKER},
     {"cut_short_claiming_far_more_than_its_bytes",
      [] {
-       QByteArray stream = ClaimingSize("progressive", 0xC2, 15000, 15000);
+       QByteArray stream = ClaimingSize("progressive", 0xC2, 6000, 6000);
        const std::vector<qsizetype> scans = MarkerOffsets(stream, 0xDA);
        return stream.first((scans.at(1) + scans.at(2)) / 2);
      },
      0, JWRN_HIT_MARKER},
+    // Only the scans' bytes count: a comment pads a file, not its picture.
+    {"padded_with_a_comment_claiming_far_more_than_its_data",
+     [] { return WithComment(ClaimingSize("baseline_420", 0xC0, 15000, 15000)); }, 0,
+     JWRN_HIT_MARKER},
+    // The library's coefficient buffer would pass the decoder's memory budget.
+    {"progressive_needing_more_memory_than_the_budget",
+     [] { return WithComment(ClaimingSize("progressive", 0xC2, 15000, 16000)); }, 0,
+     JERR_NO_BACKING_STORE},
     {"arithmetic_claiming_far_more_than_its_bytes",
      [] { return ClaimingSize("arithmetic", 0xC9, 15000, 15000); }, 42, 0},
     {"one_hundred_scans", [] { return WithScans(100); }, 0, 0},

@@ -148,4 +148,21 @@ QByteArray MakeStream(const StreamKind& kind) {
   return stream;
 }
 
+QByteArray ClaimingSize(const char* kind, unsigned char sofMarker, int width, int height) {
+  QByteArray stream = MakeStream(StreamKindNamed(kind));
+  const qsizetype sof = MarkerOffsets(stream, sofMarker).at(0);
+  const char size[] = {static_cast<char>(height >> 8), static_cast<char>(height & 0xFF),
+                       static_cast<char>(width >> 8), static_cast<char>(width & 0xFF)};
+  stream.replace(sof + 5, 4, QByteArray(size, 4));
+  return stream;
+}
+
+QByteArray WithComment(QByteArray stream, int commentBytes) {
+  QByteArray comment("\xFF\xFE", 2);
+  comment.append(static_cast<char>(((commentBytes + 2) >> 8) & 0xFF));
+  comment.append(static_cast<char>((commentBytes + 2) & 0xFF));
+  comment.append(commentBytes, 'x');
+  return stream.insert(2, comment);
+}
+
 QString JpegErrorText(int code) { return QStringLiteral("JPEG error #%1").arg(code); }

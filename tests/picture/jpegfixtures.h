@@ -49,6 +49,14 @@ struct StreamKind {
 void PrintTo(const StreamKind& kind, std::ostream* out);
 [[nodiscard]] QByteArray MakeStream(const StreamKind& kind);
 
+// A stream of the given kind whose frame header (marker sofMarker) claims width x height.
+[[nodiscard]] QByteArray ClaimingSize(const char* kind, unsigned char sofMarker, int width,
+                                      int height);
+
+// The stream with a comment segment of commentBytes (at most 65533) after its start-of-image
+// marker: padding that holds no picture data.
+[[nodiscard]] QByteArray WithComment(QByteArray stream, int commentBytes = 60 * 1024);
+
 // The message of the exception that action raises, or an empty text when it raises none.
 template <class Action>
 [[nodiscard]] QString MessageOf(Action&& action) {

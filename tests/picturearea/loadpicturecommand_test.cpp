@@ -16,6 +16,7 @@
 #include "picturetestfiles.h"
 #include "qtprinters.h"
 #include "reportederrors.h"
+#include "specialfiles.h"
 
 namespace {
 
@@ -129,12 +130,15 @@ TEST_P(LoadCommand, ClosedTableFailsAfterTheDialog) {
 
 PIXHOLD_ON_EVERY_ENGINE(LoadCommand);
 
+// Appends value as size bytes, lowest first, as bitmap headers hold their numbers.
+void AppendLittleEndian(QByteArray& bytes, quint64 value, int size) {
+  for (int i = 0; i < size; ++i) bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
 // A bitmap file whose header is complete but names 7 bits per pixel.
 QByteArray BitmapOfSevenBitsPerPixel() {
   QByteArray bytes("BM");
-  const auto add = [&](quint32 value, int size) {
-    for (int i = 0; i < size; ++i) bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
-  };
+  const auto add = [&](quint64 value, int size) { AppendLittleEndian(bytes, value, size); };
   add(58, 4);  // file size
   add(0, 4);
   add(54, 4);  // pixels offset
@@ -147,6 +151,28 @@ QByteArray BitmapOfSevenBitsPerPixel() {
   return bytes;
 }
 
+// A 60-byte run-length bitmap claiming 16000 x 15625 pixels, all but none left out.
+QByteArray RleClaimingFarMoreThanItsData() {
+  QByteArray bytes("BM");
+  const auto add = [&](quint64 value, int size) { AppendLittleEndian(bytes, value, size); };
+  add(60, 4);  // file size
+  add(0, 4);
+  add(58, 4);  // pixels offset
+  add(40, 4);  // information header
+  add(16000, 4);
+  add(15625, 4);
+  add(1, 2);  // planes
+  add(8, 2);  // bits per pixel
+  add(1, 4);  // run-length coded, 8 bits
+  add(2, 4);  // data size
+  add(0, 8);  // resolution
+  add(1, 4);  // colours used
+  add(0, 4);
+  add(0, 4);       // the one colour
+  add(0x0100, 2);  // end of bitmap
+  return bytes;
+}
+
 // Loads that produce no picture. The field keeps the bytes it had before the click, unchanged
 // and unmarked, so nothing the user had is lost.
 struct FailedLoadCase {
@@ -156,6 +182,7 @@ struct FailedLoadCase {
   const char* filter;
   const char* failure;  // "%1" is the path
   bool areaKeepsPicture;
+  SpecialFile special = SpecialFile::None;
 };
 
 const FailedLoadCase kFailedLoads[] = {
@@ -164,6 +191,11 @@ const FailedLoadCase kFailedLoads[] = {
      "", false},
     {"DamagedBitmap", "broken.bmp", BitmapOfSevenBitsPerPixel(), "", "Bitmap image is not valid",
      true},
+    {"RleClaimingFarMoreThanItsData", "claims.bmp", RleClaimingFarMoreThanItsData(), "",
+     "Bitmap image is not valid", true},
+    {"FifoNamedJpg", "x.jpg", QByteArray(), "", "Cannot open file %1", true, SpecialFile::Fifo},
+    {"LinkToDevZeroNamedJpg", "z.jpg", QByteArray(), "", "Cannot open file %1", true,
+     SpecialFile::LinkToDevZero},
 };
 
 class FailedLoad : public LoadPictureTest {};
@@ -175,6 +207,7 @@ TEST_P(FailedLoad, KeepsTheFieldsBytes) {
   table->Open();
   const QString path = files.filePath(QString::fromLatin1(row.file));
   if (!row.content.isNull()) WriteFile(path, row.content);
+  MakeSpecialFile(row.special, path);
 
   ReportedErrors errors;
   EXPECT_EQ(Load(path, QString::fromLatin1(row.filter)),

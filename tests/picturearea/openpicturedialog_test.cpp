@@ -3,7 +3,12 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -15,6 +20,7 @@
 #include "picturepreview.h"
 #include "picturetestfiles.h"
 #include "qtprinters.h"
+#include "specialfiles.h"
 
 namespace {
 
@@ -104,13 +110,74 @@ TEST(OpenPictureDialog, PreviewFollowsTheFileSelectedInTheList) {
   EXPECT_EQ(captions, QStringList({" (64x48)", " (30x20)"}));
 }
 
+// Names typed key by key while the dialog shows pics/set/g, which has a sibling folder
+// pics/set/b; "%1" stands for pics. Each is opened whatever the list selects meanwhile.
+struct TypedName {
+  const char* name;
+  const char* typed;
+  const char* chosen;  // below pics
+};
+
+void PrintTo(const TypedName& row, std::ostream* out) { *out << row.name; }
+
+class OpenPictureDialogTyped : public ::testing::TestWithParam<TypedName> {};
+
+TEST_P(OpenPictureDialogTyped, OpensTheTypedFile) {
+  QTemporaryDir pics;
+  ASSERT_TRUE(QDir(pics.path()).mkpath("set/g") && QDir(pics.path()).mkpath("set/b"));
+  const QString shown = WriteFile(pics.filePath("set/g/photo.jpg"), StoredPicture(64, 48));
+  WriteFile(pics.filePath("set/b/other.jpg"), StoredPicture(32, 24));
+  TOpenPictureDialog dialog;
+  dialog.SetFilter(kFilter);
+  {
+    DialogAnswer answer(shown);
+    ASSERT_TRUE(dialog.Execute());
+  }
+  bool openEnabled = false;
+  QTimer::singleShot(0, [&] {
+    auto* fileDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(fileDialog, nullptr);
+    auto* model = fileDialog->findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const QModelIndex folder = model->index(fileDialog->directory().absolutePath());
+    static_cast<void>(QTest::qWaitFor([&] { return !model->canFetchMore(folder); }, 5000));
+    QApplication::processEvents();
+    auto* name = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->clear();
+    QTest::keyClicks(name, QString::fromUtf8(GetParam().typed).arg(pics.path()));
+    QApplication::processEvents();
+    auto* buttons = fileDialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    openEnabled = buttons->button(QDialogButtonBox::Open)->isEnabled();
+    QTest::keyClick(name, Qt::Key_Return);
+    // A refused name leaves the dialog open.
+    QTimer::singleShot(500, fileDialog, &QDialog::reject);
+  });
+  ASSERT_TRUE(dialog.Execute());
+  EXPECT_TRUE(openEnabled);
+  EXPECT_EQ(dialog.FileName(), pics.filePath(QString::fromUtf8(GetParam().chosen)));
+}
+
+const TypedName kTypedNames[] = {
+    {"FullPathInTheShownFolder", "%1/set/g/photo.jpg", "set/g/photo.jpg"},
+    {"FullPathOfAMissingFile", "%1/set/g/new.jpg", "set/g/new.jpg"},
+    {"FullPathInTheSiblingFolder", "%1/set/b/other.jpg", "set/b/other.jpg"},
+    {"RelativePath", "../b/other.jpg", "set/b/other.jpg"},
+    {"BareName", "photo.jpg", "set/g/photo.jpg"},
+    {"BareNameOfAMissingFile", "new.bmp", "set/g/new.bmp"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Names, OpenPictureDialogTyped, ::testing::ValuesIn(kTypedNames),
+                         RowName());
+
 struct PreviewCase {
   const char* name;
   const char* file;
-  QByteArray content;  // null: write a bitmap of `size`; empty: no file
+  QByteArray content;  // null: write a bitmap of `size`; empty: no file, or the special file
   QSize size;
   const char* caption;
   QSize shown;  // the reduced picture; 0x0: "(None)"
+  SpecialFile special = SpecialFile::None;
 };
 
 const PreviewCase kPreviewCases[] = {
@@ -130,6 +197,16 @@ const PreviewCase kPreviewCases[] = {
      QSize(0, 0)},
     {"MissingFile", "gone.jpg", QByteArray(""), {}, "Picture:", QSize(0, 0)},
     {"OtherKind", "anim.gif", QByteArray("GIF89a"), {}, "Picture:", QSize(0, 0)},
+    // The read would wait for a writer for good, and the dialog could not close.
+    {"Fifo", "x.jpg", QByteArray(""), {}, "Picture:", QSize(0, 0), SpecialFile::Fifo},
+    // The read would never end, and memory would grow without bound.
+    {"LinkToDevZero",
+     "z.jpg",
+     QByteArray(""),
+     {},
+     "Picture:",
+     QSize(0, 0),
+     SpecialFile::LinkToDevZero},
 };
 
 void PrintTo(const PreviewCase& row, std::ostream* out) { *out << row.name; }
@@ -145,6 +222,7 @@ TEST_P(PicturePreviewTest, ShowsThePictureAndItsSizeOrNone) {
   } else if (!row.content.isEmpty()) {
     WriteFile(path, row.content);
   }
+  MakeSpecialFile(row.special, path);
   PicturePreview preview;
   preview.ShowFile(path);
   if (preview.Reading()) {
@@ -160,6 +238,34 @@ TEST_P(PicturePreviewTest, ShowsThePictureAndItsSizeOrNone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, PicturePreviewTest, ::testing::ValuesIn(kPreviewCases), RowName());
+
+// Names typed one key after another each ask for a read; only the last one's result shows.
+TEST(PicturePreview, ANewerRequestReplacesTheRunningRead) {
+  QTemporaryDir folder;
+  const QString large = WriteFile(folder.filePath("large.jpg"), StoredPicture(3000, 2000));
+  const QString small = WriteFile(folder.filePath("small.jpg"), StoredPicture(64, 48));
+  PicturePreview preview;
+  QSignalSpy shown(&preview, &PicturePreview::Shown);
+  preview.ShowFile(large);
+  preview.ShowFile(small);
+  ASSERT_TRUE(shown.wait(20000));
+  EXPECT_EQ(preview.Caption(), " (64x48)");
+  QTest::qWait(200);
+  EXPECT_EQ(shown.count(), 1);
+}
+
+// Closing the dialog stops a read running on a large file rather than waiting for its end.
+TEST(PicturePreview, ClosingStopsTheRunningRead) {
+  QTemporaryDir folder;
+  const QString large = WriteFile(folder.filePath("large.jpg"), StoredPicture(3000, 2000));
+  {
+    PicturePreview preview;
+    preview.ShowFile(large);
+    EXPECT_TRUE(preview.Reading());
+  }
+  // Nothing is left behind to deliver a result.
+  QApplication::processEvents();
+}
 
 TEST(PicturePreview, ButtonOpensALargerWindowThatEscCloses) {
   QTemporaryDir folder;

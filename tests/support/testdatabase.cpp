@@ -21,6 +21,15 @@ QString MariaDbSettings() {
            Environment("PIXHOLD_TEST_MARIADB_PASSWORD"));
 }
 
+// The server's own settings; the test's database is added to them. Pic's long-binary setting
+// is left out on purpose: the program's connection asks for it itself.
+QString PostgreSqlSettings() {
+  return QStringLiteral("Driver=PostgreSQL Unicode\nServername=%1\nUsername=%2\nPassword=%3\n")
+      .arg(Environment("PIXHOLD_TEST_POSTGRESQL_SOCKET"),
+           Environment("PIXHOLD_TEST_POSTGRESQL_USER"),
+           Environment("PIXHOLD_TEST_POSTGRESQL_PASSWORD"));
+}
+
 // Statements of a schema file: "--" comment lines dropped, split at ";".
 QStringList SchemaStatements(const QString& path) {
   QFile file(path);
@@ -68,18 +77,39 @@ const QString& ProcessFolder() {
   return path;
 }
 
-QString MariaDbName() { return QStringLiteral("pixhold_%1").arg(getpid()); }
+// The test database's name on a server (one per process).
+QString DatabaseName() { return QStringLiteral("pixhold_%1").arg(getpid()); }
 
 // What "mysql_test" says for the engine. The driver manager reads odbc.ini once per process
 // and keeps what it read, so the entry of an engine never changes within a process: the
 // database behind it is made afresh instead.
 QString DataSourceSettings(TestEngine engine) {
-  if (engine == TestEngine::SQLite) {
-    // As scripts/demo-database writes it.
-    return QStringLiteral("Driver=SQLite3\nDatabase=%1/pictures.sqlite\nStepAPI=1\n")
-        .arg(ProcessFolder());
+  switch (engine) {
+    case TestEngine::SQLite:
+      // As scripts/demo-database writes it.
+      return QStringLiteral("Driver=SQLite3\nDatabase=%1/pictures.sqlite\nStepAPI=1\n")
+          .arg(ProcessFolder());
+    case TestEngine::MariaDB:
+      return MariaDbSettings() + QStringLiteral("Database=%1\n").arg(DatabaseName());
+    case TestEngine::PostgreSQL:
+      return PostgreSqlSettings() + QStringLiteral("Database=%1\n").arg(DatabaseName());
   }
-  return MariaDbSettings() + QStringLiteral("Database=%1\n").arg(MariaDbName());
+  return {};
+}
+
+// A connection to the server itself, to make and drop test databases.
+QString ServerConnectionString(TestEngine engine) {
+  const QString settings = engine == TestEngine::MariaDB
+                               ? MariaDbSettings()
+                               : PostgreSqlSettings() + QStringLiteral("Database=postgres\n");
+  return QString(settings).replace(QLatin1Char('\n'), QLatin1Char(';'));
+}
+
+// Ends the other sessions on it first (PostgreSQL refuses to drop a database in use).
+QString DropDatabase(TestEngine engine) {
+  return engine == TestEngine::MariaDB
+             ? QStringLiteral("DROP DATABASE IF EXISTS %1").arg(DatabaseName())
+             : QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(DatabaseName());
 }
 
 // The entry the process's driver manager has read, once a test database was made.
@@ -95,6 +125,11 @@ QString TestDatabase::Unavailable(TestEngine engine) {
     return QStringLiteral(
         "no private MariaDB server: run scripts/test, or eval \"$(scripts/mariadb-test-server "
         "start DIR)\" first");
+  }
+  if (engine == TestEngine::PostgreSQL && Environment("PIXHOLD_TEST_POSTGRESQL_SOCKET").isEmpty()) {
+    return QStringLiteral(
+        "no private PostgreSQL server: run scripts/test, or eval "
+        "\"$(scripts/postgresql-test-server start DIR)\" first");
   }
   if (!SettingsInUse().isEmpty() && SettingsInUse() != DataSourceSettings(engine)) {
     return QStringLiteral(
@@ -112,10 +147,12 @@ TestDatabase::TestDatabase(TestEngine engine) : engine_(engine) {
   if (engine == TestEngine::SQLite) {
     QFile::remove(ProcessFolder() + QStringLiteral("/pictures.sqlite"));
   } else {
-    OdbcConnection server(MariaDbSettings().replace(QLatin1Char('\n'), QLatin1Char(';')));
-    OdbcStatement(server).Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(MariaDbName()));
+    OdbcConnection server(ServerConnectionString(engine));
+    OdbcStatement(server).Execute(DropDatabase(engine));
     OdbcStatement(server).Execute(
-        QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(MariaDbName()));
+        engine == TestEngine::MariaDB
+            ? QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(DatabaseName())
+            : QStringLiteral("CREATE DATABASE %1").arg(DatabaseName()));
   }
   // The further entries are the same database with option bits set, and without StepAPI.
   WriteFile(
@@ -129,13 +166,27 @@ TestDatabase::TestDatabase(TestEngine engine) : engine_(engine) {
 
 TestDatabase::~TestDatabase() {
   try {
-    if (engine_ == TestEngine::MariaDB) {
-      Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(MariaDbName()));
+    if (engine_ == TestEngine::MariaDB) Execute(DropDatabase(engine_));
+    if (engine_ == TestEngine::PostgreSQL) {
+      // A database cannot drop itself there: the server's own one does.
+      connection_.reset();
+      OdbcConnection server(ServerConnectionString(engine_));
+      OdbcStatement(server).Execute(DropDatabase(engine_));
     }
   } catch (const std::exception&) {
     // Only a server the test itself stopped refuses; its databases go with it.
   }
   connection_.reset();
+}
+
+QString TestDatabase::Sql(const char* sqlite, const char* mariadb, const char* postgresql) const {
+  const char* const texts[] = {sqlite, mariadb, postgresql};
+  return QString::fromUtf8(texts[int(engine_)]);
+}
+
+QString TestDatabase::Spelled(const char* name) const {
+  const QString text = QString::fromUtf8(name);
+  return engine_ == TestEngine::PostgreSQL ? text.toLower() : text;
 }
 
 QString TestDatabase::Folder() { return ProcessFolder(); }
@@ -150,7 +201,8 @@ QString TestDatabase::OdbcIniPath() {
 }
 
 void TestDatabase::CreatePictureTable() {
-  const QString file = engine_ == TestEngine::SQLite ? "sqlite.sql" : "mariadb.sql";
+  const char* const files[] = {"sqlite.sql", "mariadb.sql", "postgresql.sql"};
+  const QString file = QString::fromUtf8(files[int(engine_)]);
   for (const QString& statement : SchemaStatements(QStringLiteral(PIXHOLD_SCHEMA_DIR "/") + file)) {
     Execute(statement);
   }
@@ -178,16 +230,22 @@ std::vector<std::vector<QVariant>> TestDatabase::Query(const QString& sql,
   return rows;
 }
 
+const char* EngineName(TestEngine engine) {
+  const char* const names[] = {"SQLite", "MariaDB", "PostgreSQL"};
+  return names[int(engine)];
+}
+
 void PrintTo(const EngineRow& run, std::ostream* out) {
-  *out << (run.engine == TestEngine::SQLite ? "SQLite" : "MariaDB") << ' ' << run.name;
+  *out << EngineName(run.engine) << ' ' << run.name;
 }
 
 std::vector<EngineRow> OnEveryEngine() {
-  return {{TestEngine::SQLite, 0, {}}, {TestEngine::MariaDB, 0, {}}};
+  return {
+      {TestEngine::SQLite, 0, {}}, {TestEngine::MariaDB, 0, {}}, {TestEngine::PostgreSQL, 0, {}}};
 }
 
 std::string EngineRowName(const ::testing::TestParamInfo<EngineRow>& info) {
-  const std::string engine = info.param.engine == TestEngine::SQLite ? "SQLite" : "MariaDB";
+  const std::string engine = EngineName(info.param.engine);
   return info.param.name.empty() ? engine : info.param.name + "_" + engine;
 }
 

@@ -16,10 +16,12 @@ class OdbcConnection;
 void PrintTo(const QString& text, std::ostream* out);
 
 // The database engines the tests run against.
-enum class TestEngine { SQLite, MariaDB };
+enum class TestEngine { SQLite, MariaDB, PostgreSQL };
+[[nodiscard]] const char* EngineName(TestEngine engine);
 
 // A fresh, private "mysql_test" data source for one test: a new SQLite file, or a new database
-// on the private MariaDB server that scripts/test starts (PIXHOLD_TEST_MARIADB_*). The
+// on the private MariaDB or PostgreSQL server that scripts/test starts (PIXHOLD_TEST_MARIADB_*,
+// PIXHOLD_TEST_POSTGRESQL_*). The
 // process's private odbc.ini (ODBCINI, see OdbcIniPath) names it "mysql_test", so code under
 // test that connects with the program's connection string reaches it. One test database at a
 // time; the driver manager keeps the first odbc.ini it reads, so a process serves one engine
@@ -40,7 +42,8 @@ class TestDatabase {
   static constexpr qulonglong kMultipleStatementsOption = qulonglong(1) << 26;
   static constexpr qulonglong kDataSourceOptions = kMultipleStatementsOption | qulonglong(1) << 22;
 
-  // Why the engine cannot be used here (empty when it can); MariaDB needs the private server.
+  // Why the engine cannot be used here (empty when it can); a server engine needs its private
+  // server.
   [[nodiscard]] static QString Unavailable(TestEngine engine);
 
   explicit TestDatabase(TestEngine engine);  // throws std::runtime_error when Unavailable()
@@ -49,7 +52,13 @@ class TestDatabase {
   TestDatabase& operator=(const TestDatabase&) = delete;
 
   [[nodiscard]] TestEngine Engine() const { return engine_; }
-  // Creates jpegpic from the project's schema for the engine (schema/sqlite.sql, mariadb.sql).
+  // The engine's own text where the engines' SQL (or their messages) differ.
+  [[nodiscard]] QString Sql(const char* sqlite, const char* mariadb, const char* postgresql) const;
+  // A name written without quotes, as the engine's catalog spells it (PostgreSQL folds it to
+  // lower case).
+  [[nodiscard]] QString Spelled(const char* name) const;
+  // Creates jpegpic from the project's schema for the engine (schema/sqlite.sql, mariadb.sql,
+  // postgresql.sql).
   void CreatePictureTable();
   // Runs statements on the test's own connection, with bound parameters.
   void Execute(const QString& sql, const std::vector<QVariant>& parameters = {});
@@ -95,7 +104,7 @@ template <class Rows>
 // Runs the same tests on every engine with a fresh TestDatabase each: derive from it (an own
 // SetUp calls DatabaseTest::SetUp() first and returns when IsSkipped()), read the case row as
 // GetParam().row, and instantiate with PIXHOLD_ON_EVERY_ENGINE(Suite) or
-// PIXHOLD_ON_EVERY_ENGINE(Suite, caseTable). MariaDB runs skip without the private server.
+// PIXHOLD_ON_EVERY_ENGINE(Suite, caseTable). Server runs skip without their private server.
 class DatabaseTest : public ::testing::TestWithParam<EngineRow> {
  protected:
   void SetUp() override;

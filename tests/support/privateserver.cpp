@@ -1,4 +1,4 @@
-#include "privatemariadbserver.h"
+#include "privateserver.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -8,28 +8,25 @@
 
 #include <signal.h>
 
-namespace {
+PrivateServer::PrivateServer(TestEngine engine)
+    : script_(QStringLiteral(PIXHOLD_SCRIPTS_DIR "/") +
+              (engine == TestEngine::PostgreSQL ? QStringLiteral("postgresql-test-server")
+                                                : QStringLiteral("mariadb-test-server"))) {
+  Export(RunScript(QStringLiteral("start")));
+  running_ = true;
+}
 
-const QString kScript = QStringLiteral(PIXHOLD_SCRIPTS_DIR "/mariadb-test-server");
-
-QString RunScript(const QString& command, const QString& folder) {
+QString PrivateServer::RunScript(const QString& command) const {
   QProcess process;
-  process.start(kScript, {command, folder});
+  process.start(script_, {command, folder_.path()});
   if (!process.waitForFinished(120000) || process.exitCode() != 0) {
-    throw std::runtime_error("mariadb-test-server " + command.toStdString() +
+    throw std::runtime_error(script_.toStdString() + " " + command.toStdString() +
                              " failed: " + process.readAllStandardError().toStdString());
   }
   return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-}  // namespace
-
-PrivateMariaDbServer::PrivateMariaDbServer() {
-  Export(RunScript(QStringLiteral("start"), folder_.path()));
-  running_ = true;
-}
-
-void PrivateMariaDbServer::Export(const QString& assignments) {
+void PrivateServer::Export(const QString& assignments) {
   // Lines of the form: export NAME=VALUE (values are plain: paths and generated words).
   static const QRegularExpression assignment(QStringLiteral(R"(^export (\w+)=(\S*)$)"),
                                              QRegularExpression::MultilineOption);
@@ -38,13 +35,13 @@ void PrivateMariaDbServer::Export(const QString& assignments) {
     const std::string name = next.captured(1).toStdString();
     previous_.emplace(name, qgetenv(name.c_str()));
     qputenv(name.c_str(), next.captured(2).toLocal8Bit());
-    if (name == "PIXHOLD_TEST_MARIADB_PID") processId_ = next.captured(2).toLongLong();
+    if (name.ends_with("_PID")) processId_ = next.captured(2).toLongLong();
   }
 }
 
-PrivateMariaDbServer::~PrivateMariaDbServer() {
+PrivateServer::~PrivateServer() {
   try {
-    Stop();
+    RunScript(QStringLiteral("remove"));
   } catch (const std::exception&) {
     // Stopping is by process id; a server that already ended leaves nothing to do.
   }
@@ -57,22 +54,22 @@ PrivateMariaDbServer::~PrivateMariaDbServer() {
   }
 }
 
-void PrivateMariaDbServer::Stop() {
+void PrivateServer::Stop() {
   if (!running_) return;
   running_ = false;
-  RunScript(QStringLiteral("stop"), folder_.path());
+  RunScript(QStringLiteral("stop"));
 }
 
-void PrivateMariaDbServer::Kill() {
+void PrivateServer::Kill() {
   if (!running_) return;
   running_ = false;
-  RunScript(QStringLiteral("kill"), folder_.path());
+  RunScript(QStringLiteral("kill"));
 }
 
-void PrivateMariaDbServer::Restart() {
+void PrivateServer::Restart() {
   if (running_) return;
-  Export(RunScript(QStringLiteral("restart"), folder_.path()));
+  Export(RunScript(QStringLiteral("restart")));
   running_ = true;
 }
 
-void PrivateMariaDbServer::Crash() const { ::kill(pid_t(processId_), SIGKILL); }
+void PrivateServer::Crash() const { ::kill(pid_t(processId_), SIGKILL); }

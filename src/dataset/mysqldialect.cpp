@@ -1,0 +1,129 @@
+#include "mysqldialect.h"
+
+#include <QRegularExpression>
+
+#include "catalogrows.h"
+#include "datasourcesetting.h"
+#include "odbccanceltimer.h"
+#include "odbcerror.h"
+#include "odbcstatement.h"
+#include "tableshape.h"
+
+namespace {
+
+// Connector/ODBC's option bits for "return matched rows instead of affected rows" and for
+// its own reconnect.
+constexpr qulonglong kFoundRowsOption = 2;
+constexpr qulonglong kAutoReconnectOption = qulonglong(1) << 22;
+
+// The option bits the data source sets: Connector/ODBC writes them as OPTIONS and also reads
+// the older OPTION.
+qulonglong DataSourceOptions(const QString& dataSource) {
+  QString options = DataSourceSetting(dataSource, QStringLiteral("OPTIONS"));
+  if (options.isEmpty()) options = DataSourceSetting(dataSource, QStringLiteral("OPTION"));
+  return options.trimmed().toULongLong();
+}
+
+}  // namespace
+
+QString MySqlDialect::ConnectionSettings(const QString& dataSource) const {
+  const qulonglong options = DataSourceOptions(dataSource);
+  const qulonglong wanted = (options | kFoundRowsOption) & ~kAutoReconnectOption;
+  if (wanted == options && !dataSource.isEmpty()) return {};
+  // Options in the connection string replace the data source's as a whole, so every bit it
+  // set goes along.
+  return QStringLiteral(";OPTIONS=%1").arg(wanted);
+}
+
+bool MySqlDialect::ConnectionLost(const EOdbcError& error) const {
+  // The client reports that the server has gone away (2006), that the connection was lost
+  // during a statement (2013, 2055), or that sending to the server failed (5014).
+  constexpr int kServerGoneAway = 2006;
+  constexpr int kLostDuringQuery = 2013;
+  constexpr int kLostWithSystemError = 2055;
+  constexpr int kWriteError = 5014;
+  const int native = error.NativeCode();
+  return SqlDialect::ConnectionLost(error) ||
+         (error.SqlState() == QLatin1String("HY000") &&
+          (native == kServerGoneAway || native == kLostDuringQuery ||
+           native == kLostWithSystemError || native == kWriteError));
+}
+
+QString MySqlDialect::Quote(const QString& identifier) const {
+  QString escaped = identifier;
+  escaped.replace(QLatin1Char('`'), QLatin1String("``"));
+  return QLatin1Char('`') + escaped + QLatin1Char('`');
+}
+
+std::pair<QString, QVariant> MySqlDialect::Equality(const TableShape& shape,
+                                                    const std::vector<OdbcColumn>& columns,
+                                                    std::size_t column,
+                                                    const QVariant& value) const {
+  const QString name = Quote(columns[column].name);
+  const QString& charset = shape.binaryText[column];
+  if (charset.isEmpty()) return {name + QStringLiteral(" <=> ?"), value};
+  return {QStringLiteral("BINARY %1 <=> BINARY CONVERT(? USING %2)").arg(name, charset), value};
+}
+
+QString MySqlDialect::OneRowOnly(const TableShape&, const QString&, const QString& where) const {
+  return where + QStringLiteral(" LIMIT 1");
+}
+
+QString MySqlDialect::InsertDefaults(const QString& quotedTable) const {
+  return QStringLiteral("INSERT INTO %1 () VALUES ()").arg(quotedTable);
+}
+
+QString MySqlDialect::InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,
+                                  const std::vector<bool>& known) const {
+  if (shape.autoIncrement < 0 || known[std::size_t(shape.autoIncrement)]) return {};
+  return Quote(columns[std::size_t(shape.autoIncrement)].name) +
+         QStringLiteral(" = LAST_INSERT_ID()");
+}
+
+std::unique_ptr<OdbcCancelTimer> MySqlDialect::LimitTime(OdbcConnection& connection,
+                                                         OdbcStatement& statement,
+                                                         int seconds) const {
+  if (!statement.SetQueryTimeout(seconds)) {
+    OdbcStatement(connection)
+        .Execute(QStringLiteral("SET SESSION max_statement_time = %1").arg(seconds));
+  }
+  return nullptr;
+}
+
+void MySqlDialect::ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
+                              TableShape& shape) const {
+  const QString type =
+      FirstText(CatalogRows(connection, *this,
+                            QStringLiteral("SELECT TABLE_TYPE FROM information_schema.TABLES "
+                                           "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                            shape.table));
+  if (type == QLatin1String("VIEW")) {
+    shape.modifiable =
+        FirstText(CatalogRows(connection, *this,
+                              QStringLiteral("SELECT IS_UPDATABLE FROM information_schema.VIEWS "
+                                             "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                              shape.table)) == QLatin1String("YES");
+  } else {
+    shape.modifiable = !type.isEmpty();
+  }
+  for (const StoredRow& row : CatalogRows(
+           connection, *this,
+           QStringLiteral("SELECT COLUMN_NAME, IS_GENERATED, EXTRA, CHARACTER_SET_NAME FROM "
+                          "information_schema.COLUMNS "
+                          "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+           shape.table)) {
+    const int index = ColumnIndex(columns, row.values[0].toString());
+    if (index < 0) continue;
+    if (row.values[1].toString() == QLatin1String("ALWAYS")) {
+      shape.computed[std::size_t(index)] = true;
+    }
+    if (row.values[2].toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive)) {
+      shape.autoIncrement = index;
+    }
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]+$"));
+    const QString charset = row.values[3].toString();
+    if (name.match(charset).hasMatch()) shape.binaryText[std::size_t(index)] = charset;
+  }
+}
+
+bool MySqlDialect::HoldsWholeResults(const QString&) const { return true; }

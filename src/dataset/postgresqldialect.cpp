@@ -1,0 +1,135 @@
+#include "postgresqldialect.h"
+
+#include <algorithm>
+
+#include "catalogrows.h"
+#include "datasourcesetting.h"
+#include "odbccanceltimer.h"
+#include "odbcerror.h"
+#include "odbcstatement.h"
+#include "tableshape.h"
+
+namespace {
+
+// psqlODBC's settings and the values the table needs.
+struct DriverSetting {
+  const char* key;
+  const char* wanted;
+};
+constexpr DriverSetting kSettings[] = {
+    {"ByteaAsLongVarBinary", "1"},  // Pic as a blob field, read in chunks
+    {"UseDeclareFetch", "1"},       // rows in chunks: the driver holds no second copy of the result
+};
+
+// pg_relation_is_updatable's bits for UPDATE, INSERT and DELETE.
+constexpr qint64 kUpdateInsertDelete = 4 | 8 | 16;
+
+QString TextLiteral(const QString& text) {
+  return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) +
+         QLatin1Char('\'');
+}
+
+}  // namespace
+
+QString PostgreSqlDialect::ConnectionSettings(const QString& dataSource) const {
+  QString settings;
+  for (const DriverSetting& setting : kSettings) {
+    const QString wanted = QString::fromLatin1(setting.wanted);
+    if (dataSource.isEmpty() ||
+        DataSourceSetting(dataSource, QString::fromLatin1(setting.key)) != wanted) {
+      settings += QStringLiteral(";%1=%2").arg(QLatin1String(setting.key), wanted);
+    }
+  }
+  return settings;
+}
+
+bool PostgreSqlDialect::ConnectionLost(const EOdbcError& error) const {
+  // The server says why it ends the session before the link drops: shut down by the
+  // administrator or a crash, the backend terminated, or the session idle too long.
+  static const QLatin1String kServerEndedSession[] = {
+      QLatin1String("57P01"), QLatin1String("57P02"), QLatin1String("57P05")};
+  return SqlDialect::ConnectionLost(error) ||
+         std::find(std::begin(kServerEndedSession), std::end(kServerEndedSession),
+                   error.SqlState()) != std::end(kServerEndedSession);
+}
+
+bool PostgreSqlDialect::Alive(OdbcConnection& connection) const {
+  // The driver knows a connection is gone only after a statement failed on it: ask the server.
+  try {
+    OdbcStatement(connection).Execute(QStringLiteral("SELECT 1"));
+  } catch (const EOdbcError& error) {
+    return !ConnectionLost(error);
+  }
+  return true;
+}
+
+std::pair<QString, QVariant> PostgreSqlDialect::Equality(const TableShape& shape,
+                                                         const std::vector<OdbcColumn>& columns,
+                                                         std::size_t column,
+                                                         const QVariant& value) const {
+  QString term = Quote(columns[column].name);
+  if (!shape.binaryText[column].isEmpty()) {
+    term += QStringLiteral(" COLLATE %1").arg(Quote(shape.binaryText[column]));
+  }
+  return {term + QStringLiteral(" IS NOT DISTINCT FROM ?"), value};
+}
+
+QString PostgreSqlDialect::OneRowOnly(const TableShape& shape, const QString& quotedTable,
+                                      const QString& where) const {
+  // A view's rows have no address of their own.
+  if (shape.view) return where;
+  return QStringLiteral("ctid = (SELECT ctid FROM %1 WHERE %2 LIMIT 1)").arg(quotedTable, where);
+}
+
+QString PostgreSqlDialect::InsertedRow(const TableShape& shape,
+                                       const std::vector<OdbcColumn>& columns,
+                                       const std::vector<bool>& known) const {
+  if (shape.autoIncrement < 0 || known[std::size_t(shape.autoIncrement)]) return {};
+  // currval is the session's own: other clients' inserts meanwhile do not change it.
+  const QString& column = columns[std::size_t(shape.autoIncrement)].name;
+  return QStringLiteral("%1 = currval(pg_get_serial_sequence(%2, %3))")
+      .arg(Quote(column), TextLiteral(Quote(shape.table)), TextLiteral(column));
+}
+
+std::unique_ptr<OdbcCancelTimer> PostgreSqlDialect::LimitTime(OdbcConnection& connection,
+                                                              OdbcStatement&, int seconds) const {
+  OdbcStatement(connection)
+      .Execute(QStringLiteral("SET statement_timeout = %1").arg(qint64(seconds) * 1000));
+  return nullptr;
+}
+
+void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,
+                                   const std::vector<OdbcColumn>& columns,
+                                   TableShape& shape) const {
+  // to_regclass finds the table as the query does: along the search path, the unquoted name
+  // folded to lower case.
+  const std::vector<StoredRow> relation = CatalogRows(
+      connection, *this,
+      QStringLiteral("SELECT relname, relkind, pg_relation_is_updatable(oid::regclass, false) "
+                     "FROM pg_class WHERE oid = to_regclass(?)"),
+      shape.table);
+  if (relation.empty()) return;
+  const QString table = shape.table;
+  shape.table = relation.front().values[0].toString();
+  shape.view = relation.front().values[1].toString() == QLatin1String("v");
+  shape.modifiable =
+      (relation.front().values[2].toLongLong() & kUpdateInsertDelete) == kUpdateInsertDelete;
+  for (const StoredRow& row : CatalogRows(
+           connection, *this,
+           QStringLiteral(
+               "SELECT a.attname, "
+               "(a.attgenerated <> '' OR NOT pg_column_is_updatable(a.attrelid, a.attnum, "
+               "false))::int, "
+               "(a.attidentity <> '' OR "
+               "pg_get_serial_sequence(a.attrelid::regclass::text, a.attname) IS NOT NULL)::int, "
+               "(t.typcollation <> 0)::int "
+               "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
+               "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped"),
+           table)) {
+    const int index = ColumnIndex(columns, row.values[0].toString());
+    if (index < 0) continue;
+    if (row.values[1].toLongLong() != 0) shape.computed[std::size_t(index)] = true;
+    if (row.values[2].toLongLong() != 0) shape.autoIncrement = index;
+    if (row.values[3].toLongLong() != 0) shape.binaryText[std::size_t(index)] = QStringLiteral("C");
+  }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "sqldialect.h"
+
+// PostgreSQL through psqlODBC: IS NOT DISTINCT FROM with text under the "C" collation (byte
+// for byte), the row's physical address (ctid) for telling rows apart, the identity's or
+// serial's sequence for the inserted row, the session's statement_timeout, and the system
+// catalog for the table, its views and generated columns. bytea must arrive as long binary
+// data and the whole result must be read at once (no cursor of the driver's own), so the
+// connection asks for both where the data source does not.
+class PostgreSqlDialect : public SqlDialect {
+ public:
+  [[nodiscard]] QString ConnectionSettings(const QString& dataSource) const override;
+  [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
+  [[nodiscard]] bool Alive(OdbcConnection& connection) const override;
+  [[nodiscard]] std::pair<QString, QVariant> Equality(const TableShape& shape,
+                                                      const std::vector<OdbcColumn>& columns,
+                                                      std::size_t column,
+                                                      const QVariant& value) const override;
+  [[nodiscard]] QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
+                                   const QString& where) const override;
+  [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,
+                                    const std::vector<bool>& known) const override;
+  [[nodiscard]] std::unique_ptr<OdbcCancelTimer> LimitTime(OdbcConnection& connection,
+                                                           OdbcStatement& statement,
+                                                           int seconds) const override;
+  void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
+                  TableShape& shape) const override;
+};

@@ -1,0 +1,86 @@
+#include "sqldialect.h"
+
+#include "mysqldialect.h"
+#include "odbccanceltimer.h"
+#include "odbcconnection.h"
+#include "odbcerror.h"
+#include "odbcstatement.h"
+#include "postgresqldialect.h"
+#include "resultcopy.h"
+#include "sqlitedialect.h"
+#include "tableshape.h"
+
+std::unique_ptr<const SqlDialect> SqlDialect::ForDbms(const QString& dbmsName) {
+  const auto names = [&](const char* name) {
+    return dbmsName.contains(QLatin1String(name), Qt::CaseInsensitive);
+  };
+  if (names("SQLite")) return std::make_unique<SqliteDialect>();
+  if (names("MariaDB") || names("MySQL")) return std::make_unique<MySqlDialect>();
+  if (names("PostgreSQL")) return std::make_unique<PostgreSqlDialect>();
+  return std::make_unique<SqlDialect>();
+}
+
+QString SqlDialect::ConnectionSettings(const QString&) const { return {}; }
+
+bool SqlDialect::ConnectionLost(const EOdbcError& error) const {
+  return error.SqlState().startsWith(QLatin1String("08"));
+}
+
+bool SqlDialect::Alive(OdbcConnection& connection) const { return connection.Alive(); }
+
+QString SqlDialect::Quote(const QString& identifier) const {
+  QString escaped = identifier;
+  escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+bool SqlDialect::HoldsWholeResults(const QString&) const { return false; }
+
+std::vector<QVariant> SqlDialect::ReadRow(OdbcStatement& statement,
+                                          const std::vector<OdbcColumn>& columns,
+                                          bool leaveLong) const {
+  std::vector<QVariant> values;
+  values.reserve(columns.size());
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    values.push_back(leaveLong && columns[i].IsLong()
+                         ? NullValues({columns[i]}).front()
+                         : ReadValue(statement, SQLUSMALLINT(i + 1), columns[i]));
+  }
+  return values;
+}
+
+QVariant SqlDialect::ReadValue(OdbcStatement& statement, SQLUSMALLINT number,
+                               const OdbcColumn& column) const {
+  return statement.Value(number, column.ValueType());
+}
+
+std::pair<QString, QVariant> SqlDialect::Equality(const TableShape&,
+                                                  const std::vector<OdbcColumn>& columns,
+                                                  std::size_t column, const QVariant& value) const {
+  return {Quote(columns[column].name) + QStringLiteral(" IS NOT DISTINCT FROM ?"), value};
+}
+
+QString SqlDialect::OneRowOnly(const TableShape&, const QString&, const QString& where) const {
+  return where;
+}
+
+QString SqlDialect::InsertDefaults(const QString& quotedTable) const {
+  return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable);
+}
+
+QString SqlDialect::InsertedRow(const TableShape&, const std::vector<OdbcColumn>&,
+                                const std::vector<bool>&) const {
+  return {};
+}
+
+std::unique_ptr<OdbcCancelTimer> SqlDialect::LimitTime(OdbcConnection&, OdbcStatement& statement,
+                                                       int seconds) const {
+  (void)statement.SetQueryTimeout(seconds);
+  return nullptr;
+}
+
+void SqlDialect::ProbeTable(OdbcConnection&, const std::vector<OdbcColumn>&,
+                            TableShape& shape) const {
+  // Nothing to ask: the write itself tells when the table takes none.
+  shape.modifiable = true;
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "odbccolumn.h"
+
+class EOdbcError;
+class OdbcCancelTimer;
+class OdbcConnection;
+class OdbcStatement;
+struct TableShape;
+
+// What differs between database engines in the SQL the picture table sends and in what it must
+// ask the engine: one subclass per engine, chosen by the DBMS name the driver reports. This
+// class itself is the fallback for an engine it does not know: standard SQL, the driver's own
+// time-out and catalog, and only the standard connection-failure states.
+class SqlDialect {
+ public:
+  virtual ~SqlDialect() = default;
+
+  // The dialect for the DBMS name that SQLGetInfo(SQL_DBMS_NAME) gives.
+  [[nodiscard]] static std::unique_ptr<const SqlDialect> ForDbms(const QString& dbmsName);
+
+  // Settings to append to the connection string ("" when none) so that the connection works as
+  // the table needs, where the data source's own settings (dataSource names it) fall short.
+  [[nodiscard]] virtual QString ConnectionSettings(const QString& dataSource) const;
+  // The error says that the connection to the database is gone (SQLSTATE class 08).
+  [[nodiscard]] virtual bool ConnectionLost(const EOdbcError& error) const;
+  // False when the connection is known to be gone; asked before each write.
+  [[nodiscard]] virtual bool Alive(OdbcConnection& connection) const;
+
+  [[nodiscard]] virtual QString Quote(const QString& identifier) const;
+  // Whether the driver holds a static cursor's whole result on the client in any case (the
+  // data source dataSource may decide), so that copying its long values would hold them twice
+  // (see ReadTableResult). The fallback: not known, the table keeps its own copy.
+  [[nodiscard]] virtual bool HoldsWholeResults(const QString& dataSource) const;
+  // Reads the current row's values as the table keeps them; with leaveLong, long values are
+  // left out (NULL in their place) to be read later from the driver's result.
+  [[nodiscard]] std::vector<QVariant> ReadRow(OdbcStatement& statement,
+                                              const std::vector<OdbcColumn>& columns,
+                                              bool leaveLong = false) const;
+  // One value of the current row (number 1: the first column) as the table keeps it.
+  [[nodiscard]] virtual QVariant ReadValue(OdbcStatement& statement, SQLUSMALLINT number,
+                                           const OdbcColumn& column) const;
+
+  // A condition with one parameter marker, and the parameter to bind to it, that holds while
+  // the column still holds the value read: NULL matches NULL, and text matches only byte for
+  // byte (never under the column's own collation).
+  [[nodiscard]] virtual std::pair<QString, QVariant> Equality(
+      const TableShape& shape, const std::vector<OdbcColumn>& columns, std::size_t column,
+      const QVariant& value) const;
+  // The condition narrowed to one of the rows it matches, for rows that cannot be told apart
+  // (quotedTable as Quote gave it). The fallback leaves it: a statement that touches several
+  // rows is rolled back.
+  [[nodiscard]] virtual QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
+                                           const QString& where) const;
+  // An insert of a row of nothing but default values.
+  [[nodiscard]] virtual QString InsertDefaults(const QString& quotedTable) const;
+  // A condition that finds the row the last insert on this connection added, by what the
+  // database numbered for it; "" when the engine cannot tell (the row's key is used then).
+  // known marks the result columns whose values were written.
+  [[nodiscard]] virtual QString InsertedRow(const TableShape& shape,
+                                            const std::vector<OdbcColumn>& columns,
+                                            const std::vector<bool>& known) const;
+
+  // Makes the statement (and what else runs on the connection) stop after the time-out; what
+  // it returns, if anything, must live while the statement runs.
+  [[nodiscard]] virtual std::unique_ptr<OdbcCancelTimer> LimitTime(OdbcConnection& connection,
+                                                                   OdbcStatement& statement,
+                                                                   int seconds) const;
+  // Fills what the engine's catalog tells of the table shape.table: whether it takes writes,
+  // and per column whether the database fills it and numbers it on insert.
+  virtual void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
+                          TableShape& shape) const;
+};

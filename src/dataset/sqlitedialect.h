@@ -1,0 +1,31 @@
+#pragma once
+
+#include "sqldialect.h"
+
+// SQLite through its ODBC driver: values read as text and kept in their own storage class,
+// compared by that class and byte for byte (sqlitestorage.h); a row id that no column shadows
+// for telling rows apart and for the inserted row; and a timer that cancels a statement over
+// its time, since the driver takes the time-out but lets a running statement go on.
+class SqliteDialect : public SqlDialect {
+ public:
+  [[nodiscard]] bool HoldsWholeResults(const QString& dataSource) const override;
+  [[nodiscard]] QVariant ReadValue(OdbcStatement& statement, SQLUSMALLINT number,
+                                   const OdbcColumn& column) const override;
+  [[nodiscard]] std::pair<QString, QVariant> Equality(const TableShape& shape,
+                                                      const std::vector<OdbcColumn>& columns,
+                                                      std::size_t column,
+                                                      const QVariant& value) const override;
+  [[nodiscard]] QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
+                                   const QString& where) const override;
+  [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,
+                                    const std::vector<bool>& known) const override;
+  [[nodiscard]] std::unique_ptr<OdbcCancelTimer> LimitTime(OdbcConnection& connection,
+                                                           OdbcStatement& statement,
+                                                           int seconds) const override;
+  void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
+                  TableShape& shape) const override;
+
+ private:
+  [[nodiscard]] QString RowId(OdbcConnection& connection, const QString& table,
+                              const std::vector<QString>& tableColumns) const;
+};

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <stop_token>
+
+// What the open-picture dialog's preview shows of a picture file: the picture reduced to at
+// most largestSide pixels a side, and the picture's own size. The panel is an approximation,
+// so a JPEG file is decoded at the library's reduced scale (1/2, 1/4 or 1/8 of each side) as
+// far as that still gives the reduced size; the file is read in pieces as decoding goes on,
+// never whole, and a file larger than kMaxPreviewFileBytes is not read at all.
+struct PreviewPicture {
+  static constexpr qint64 kMaxPreviewFileBytes = 128 * 1024 * 1024;
+
+  QImage image;
+  QSize size;
+};
+
+// Reads the preview of path, on any thread. Raises as the readers do ("Cannot open file %s"
+// for anything but a regular file, "JPEG error #%d", "Bitmap image is not valid"), and "Stream
+// read error" also once stop is requested, which ends the read at its next piece. An
+// extension that names no picture kind gives a null image.
+[[nodiscard]] PreviewPicture ReadPreviewPicture(const QString& path, int largestSide,
+                                                std::stop_token stop = {});

@@ -1,0 +1,79 @@
+#include "filenamedialog.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "exceptionsink.h"
+
+FileNameDialog::FileNameDialog(QWidget* parent) : QFileDialog(parent) {
+  setOption(QFileDialog::DontUseNativeDialog);
+  nameBox_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (nameBox_ == nullptr) return;  // another Qt: its own rules
+  // After Qt's own handlers, which run first since they were connected first.
+  connect(nameBox_, &QLineEdit::textChanged, this,
+          [this] { Guarded([this] { KeepOpenEnabled(); }); });
+}
+
+// The button box makes its buttons anew when the dialog's mode is set, so the button is
+// looked up once the dialog is set up and shown.
+void FileNameDialog::showEvent(QShowEvent* event) {
+  QFileDialog::showEvent(event);
+  Guarded([this] {
+    auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QPushButton* open = buttons == nullptr ? nullptr : buttons->button(QDialogButtonBox::Open);
+    if (open == nullptr || open == openButton_) return;
+    openButton_ = open;
+    openButton_->installEventFilter(this);
+    KeepOpenEnabled();
+  });
+}
+
+QString FileNameDialog::TypedFile() const {
+  if (nameBox_ == nullptr) return {};
+  QString text = nameBox_->text();
+  // A pasted path may come quoted.
+  if (text.size() > 1 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
+    text = text.mid(1, text.size() - 2);
+  if (text.isEmpty()) return {};
+  if (text == QLatin1String("~") || text.startsWith(QLatin1String("~/")))
+    text = QDir::homePath() + text.mid(1);
+  return QDir::cleanPath(directory().absoluteFilePath(text));
+}
+
+QString FileNameDialog::ShownFile() const {
+  const QString typed = TypedFile();
+  if (!typed.isEmpty() && QFileInfo(typed).isFile()) return typed;
+  return selectedFiles().value(0);
+}
+
+const QString& FileNameDialog::ChosenFile() const { return chosen_; }
+
+void FileNameDialog::accept() {
+  const QString typed = TypedFile();
+  if (typed.isEmpty()) {
+    QFileDialog::accept();  // a choice made in the list alone
+    chosen_ = selectedFiles().value(0);
+    return;
+  }
+  if (QFileInfo(typed).isDir()) {
+    setDirectory(typed);
+    nameBox_->clear();
+    return;
+  }
+  chosen_ = typed;
+  QDialog::accept();
+}
+
+bool FileNameDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == openButton_ && event->type() == QEvent::EnabledChange) KeepOpenEnabled();
+  return QFileDialog::eventFilter(watched, event);
+}
+
+void FileNameDialog::KeepOpenEnabled() {
+  if (openButton_ != nullptr && !openButton_->isEnabled() && !TypedFile().isEmpty())
+    openButton_->setEnabled(true);
+}

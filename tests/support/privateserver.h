@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <map>
+#include <string>
+
+#include "testdatabase.h"
+
+// A database server of one test's own, started by scripts/mariadb-test-server or
+// scripts/postgresql-test-server, for tests that stop the server. While it lives, the
+// PIXHOLD_TEST_MARIADB_* (PIXHOLD_TEST_POSTGRESQL_*) variables name it, so a TestDatabase made
+// meanwhile is created on it; the previous values come back at the end.
+class PrivateServer {
+ public:
+  explicit PrivateServer(TestEngine engine);  // throws std::runtime_error when it does not start
+  ~PrivateServer();
+  PrivateServer(const PrivateServer&) = delete;
+  PrivateServer& operator=(const PrivateServer&) = delete;
+
+  void Stop();     // shuts it down
+  void Kill();     // ends it at once, as a crash would; also after Crash() from another thread
+  void Restart();  // starts it again on the same data after Stop or Kill
+  // SIGKILL to the server process, safe from any thread: for a crash in the middle of a call
+  // the test's own thread is making. Kill() then tidies up.
+  void Crash() const;
+
+ private:
+  QString RunScript(const QString& command) const;  // its output
+  void Export(const QString& assignments);
+
+  QString script_;
+  QTemporaryDir folder_;
+  std::map<std::string, QByteArray> previous_;
+  bool running_ = false;
+  qint64 processId_ = 0;
+};
