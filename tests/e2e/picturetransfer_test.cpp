@@ -94,13 +94,21 @@ TEST_F(PictureTransferEndToEnd, FileDraggedOntoTheWindowIsLoadedAndSavedBackExac
   ASSERT_NE(dialog, 0u);
   const QString saved = folder_.filePath(QStringLiteral("saved.jpg"));
   Xdotool({"type", "--delay", "20", saved});
-  for (int attempt = 0; attempt < 3 && program->VisibleWindow("Save picture as") != 0; ++attempt) {
-    program->Key(dialog, QStringLiteral("Return"));
-    QThread::msleep(500);
-  }
-  QFile file(saved);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_EQ(file.readAll(), bytes);
+  // Under load the dialog may still be taking the typed name when Return arrives, and the
+  // file is written after the dialog closes: press again only while it shows, and wait for
+  // the file rather than reading it once.
+  QDeadlineTimer deadline(15000);
+  QDeadlineTimer nextPress(0);
+  QByteArray written;
+  do {
+    if (nextPress.hasExpired() && program->VisibleWindow("Save picture as") != 0) {
+      program->Key(dialog, QStringLiteral("Return"));
+      nextPress.setRemainingTime(2000);
+    }
+    QThread::msleep(100);
+    if (QFile file(saved); file.open(QIODevice::ReadOnly)) written = file.readAll();
+  } while (written != bytes && !deadline.hasExpired());
+  EXPECT_EQ(written, bytes);
 
   program->Key(window, QStringLiteral("alt+F4"));
   EXPECT_EQ(program->WaitForExit(), 0);
