@@ -38,13 +38,21 @@ bool SameLayout(const std::vector<OdbcColumn>& a, const std::vector<OdbcColumn>&
 
 namespace {
 
-ResultCopy ReadAll(OdbcStatement& statement, const SqlDialect& dialect, const QString& sql,
-                   const std::vector<QVariant>& parameters) {
+// Runs the query on statement under the time-out (seconds; 0: none) and reads every row; with
+// leaveLong, long values stay in the driver's result and each row notes its place there.
+ResultCopy ReadAll(OdbcConnection& connection, OdbcStatement& statement, const SqlDialect& dialect,
+                   const QString& sql, const std::vector<QVariant>& parameters, int timeoutSeconds,
+                   bool leaveLong) {
+  std::unique_ptr<OdbcCancelTimer> timer;
+  if (timeoutSeconds > 0) timer = dialect.LimitTime(connection, statement, timeoutSeconds);
   statement.Execute(sql, parameters);
   ResultCopy result;
   result.columns = statement.Columns();
+  qint64 position = 0;
   while (statement.Fetch()) {
-    result.rows.push_back(StoredRow::Known(dialect.ReadRow(statement, result.columns)));
+    StoredRow row = StoredRow::Known(dialect.ReadRow(statement, result.columns, leaveLong));
+    if (leaveLong) row.keptRow = ++position;
+    result.rows.push_back(std::move(row));
   }
   return result;
 }
@@ -54,15 +62,13 @@ ResultCopy ReadAll(OdbcStatement& statement, const SqlDialect& dialect, const QS
 ResultCopy ReadWholeResult(OdbcConnection& connection, const SqlDialect& dialect,
                            const QString& sql, const std::vector<QVariant>& parameters) {
   OdbcStatement statement(connection);
-  return ReadAll(statement, dialect, sql, parameters);
+  return ReadAll(connection, statement, dialect, sql, parameters, 0, false);
 }
 
 ResultCopy ReadWholeResultWithin(OdbcConnection& connection, const SqlDialect& dialect,
                                  const QString& sql, int timeoutSeconds) {
   OdbcStatement statement(connection);
-  std::unique_ptr<OdbcCancelTimer> timer;
-  if (timeoutSeconds > 0) timer = dialect.LimitTime(connection, statement, timeoutSeconds);
-  return ReadAll(statement, dialect, sql, {});
+  return ReadAll(connection, statement, dialect, sql, {}, timeoutSeconds, false);
 }
 
 ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection,
@@ -70,21 +76,11 @@ ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection,
                            bool driverHoldsResult) {
   if (!driverHoldsResult) return ReadWholeResultWithin(*connection, dialect, sql, timeoutSeconds);
   auto kept = std::make_shared<KeptResult>(connection, dialect);
-  OdbcStatement& statement = kept->Statement();
-  if (!statement.SetStaticCursor()) {
+  if (!kept->Statement().SetStaticCursor()) {
     return ReadWholeResultWithin(*connection, dialect, sql, timeoutSeconds);
   }
-  std::unique_ptr<OdbcCancelTimer> timer;
-  if (timeoutSeconds > 0) timer = dialect.LimitTime(*connection, statement, timeoutSeconds);
-  statement.Execute(sql);
-  ResultCopy result;
-  result.columns = statement.Columns();
-  qint64 position = 0;
-  while (statement.Fetch()) {
-    StoredRow row = StoredRow::Known(dialect.ReadRow(statement, result.columns, true));
-    row.keptRow = ++position;
-    result.rows.push_back(std::move(row));
-  }
+  ResultCopy result =
+      ReadAll(*connection, kept->Statement(), dialect, sql, {}, timeoutSeconds, true);
   result.kept = std::move(kept);
   return result;
 }
