@@ -6,8 +6,8 @@
 // for byte), the row's physical address (ctid) for telling rows apart, the identity's or
 // serial's sequence for the inserted row, the session's statement_timeout, and the system
 // catalog for the table, its views and generated columns. bytea must arrive as long binary
-// data and the whole result must be read at once (no cursor of the driver's own), so the
-// connection asks for both where the data source does not.
+// data and rows through the driver's cursor in chunks (else the driver keeps a second copy of
+// every picture), so the connection asks for both where the data source does not.
 class PostgreSqlDialect : public SqlDialect {
  public:
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource) const override;
