@@ -57,18 +57,18 @@ ResultCopy ReadAll(OdbcConnection& connection, OdbcStatement& statement, const S
   return result;
 }
 
+ResultCopy ReadWholeResultWithin(OdbcConnection& connection, const SqlDialect& dialect,
+                                 const QString& sql, int timeoutSeconds) {
+  OdbcStatement statement(connection);
+  return ReadAll(connection, statement, dialect, sql, {}, timeoutSeconds, false);
+}
+
 }  // namespace
 
 ResultCopy ReadWholeResult(OdbcConnection& connection, const SqlDialect& dialect,
                            const QString& sql, const std::vector<QVariant>& parameters) {
   OdbcStatement statement(connection);
   return ReadAll(connection, statement, dialect, sql, parameters, 0, false);
-}
-
-ResultCopy ReadWholeResultWithin(OdbcConnection& connection, const SqlDialect& dialect,
-                                 const QString& sql, int timeoutSeconds) {
-  OdbcStatement statement(connection);
-  return ReadAll(connection, statement, dialect, sql, {}, timeoutSeconds, false);
 }
 
 ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection,

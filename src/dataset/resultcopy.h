@@ -25,14 +25,10 @@ struct ResultCopy {
 [[nodiscard]] ResultCopy ReadWholeResult(OdbcConnection& connection, const SqlDialect& dialect,
                                          const QString& sql,
                                          const std::vector<QVariant>& parameters = {});
-// The same under the command time-out (seconds; 0: none), as the dialect makes it hold.
-[[nodiscard]] ResultCopy ReadWholeResultWithin(OdbcConnection& connection,
-                                               const SqlDialect& dialect, const QString& sql,
-                                               int timeoutSeconds);
 
-// The table's query as ReadWholeResultWithin runs it, but where the driver holds the whole
-// result on the client anyway (driverHoldsResult), its long values are left there (see
-// KeptResult) instead of copied.
+// The table's query, read the same way under the command time-out (seconds; 0: none) as the
+// dialect makes it hold; but where the driver holds the whole result on the client anyway
+// (driverHoldsResult), its long values are left there (see KeptResult) instead of copied.
 [[nodiscard]] ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection,
                                          const SqlDialect& dialect, const QString& sql,
                                          int timeoutSeconds, bool driverHoldsResult);
