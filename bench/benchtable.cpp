@@ -28,8 +28,7 @@ QString MariaDbSettings() {
            qEnvironmentVariable("PIXHOLD_TEST_MARIADB_PASSWORD"));
 }
 
-// The project's schema file for the engine: one statement, which both engines take whole,
-// comments and all.
+// The project's schema file for the engine, comments and all.
 QString Schema(BenchTable::Engine engine) {
   const QString path = QStringLiteral(PIXHOLD_SCHEMA_DIR "/") +
                        (engine == BenchTable::Engine::SQLite ? "sqlite.sql" : "mariadb.sql");
@@ -59,7 +58,10 @@ class DataSources {
       }
       {
         OdbcConnection connection(QStringLiteral("DSN=") + name);
-        OdbcStatement(connection).Execute(Schema(engine));
+        // One statement at a time, since SQLite's file mode is set by a statement of its own.
+        for (const QString& statement : Schema(engine).split(QLatin1Char(';'))) {
+          if (!statement.trimmed().isEmpty()) OdbcStatement(connection).ExecuteThrough(statement);
+        }
       }
       BenchTable::Fill(name, rows);
     }

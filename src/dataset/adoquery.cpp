@@ -12,6 +12,7 @@
 #include "resultcopy.h"
 #include "rowwriter.h"
 #include "tableconnection.h"
+#include "tableread.h"
 #include "tableshape.h"
 
 namespace {
@@ -207,12 +208,11 @@ void TADOQuery::Open() {
   Impl& d = *impl_;
   if (Active()) return;
   auto connection = std::make_unique<TableConnection>(d.connectionString);
-  ResultCopy result = ReadTableResult(connection->Shared(), connection->Dialect(), d.sql,
-                                      d.commandTimeout, connection->DriverHoldsWholeResults());
-  d.shape = ProbeTable(connection->Connection(), connection->Dialect(), d.sql, result.columns);
+  TableRead read = ReadTable(connection->Shared(), *connection, d.sql, d.commandTimeout);
+  d.shape = std::move(read.shape);
   d.connection = std::move(connection);
-  d.columns = result.columns;
-  d.Load(std::move(result));
+  d.columns = read.result.columns;
+  d.Load(std::move(read.result));
   d.BuildFields();
   d.current = d.rows.empty() ? -1 : 0;
   d.bof = true;
@@ -359,8 +359,7 @@ void TADOQuery::Refresh() {
   Impl& d = *impl_;
   d.CheckBrowseMode();
   ResultCopy result = d.connection->ForRead([&](const std::shared_ptr<OdbcConnection>& from) {
-    return ReadTableResult(from, d.connection->Dialect(), d.sql, d.commandTimeout,
-                           d.connection->DriverHoldsWholeResults());
+    return ReadTableAgain(from, *d.connection, d.sql, d.commandTimeout, d.shape);
   });
   if (!SameLayout(result.columns, d.columns)) d.Raise(DataSetMessages::kLayoutChanged);
   // The record that was current stays current when it can still be found by its key.

@@ -7,6 +7,7 @@
 #include "odbcconnection.h"
 #include "odbcstatement.h"
 #include "sqldialect.h"
+#include "staticcursorresult.h"
 
 std::vector<QVariant> NullValues(const std::vector<OdbcColumn>& columns) {
   std::vector<QVariant> values;
@@ -75,7 +76,7 @@ ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection,
                            const SqlDialect& dialect, const QString& sql, int timeoutSeconds,
                            bool driverHoldsResult) {
   if (!driverHoldsResult) return ReadWholeResultWithin(*connection, dialect, sql, timeoutSeconds);
-  auto kept = std::make_shared<KeptResult>(connection, dialect);
+  auto kept = std::make_shared<StaticCursorResult>(connection, dialect);
   if (!kept->Statement().SetStaticCursor()) {
     return ReadWholeResultWithin(*connection, dialect, sql, timeoutSeconds);
   }

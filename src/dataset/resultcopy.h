@@ -28,7 +28,8 @@ struct ResultCopy {
 
 // The table's query, read the same way under the command time-out (seconds; 0: none) as the
 // dialect makes it hold; but where the driver holds the whole result on the client anyway
-// (driverHoldsResult), its long values are left there (see KeptResult) instead of copied.
+// (driverHoldsResult), its long values are left there (see StaticCursorResult) instead of
+// copied.
 [[nodiscard]] ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection,
                                          const SqlDialect& dialect, const QString& sql,
                                          int timeoutSeconds, bool driverHoldsResult);

@@ -36,6 +36,13 @@ QString SqlDialect::Quote(const QString& identifier) const {
 
 bool SqlDialect::HoldsWholeResults(const QString&) const { return false; }
 
+bool SqlDialect::KeepsSnapshots(OdbcConnection&) const { return false; }
+
+std::optional<ResultCopy> SqlDialect::ReadSnapshot(const QString&, const TableShape&,
+                                                   const std::vector<OdbcColumn>&, int) const {
+  return std::nullopt;
+}
+
 std::vector<QVariant> SqlDialect::ReadRow(OdbcStatement& statement,
                                           const std::vector<OdbcColumn>& columns,
                                           bool leaveLong) const {

@@ -4,10 +4,12 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "odbccolumn.h"
+#include "resultcopy.h"
 
 class EOdbcError;
 class OdbcCancelTimer;
@@ -39,6 +41,16 @@ class SqlDialect {
   // data source dataSource may decide), so that copying its long values would hold them twice
   // (see ReadTableResult). The fallback: not known, the table keeps its own copy.
   [[nodiscard]] virtual bool HoldsWholeResults(const QString& dataSource) const;
+  // Whether a reader on a connection of its own can keep one moment's view of the database
+  // while writers go on (see ReadSnapshot). The fallback: not known, so no.
+  [[nodiscard]] virtual bool KeepsSnapshots(OdbcConnection& connection) const;
+  // The rows of the table's query, a plain select of shape.table whose columns are given, read
+  // in a snapshot held on a new connection (connectionString) that keeps the long values
+  // until a record needs them; nothing where rows cannot be found there again (the fallback,
+  // and tables without row ids). The time-out (seconds; 0: none) holds for the read.
+  [[nodiscard]] virtual std::optional<ResultCopy> ReadSnapshot(
+      const QString& connectionString, const TableShape& shape,
+      const std::vector<OdbcColumn>& columns, int timeoutSeconds) const;
   // Reads the current row's values as the table keeps them; with leaveLong, long values are
   // left out (NULL in their place) to be read later from the driver's result.
   [[nodiscard]] std::vector<QVariant> ReadRow(OdbcStatement& statement,

@@ -8,6 +8,7 @@
 #include "odbcerror.h"
 #include "odbcstatement.h"
 #include "resultcopy.h"
+#include "sqlitesnapshot.h"
 #include "sqlitestorage.h"
 #include "tableshape.h"
 
@@ -18,6 +19,26 @@ bool SqliteDialect::HoldsWholeResults(const QString& dataSource) const {
   // The driver's own reading of a switch: yes, true or a non-zero number.
   const QString step = DataSourceSetting(dataSource, QStringLiteral("StepAPI")).trimmed();
   return step.isEmpty() || !QStringLiteral("YyTt123456789").contains(step.front());
+}
+
+// In WAL mode a reader keeps its snapshot while others write. In the rollback-journal modes a
+// reader held open would stop every writer, the table's own included, until it ends.
+bool SqliteDialect::KeepsSnapshots(OdbcConnection& connection) const {
+  OdbcStatement statement(connection);
+  statement.Execute(QStringLiteral("PRAGMA journal_mode"));
+  return statement.Fetch() && statement.Value(1, OdbcValueType::Text)
+                                      .toString()
+                                      .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<ResultCopy> SqliteDialect::ReadSnapshot(const QString& connectionString,
+                                                      const TableShape& shape,
+                                                      const std::vector<OdbcColumn>& columns,
+                                                      int timeoutSeconds) const {
+  if (shape.rowId.isEmpty()) return std::nullopt;
+  auto snapshot = std::make_shared<SqliteSnapshot>(connectionString, *this, shape, columns);
+  std::vector<StoredRow> rows = snapshot->ReadRows(timeoutSeconds);
+  return ResultCopy{columns, std::move(rows), std::move(snapshot)};
 }
 
 QVariant SqliteDialect::ReadValue(OdbcStatement& statement, SQLUSMALLINT number,

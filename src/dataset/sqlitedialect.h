@@ -5,10 +5,16 @@
 // SQLite through its ODBC driver: values read as text and kept in their own storage class,
 // compared by that class and byte for byte (sqlitestorage.h); a row id that no column shadows
 // for telling rows apart and for the inserted row; and a timer that cancels a statement over
-// its time, since the driver takes the time-out but lets a running statement go on.
+// its time, since the driver takes the time-out but lets a running statement go on. A database
+// in WAL mode is read in a snapshot that leaves the pictures in the file (sqlitesnapshot.h).
 class SqliteDialect : public SqlDialect {
  public:
   [[nodiscard]] bool HoldsWholeResults(const QString& dataSource) const override;
+  [[nodiscard]] bool KeepsSnapshots(OdbcConnection& connection) const override;
+  [[nodiscard]] std::optional<ResultCopy> ReadSnapshot(const QString& connectionString,
+                                                       const TableShape& shape,
+                                                       const std::vector<OdbcColumn>& columns,
+                                                       int timeoutSeconds) const override;
   [[nodiscard]] QVariant ReadValue(OdbcStatement& statement, SQLUSMALLINT number,
                                    const OdbcColumn& column) const override;
   [[nodiscard]] std::pair<QString, QVariant> Equality(const TableShape& shape,

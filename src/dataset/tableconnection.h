@@ -22,6 +22,9 @@ class TableConnection {
   // that copying its long values would hold them twice (see ReadTableResult).
   [[nodiscard]] bool DriverHoldsWholeResults() const { return driverHoldsWholeResults_; }
 
+  // What connects to the data source, with the dialect's settings added.
+  [[nodiscard]] const QString& ConnectionString() const noexcept { return connectionString_; }
+
   // The connection for a step that sends nothing that could change the database.
   [[nodiscard]] OdbcConnection& Connection();
   // The same, shared with what must keep it open (a result read over it).

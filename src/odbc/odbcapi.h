@@ -17,6 +17,7 @@
   X(GetDiagRec, SQLGetDiagRecW)         \
   X(SetStmtAttr, SQLSetStmtAttrW)       \
   X(ExecDirect, SQLExecDirectW)         \
+  X(Prepare, SQLPrepareW)               \
   X(BindParameter, SQLBindParameter)    \
   X(NumResultCols, SQLNumResultCols)    \
   X(DescribeCol, SQLDescribeColW)       \

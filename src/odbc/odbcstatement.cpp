@@ -125,6 +125,21 @@ void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& par
   }
 }
 
+void OdbcStatement::ExecuteThrough(const QString& sql) {
+  Execute(sql);
+  if (Columns().empty()) return;
+  while (Fetch()) {
+  }
+}
+
+std::vector<OdbcColumn> OdbcStatement::Describe(const QString& sql) {
+  CloseCursor();
+  std::u16string text = sql.toStdU16String();
+  statement_.Check(OdbcApi::Instance().Prepare(
+      statement_.Get(), reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size())));
+  return Columns();
+}
+
 std::vector<OdbcColumn> OdbcStatement::Columns() {
   const OdbcApi& api = OdbcApi::Instance();
   SQLSMALLINT count = 0;

@@ -25,7 +25,12 @@ class OdbcStatement {
   bool SetStaticCursor();
 
   void Execute(const QString& sql, const std::vector<QVariant>& parameters = {});
+  // Runs a statement for what it does, reading any answer to its end: some drivers carry out
+  // a statement that answers (SQLite's pragmas) only as the answer is read.
+  void ExecuteThrough(const QString& sql);
   [[nodiscard]] std::vector<OdbcColumn> Columns();
+  // The columns the query would give, from the driver's preparation of it: nothing runs.
+  [[nodiscard]] std::vector<OdbcColumn> Describe(const QString& sql);
   bool Fetch();
   // Positions a static cursor on a row (1: the first) again; false when there is no such row.
   bool FetchAbsolute(qint64 row);

@@ -1,6 +1,7 @@
-// The table's copy is a static one also where the driver holds the pictures (MariaDB, and
-// SQLite without StepAPI): what another client changes after the open shows only after
-// Refresh, and a post compares the picture read at open or refresh.
+// The table's copy is a static one also where the pictures stay in the driver's result
+// (MariaDB, and SQLite without StepAPI) or in the database (SQLite in WAL mode): what another
+// client changes after the open shows only after Refresh, and a post compares the picture
+// read at open or refresh.
 #include <gtest/gtest.h>
 
 #include "datasetmessages.h"
@@ -18,8 +19,10 @@ QByteArray Picture(int which) {
 }
 enum { kAtOpen, kTheirs, kOurs };
 
-// The program's data source, or one where SQLite's driver holds whole results too.
-enum DataSource : bool { kProgram, kWhole };
+// The program's data source, or one where SQLite's driver holds whole results too (no
+// StepAPI); on SQLite each over a file in WAL mode, as the schema makes it, or in the
+// rollback-journal mode. Only SQLite runs the rows of the modes other than the schema's.
+enum DataSource { kProgram, kProgramRollbackJournal, kWhole, kWholeWal };
 
 struct SnapshotCase {
   const char* name;
@@ -56,6 +59,16 @@ const SnapshotCase kSnapshotCases[] = {
      kAtOpen, "r1", kTheirs},
     {"DeleteAfterRefreshDeletes", kProgram, kPictureOnly, "Refresh", "Delete", false, "r2", -1, "",
      -1},
+    {"RollbackJournalMovingAwayAndBack", kProgramRollbackJournal, kNameAndPicture, "Next", "Prior",
+     false, "r1", kAtOpen, "theirs", kTheirs},
+    {"RollbackJournalPictureOverTheirs", kProgramRollbackJournal, kPictureOnly, "Edit Pic=ours",
+     "Post", true, "r1", kOurs, "r1", kTheirs},
+    {"RollbackJournalDeleteOverTheirPicture", kProgramRollbackJournal, kPictureOnly, "Next Prior",
+     "Delete", true, "r1", kAtOpen, "r1", kTheirs},
+    {"WholeResultsWalMovingAwayAndBack", kWholeWal, kNameAndPicture, "Next", "Prior", false, "r1",
+     kAtOpen, "theirs", kTheirs},
+    {"WholeResultsWalPictureWhereOnlyTheNameChanged", kWholeWal, kNameOnly, "Edit Pic=ours", "Post",
+     false, "theirs", kOurs, "theirs", kOurs},
     {"DriverHoldsResultMovingAwayAndBack", kWhole, kNameAndPicture, "Next", "Prior", false, "r1",
      kAtOpen, "theirs", kTheirs},
     {"DriverHoldsResultRefresh", kWhole, kNameAndPicture, "Next Prior", "Refresh", false, "theirs",
@@ -87,7 +100,11 @@ TEST_P(TableSnapshot, OtherClientsChangesShowOnlyAfterRefresh) {
   Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES ('r1', ?)"),
                      {QVariant(Picture(kAtOpen))});
   Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName) VALUES ('r2')"));
-  if (c.dataSource == kWhole) {
+  if (Database().Engine() == TestEngine::SQLite &&
+      (c.dataSource == kProgramRollbackJournal || c.dataSource == kWhole)) {
+    (void)Database().Query(QStringLiteral("PRAGMA journal_mode = DELETE"));
+  }
+  if (c.dataSource == kWhole || c.dataSource == kWholeWal) {
     table->SetConnectionString(QStringLiteral("Provider=MSDASQL.1;Data Source=") +
                                TestDatabase::kWholeResultsDataSource);
   }
@@ -114,6 +131,18 @@ TEST_P(TableSnapshot, OtherClientsChangesShowOnlyAfterRefresh) {
   EXPECT_TRUE(stored[0].at(1).toByteArray() == Picture(c.storedPicture));
 }
 
-PIXHOLD_ON_EVERY_ENGINE(TableSnapshot, kSnapshotCases);
+std::vector<EngineRow> SnapshotRuns() {
+  std::vector<EngineRow> runs;
+  for (const EngineRow& run : OnEveryEngine(kSnapshotCases)) {
+    const DataSource dataSource = kSnapshotCases[run.row].dataSource;
+    if (run.engine == TestEngine::SQLite || dataSource == kProgram || dataSource == kWhole) {
+      runs.push_back(run);
+    }
+  }
+  return runs;
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableSnapshot, ::testing::ValuesIn(SnapshotRuns()),
+                         EngineRowName);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "currentpicturedisplay.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -135,6 +136,28 @@ TEST_P(PictureDisplay, TableWithoutPictureColumnNamesTheFieldAsAskedFor) {
 }
 
 PIXHOLD_ON_EVERY_ENGINE(PictureDisplay);
+
+// SQLite in WAL mode reads a picture only when its record is shown; a file that another
+// program damaged in between makes that read fail.
+class PictureDisplayOfDamagedFile : public PictureDisplayTest {};
+
+TEST_P(PictureDisplayOfDamagedFile, FailsAfterTheMoveWithTheDriversTextAndKeepsThePreviousPicture) {
+  AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
+  AddRecord(QStringLiteral("r2"), StoredPicture(640, 480));
+  // Every page into the file itself, so that cutting the file loses the second picture.
+  (void)Database().Query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+  table->Open();
+  const QImage before = ShownBitmap();
+  ASSERT_FALSE(before.isNull());
+  QFile file(TestDatabase::Folder() + QStringLiteral("/pictures.sqlite"));
+  ASSERT_TRUE(file.resize(2 * 4096));
+  EXPECT_EQ(FailureOf([&] { table->Next(); }), "[SQLite]database disk image is malformed (11)");
+  EXPECT_EQ(CurrentName(), "r2");
+  EXPECT_EQ(ShownBitmap(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, PictureDisplayOfDamagedFile,
+                         ::testing::Values(EngineRow{TestEngine::SQLite, 0, ""}), EngineRowName);
 
 TEST(ScratchPictureFile, IsPrivateUniqueEndsInJpgAndGoesAway) {
   QTemporaryDir folder;

@@ -145,7 +145,10 @@ TestDatabase::TestDatabase(TestEngine engine) : engine_(engine) {
   if (!reason.isEmpty()) throw std::runtime_error(reason.toStdString());
   const QString settings = DataSourceSettings(engine);
   if (engine == TestEngine::SQLite) {
-    QFile::remove(ProcessFolder() + QStringLiteral("/pictures.sqlite"));
+    // With the file's write-ahead log and its index, which a new file must not inherit.
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+      QFile::remove(ProcessFolder() + QStringLiteral("/pictures.sqlite") + QLatin1String(suffix));
+    }
   } else {
     OdbcConnection server(ServerConnectionString(engine));
     OdbcStatement(server).Execute(DropDatabase(engine));
@@ -204,7 +207,7 @@ void TestDatabase::CreatePictureTable() {
   const char* const files[] = {"sqlite.sql", "mariadb.sql", "postgresql.sql"};
   const QString file = QString::fromUtf8(files[int(engine_)]);
   for (const QString& statement : SchemaStatements(QStringLiteral(PIXHOLD_SCHEMA_DIR "/") + file)) {
-    Execute(statement);
+    OdbcStatement(Connection()).ExecuteThrough(statement);
   }
 }
 

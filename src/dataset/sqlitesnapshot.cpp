@@ -1,0 +1,61 @@
+#include "sqlitesnapshot.h"
+
+#include <QStringList>
+
+#include <memory>
+
+#include "databaseerror.h"
+#include "datasetmessages.h"
+#include "odbccanceltimer.h"
+#include "odbcstatement.h"
+#include "resultcopy.h"
+#include "sqldialect.h"
+#include "tableshape.h"
+
+SqliteSnapshot::SqliteSnapshot(const QString& connectionString, const SqlDialect& dialect,
+                               const TableShape& shape, const std::vector<OdbcColumn>& columns)
+    : connection_(connectionString),
+      snapshot_(connection_),
+      dialect_(dialect),
+      quotedTable_(dialect.Quote(shape.table)),
+      rowId_(shape.rowId),
+      columns_(columns) {}
+
+std::vector<StoredRow> SqliteSnapshot::ReadRows(int timeoutSeconds) {
+  QStringList selected{rowId_};
+  for (const OdbcColumn& column : columns_) {
+    if (!column.IsLong()) selected.push_back(dialect_.Quote(column.name));
+  }
+  // A plain scan of the table, in the order the table's query gives its rows: no index may
+  // take its place, even one that holds every column read here.
+  const QString sql = QStringLiteral("SELECT %1 FROM %2 NOT INDEXED")
+                          .arg(selected.join(QLatin1String(", ")), quotedTable_);
+  OdbcStatement statement(connection_);
+  std::unique_ptr<OdbcCancelTimer> timer;
+  if (timeoutSeconds > 0) timer = dialect_.LimitTime(connection_, statement, timeoutSeconds);
+  statement.Execute(sql);
+  std::vector<StoredRow> rows;
+  rowIds_.clear();
+  while (statement.Fetch()) {
+    rowIds_.push_back(statement.Value(1, OdbcValueType::Integer).toLongLong());
+    StoredRow row = StoredRow::Known(NullValues(columns_));
+    SQLUSMALLINT number = 2;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      if (!columns_[i].IsLong())
+        row.values[i] = dialect_.ReadValue(statement, number++, columns_[i]);
+    }
+    row.keptRow = qint64(rowIds_.size());
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+QVariant SqliteSnapshot::Value(qint64 row, int /*index*/, const OdbcColumn& column) {
+  OdbcStatement statement(connection_);
+  statement.Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                        .arg(dialect_.Quote(column.name), quotedTable_, rowId_),
+                    {QVariant::fromValue(rowIds_.at(std::size_t(row - 1)))});
+  // Within the snapshot a row read once is always there; only a damaged file loses it.
+  if (!statement.Fetch()) throw EDatabaseError(DataSetMessages::kKeptRowMissing);
+  return dialect_.ReadValue(statement, 1, column);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+#include "keptresult.h"
+#include "odbcconnection.h"
+#include "odbctransaction.h"
+#include "storedrow.h"
+
+class SqlDialect;
+struct TableShape;
+
+// A table's rows as a SQLite database in WAL mode holds them at one moment: a connection of
+// its own keeps its read transaction open, and writers (the table's own included) go on
+// meanwhile without being seen here. The rows are read without their long values; those come
+// by row id when a record needs them, so opening a table of pictures reads no picture.
+class SqliteSnapshot : public KeptResult {
+ public:
+  // Connects anew (connectionString); the dialect outlives the snapshot. shape names the table
+  // and its row id, columns are the table query's own.
+  SqliteSnapshot(const QString& connectionString, const SqlDialect& dialect,
+                 const TableShape& shape, const std::vector<OdbcColumn>& columns);
+
+  // Every row as the table's query gives it (its order, its values), long values left out.
+  // This read starts the snapshot; the time-out (seconds; 0: none) holds for it.
+  [[nodiscard]] std::vector<StoredRow> ReadRows(int timeoutSeconds);
+  [[nodiscard]] QVariant Value(qint64 row, int index, const OdbcColumn& column) override;
+
+ private:
+  OdbcConnection connection_;
+  OdbcTransaction snapshot_;  // rolled back at the end: it only ever reads
+  const SqlDialect& dialect_;
+  QString quotedTable_;
+  QString rowId_;
+  std::vector<OdbcColumn> columns_;
+  std::vector<qint64> rowIds_;  // per row read, in order
+};
