@@ -19,7 +19,12 @@ SqliteSnapshot::SqliteSnapshot(const QString& connectionString, const SqlDialect
       dialect_(dialect),
       quotedTable_(dialect.Quote(shape.table)),
       rowId_(shape.rowId),
-      columns_(columns) {}
+      columns_(columns) {
+  // The open scans the table once and then reads a picture at a time, so pages kept from the
+  // scan would only take memory: a small cache holds the table's inner pages that each read
+  // passes.
+  OdbcStatement(connection_).ExecuteThrough(QStringLiteral("PRAGMA cache_size = -256"));
+}
 
 std::vector<StoredRow> SqliteSnapshot::ReadRows(int timeoutSeconds) {
   QStringList selected{rowId_};
