@@ -13,6 +13,7 @@
 #include "odbcapi.h"
 #include "odbcconnection.h"
 #include "odbcstatement.h"
+#include "schemafile.h"
 #include "testphoto.h"
 
 namespace {
@@ -26,17 +27,6 @@ QString MariaDbSettings() {
       .arg(qEnvironmentVariable("PIXHOLD_TEST_MARIADB_SOCKET"),
            qEnvironmentVariable("PIXHOLD_TEST_MARIADB_USER"),
            qEnvironmentVariable("PIXHOLD_TEST_MARIADB_PASSWORD"));
-}
-
-// The project's schema file for the engine, comments and all.
-QString Schema(BenchTable::Engine engine) {
-  const QString path = QStringLiteral(PIXHOLD_SCHEMA_DIR "/") +
-                       (engine == BenchTable::Engine::SQLite ? "sqlite.sql" : "mariadb.sql");
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    throw std::runtime_error("cannot read " + path.toStdString());
-  }
-  return QString::fromUtf8(file.readAll());
 }
 
 // The folder, the odbc.ini and the databases made so far; the MariaDB ones are dropped at
@@ -58,10 +48,9 @@ class DataSources {
       }
       {
         OdbcConnection connection(QStringLiteral("DSN=") + name);
-        // One statement at a time, since SQLite's file mode is set by a statement of its own.
-        for (const QString& statement : Schema(engine).split(QLatin1Char(';'))) {
-          if (!statement.trimmed().isEmpty()) OdbcStatement(connection).ExecuteThrough(statement);
-        }
+        CreateFromSchema(connection, engine == BenchTable::Engine::SQLite
+                                         ? QStringLiteral("sqlite.sql")
+                                         : QStringLiteral("mariadb.sql"));
       }
       BenchTable::Fill(name, rows);
     }

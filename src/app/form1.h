@@ -19,7 +19,8 @@ class TOpenPictureDialog;
 // component: captions, places and sizes at 96 pixels per inch, tab order, the table's
 // connection string and query, the dialog's filter (the constants at the top of form1.cpp).
 // The constructor makes the components from it (the picture table stays closed); they live as
-// long as the window, and all its behaviour lies in the three handlers.
+// long as the window. Its behaviour lies in the three handlers, and in the picture commands
+// (drop, paste, copy, save, import) it sets up.
 class TForm1 : public QWidget {
   Q_OBJECT
 

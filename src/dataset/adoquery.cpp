@@ -40,8 +40,9 @@ struct TADOQuery::Impl {
   TableShape shape;
   std::vector<std::unique_ptr<Field>> fields;
   std::vector<StoredRow> rows;
-  // The driver's own result, where rows leave their long values, and per column the long value
-  // last read from it with the row it belongs to (the display asks for a picture twice).
+  // Where rows leave their long values (the driver's result, or a snapshot of the database), and
+  // per column the long value last read from there with the row it belongs to (the display asks
+  // for a picture twice).
   std::shared_ptr<KeptResult> kept;
   std::vector<std::pair<qint64, QVariant>> lastKept;
   int current = -1;
@@ -151,7 +152,7 @@ struct TADOQuery::Impl {
   }
 
   // A value of a stored row, read from the kept result when the row left it there. A failed
-  // read (the driver lost its result) raises the driver's text.
+  // read (the driver lost its result, the database file was damaged) raises the driver's text.
   const QVariant& StoredValue(const StoredRow& row, std::size_t column) {
     if (row.keptRow == 0 || !columns[column].IsLong()) return row.values[column];
     auto& last = lastKept[column];

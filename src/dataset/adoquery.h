@@ -11,8 +11,9 @@
 class TDataSource;
 class Field;
 
-// The picture table: a query over an ODBC data source whose whole result is held on the
-// client (static copy); moves work on that copy, Post and Delete write through at once.
+// The picture table: a query over an ODBC data source whose whole result is read at open and
+// refresh and kept as it was then (static copy), its pictures read from where that result
+// stays (see KeptResult); moves work on that copy, Post and Delete write through at once.
 // Operation names, states, flags and notifications follow the data-set model the bound
 // controls expect.
 class TADOQuery {

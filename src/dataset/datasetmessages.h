@@ -31,7 +31,7 @@ inline const QString kWriteOutcomeUnknown = QStringLiteral(
     "The connection to the database was lost after the change was sent, so it is not known "
     "whether the database stored it. Cancel the change and refresh to see what was stored, then "
     "apply the change again if it is missing");
-// The driver's kept result no longer has a row the table read from it.
+// Where the table left a row's long values (see KeptResult) no longer has that row.
 inline const QString kKeptRowMissing = QStringLiteral(
     "The record's values can no longer be read from the query's result; refresh to read them "
     "again");

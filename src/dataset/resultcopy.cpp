@@ -9,24 +9,24 @@
 #include "sqldialect.h"
 #include "staticcursorresult.h"
 
+QVariant NullValue(const OdbcColumn& column) {
+  switch (column.ValueType()) {
+    case OdbcValueType::Binary:
+      return QVariant(QMetaType::fromType<QByteArray>());
+    case OdbcValueType::Integer:
+      return QVariant(QMetaType::fromType<qint64>());
+    case OdbcValueType::Real:
+      return QVariant(QMetaType::fromType<double>());
+    case OdbcValueType::Text:
+      break;
+  }
+  return QVariant(QMetaType::fromType<QString>());
+}
+
 std::vector<QVariant> NullValues(const std::vector<OdbcColumn>& columns) {
   std::vector<QVariant> values;
-  for (const OdbcColumn& column : columns) {
-    switch (column.ValueType()) {
-      case OdbcValueType::Binary:
-        values.emplace_back(QMetaType::fromType<QByteArray>());
-        break;
-      case OdbcValueType::Integer:
-        values.emplace_back(QMetaType::fromType<qint64>());
-        break;
-      case OdbcValueType::Real:
-        values.emplace_back(QMetaType::fromType<double>());
-        break;
-      case OdbcValueType::Text:
-        values.emplace_back(QMetaType::fromType<QString>());
-        break;
-    }
-  }
+  values.reserve(columns.size());
+  for (const OdbcColumn& column : columns) values.push_back(NullValue(column));
   return values;
 }
 
@@ -58,12 +58,6 @@ ResultCopy ReadAll(OdbcConnection& connection, OdbcStatement& statement, const S
   return result;
 }
 
-ResultCopy ReadWholeResultWithin(OdbcConnection& connection, const SqlDialect& dialect,
-                                 const QString& sql, int timeoutSeconds) {
-  OdbcStatement statement(connection);
-  return ReadAll(connection, statement, dialect, sql, {}, timeoutSeconds, false);
-}
-
 }  // namespace
 
 ResultCopy ReadWholeResult(OdbcConnection& connection, const SqlDialect& dialect,
@@ -75,13 +69,15 @@ ResultCopy ReadWholeResult(OdbcConnection& connection, const SqlDialect& dialect
 ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection,
                            const SqlDialect& dialect, const QString& sql, int timeoutSeconds,
                            bool driverHoldsResult) {
-  if (!driverHoldsResult) return ReadWholeResultWithin(*connection, dialect, sql, timeoutSeconds);
-  auto kept = std::make_shared<StaticCursorResult>(connection, dialect);
-  if (!kept->Statement().SetStaticCursor()) {
-    return ReadWholeResultWithin(*connection, dialect, sql, timeoutSeconds);
+  if (driverHoldsResult) {
+    auto kept = std::make_shared<StaticCursorResult>(connection, dialect);
+    if (kept->Statement().SetStaticCursor()) {
+      ResultCopy result =
+          ReadAll(*connection, kept->Statement(), dialect, sql, {}, timeoutSeconds, true);
+      result.kept = std::move(kept);
+      return result;
+    }
   }
-  ResultCopy result =
-      ReadAll(*connection, kept->Statement(), dialect, sql, {}, timeoutSeconds, true);
-  result.kept = std::move(kept);
-  return result;
+  OdbcStatement statement(*connection);
+  return ReadAll(*connection, statement, dialect, sql, {}, timeoutSeconds, false);
 }

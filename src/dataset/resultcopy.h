@@ -34,6 +34,8 @@ struct ResultCopy {
                                          const SqlDialect& dialect, const QString& sql,
                                          int timeoutSeconds, bool driverHoldsResult);
 
+// NULL of the column's value type.
+[[nodiscard]] QVariant NullValue(const OdbcColumn& column);
 // A value per column, each NULL of the column's value type: a new record.
 [[nodiscard]] std::vector<QVariant> NullValues(const std::vector<OdbcColumn>& columns);
 

@@ -50,7 +50,7 @@ std::vector<QVariant> SqlDialect::ReadRow(OdbcStatement& statement,
   values.reserve(columns.size());
   for (std::size_t i = 0; i < columns.size(); ++i) {
     values.push_back(leaveLong && columns[i].IsLong()
-                         ? NullValues({columns[i]}).front()
+                         ? NullValue(columns[i])
                          : ReadValue(statement, SQLUSMALLINT(i + 1), columns[i]));
   }
   return values;

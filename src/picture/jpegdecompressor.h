@@ -22,8 +22,6 @@ class QIODevice;
 // sane number of scans, both as "JPEG error #%d" (the scan limit with the pixel limit's
 // code). The library's own memory is capped at the decoder budget, so a progressive stream
 // whose coefficients would not fit fails at the start of decoding.
-class QIODevice;
-
 class JpegDecompressor {
  public:
   static constexpr qint64 kChunkBytes = 64 * 1024;

@@ -15,7 +15,8 @@ class TImage;
 
 // The ways a picture gets into and out of the current record besides the load button: files
 // dropped on the window, paste and copy through the clipboard, saving to a file and importing
-// many files at once. Each command goes through the load command's own steps. They are
+// many files at once. Each command that puts a picture into the record goes through the load
+// command's own steps; copy and save hand out the stored bytes as they are. They are
 // reached through the image area's context menu and window shortcuts that the name box does
 // not use (Ctrl+Shift+V, Ctrl+Shift+C, Ctrl+S, Ctrl+I). Failures go to the error box.
 class PictureCommands : public QObject {

@@ -1,6 +1,5 @@
 // Writing through to the database soundly: optimistic conflicts, rows without a key, what the
 // database computes or refuses, large pictures, and a lost connection.
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 
 #include <gtest/gtest.h>

@@ -43,7 +43,7 @@ PrivateServer::~PrivateServer() {
   try {
     RunScript(QStringLiteral("remove"));
   } catch (const std::exception&) {
-    // Stopping is by process id; a server that already ended leaves nothing to do.
+    // A server that already ended leaves nothing to stop; its folder goes anyway.
   }
   for (const auto& [name, value] : previous_) {
     if (value.isNull()) {

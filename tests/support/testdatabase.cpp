@@ -10,6 +10,7 @@
 
 #include "odbcconnection.h"
 #include "odbcstatement.h"
+#include "schemafile.h"
 
 namespace {
 
@@ -30,23 +31,6 @@ QString PostgreSqlSettings() {
            Environment("PIXHOLD_TEST_POSTGRESQL_PASSWORD"));
 }
 
-// Statements of a schema file: "--" comment lines dropped, split at ";".
-QStringList SchemaStatements(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-    throw std::runtime_error("cannot read " + path.toStdString());
-  }
-  QStringList kept;
-  for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
-    if (!line.trimmed().startsWith(QLatin1String("--"))) kept.push_back(line);
-  }
-  QStringList statements;
-  for (const QString& statement : kept.join(QLatin1Char('\n')).split(QLatin1Char(';'))) {
-    if (!statement.trimmed().isEmpty()) statements.push_back(statement.trimmed());
-  }
-  return statements;
-}
-
 void WriteFile(const QString& path, const QString& text) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
@@ -56,8 +40,6 @@ void WriteFile(const QString& path, const QString& text) {
 }
 
 }  // namespace
-
-void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 const QString TestDatabase::kConnectionString =
     QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=mysql_test");
@@ -204,11 +186,7 @@ QString TestDatabase::OdbcIniPath() {
 }
 
 void TestDatabase::CreatePictureTable() {
-  const char* const files[] = {"sqlite.sql", "mariadb.sql", "postgresql.sql"};
-  const QString file = QString::fromUtf8(files[int(engine_)]);
-  for (const QString& statement : SchemaStatements(QStringLiteral(PIXHOLD_SCHEMA_DIR "/") + file)) {
-    OdbcStatement(Connection()).ExecuteThrough(statement);
-  }
+  CreateFromSchema(Connection(), Sql("sqlite.sql", "mariadb.sql", "postgresql.sql"));
 }
 
 OdbcConnection& TestDatabase::Connection() {

@@ -10,10 +10,9 @@
 #include <string>
 #include <vector>
 
-class OdbcConnection;
+#include "qtprinters.h"
 
-// Failures show Qt strings as text.
-void PrintTo(const QString& text, std::ostream* out);
+class OdbcConnection;
 
 // The database engines the tests run against.
 enum class TestEngine { SQLite, MariaDB, PostgreSQL };
