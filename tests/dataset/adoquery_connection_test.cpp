@@ -139,23 +139,16 @@ class TableOnOwnServer : public TableTest {
 // Every row on MariaDB alone: cases of its driver's options and its protocol.
 template <class Cases>
 std::vector<EngineRow> OnMariaDb(const Cases& cases) {
-  std::vector<EngineRow> runs;
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    runs.push_back({TestEngine::MariaDB, i, cases[i].name});
-  }
-  return runs;
+  return OnEveryEngine(
+      cases, [](TestEngine engine, const auto&) { return engine == TestEngine::MariaDB; });
 }
 
 // Every row on both server engines, but for faults that one of them cannot have.
 template <class Cases>
 std::vector<EngineRow> OnServers(const Cases& cases) {
-  std::vector<EngineRow> runs;
-  for (const TestEngine engine : {TestEngine::MariaDB, TestEngine::PostgreSQL}) {
-    for (std::size_t i = 0; i < std::size(cases); ++i) {
-      if (OnEngine(cases[i].fault, engine)) runs.push_back({engine, i, cases[i].name});
-    }
-  }
-  return runs;
+  return OnEveryEngine(cases, [](TestEngine engine, const auto& row) {
+    return engine != TestEngine::SQLite && OnEngine(row.fault, engine);
+  });
 }
 
 struct LostConnectionCase {

@@ -132,14 +132,9 @@ TEST_P(TableSnapshot, OtherClientsChangesShowOnlyAfterRefresh) {
 }
 
 std::vector<EngineRow> SnapshotRuns() {
-  std::vector<EngineRow> runs;
-  for (const EngineRow& run : OnEveryEngine(kSnapshotCases)) {
-    const DataSource dataSource = kSnapshotCases[run.row].dataSource;
-    if (run.engine == TestEngine::SQLite || dataSource == kProgram || dataSource == kWhole) {
-      runs.push_back(run);
-    }
-  }
-  return runs;
+  return OnEveryEngine(kSnapshotCases, [](TestEngine engine, const SnapshotCase& row) {
+    return engine == TestEngine::SQLite || row.dataSource == kProgram || row.dataSource == kWhole;
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TableSnapshot, ::testing::ValuesIn(SnapshotRuns()),

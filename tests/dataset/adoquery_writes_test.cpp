@@ -132,14 +132,9 @@ bool HasKey(Shape shape) { return shape == Shape::Program || shape == Shape::NoC
 
 // The servers keep every value in its column's type: the mixed classes are SQLite's alone.
 std::vector<EngineRow> ConflictRuns() {
-  std::vector<EngineRow> runs;
-  for (const EngineRow& run : OnEveryEngine(kConflictCases)) {
-    if (run.engine == TestEngine::SQLite ||
-        kConflictCases[run.row].shape != Shape::KeylessMixedClasses) {
-      runs.push_back(run);
-    }
-  }
-  return runs;
+  return OnEveryEngine(kConflictCases, [](TestEngine engine, const ConflictCase& row) {
+    return engine == TestEngine::SQLite || row.shape != Shape::KeylessMixedClasses;
+  });
 }
 
 class TableConflicts : public TableTest {};
@@ -371,12 +366,10 @@ const ColumnNameCase kColumnNameCases[] = {
 };
 
 // Only SQLite takes such names: MariaDB's are at most 64 characters and unique ignoring case.
-std::vector<EngineRow> OnSqlite(const ColumnNameCase (&cases)[2]) {
-  std::vector<EngineRow> runs;
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    runs.push_back({TestEngine::SQLite, i, cases[i].name});
-  }
-  return runs;
+template <class Cases>
+std::vector<EngineRow> OnSqlite(const Cases& cases) {
+  return OnEveryEngine(cases,
+                       [](TestEngine engine, const auto&) { return engine == TestEngine::SQLite; });
 }
 
 class TableColumnNames : public TableTest {};

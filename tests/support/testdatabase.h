@@ -98,6 +98,15 @@ template <class Rows>
   }
   return runs;
 }
+// The same, only the runs for which keep(engine, row) holds.
+template <class Rows, class Keep>
+[[nodiscard]] std::vector<EngineRow> OnEveryEngine(const Rows& rows, Keep keep) {
+  std::vector<EngineRow> runs;
+  for (const EngineRow& run : OnEveryEngine(rows)) {
+    if (keep(run.engine, rows[run.row])) runs.push_back(run);
+  }
+  return runs;
+}
 [[nodiscard]] std::string EngineRowName(const ::testing::TestParamInfo<EngineRow>& info);
 
 // Runs the same tests on every engine with a fresh TestDatabase each: derive from it (an own
