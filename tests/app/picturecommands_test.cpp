@@ -80,7 +80,7 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
   if (row.table == Table::ReadOnly) {
     MakeReadOnly(QStringLiteral("Harbour"), kStoredBefore);
   } else {
-    AddRecord(QStringLiteral("Harbour"), kStoredBefore);
+    Database().AddRecord(QStringLiteral("Harbour"), kStoredBefore);
   }
   QString path;
   QString expectedFrom;  // the file whose load gives the expected bytes
@@ -170,7 +170,7 @@ class PictureOut : public PictureWindowTest {
   void SetUp() override {
     PictureWindowTest::SetUp();
     if (IsSkipped()) return;
-    AddRecord(QStringLiteral("Quay: north/south?"), kStoredBefore);
+    Database().AddRecord(QStringLiteral("Quay: north/south?"), kStoredBefore);
     Show();
     expected = kStoredBefore;
     if (kPicturesOut[GetParam().row].loadFirst) {
@@ -224,7 +224,7 @@ class OverwriteQuestion : public PictureWindowTest {};
 
 TEST_P(OverwriteQuestion, DecidesWhetherTheFileIsReplaced) {
   const OverwriteCase& row = kOverwrites[GetParam().row];
-  AddRecord(QStringLiteral("Harbour"), kStoredBefore);
+  Database().AddRecord(QStringLiteral("Harbour"), kStoredBefore);
   Show();
   const QString target = WriteFile(files.filePath("Harbour.jpg"), QByteArray("keep me"));
   QString question;
@@ -284,7 +284,7 @@ TEST_P(PictureMenu, EnablesWhatCanApplyAndNamesItsItems) {
   if (row.table == Table::ReadOnly) {
     MakeReadOnly(QStringLiteral("Harbour"), *picture);
   } else {
-    AddRecord(QStringLiteral("Harbour"), picture);
+    Database().AddRecord(QStringLiteral("Harbour"), picture);
   }
   if (row.clipboardImage) {
     QGuiApplication::clipboard()->setImage(TestPattern(10, 10));
@@ -321,7 +321,7 @@ PIXHOLD_ON_EVERY_ENGINE(PictureMenu, kMenus);
 class NameBoxKeys : public PictureWindowTest {};
 
 TEST_P(NameBoxKeys, CtrlVPastesTextAndCtrlShiftVThePicture) {
-  AddRecord(QStringLiteral("Harbour"), kStoredBefore);
+  Database().AddRecord(QStringLiteral("Harbour"), kStoredBefore);
   Show();
   form->DBEdit1->setFocus();
   form->DBEdit1->end(false);

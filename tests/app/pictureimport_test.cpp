@@ -73,7 +73,7 @@ class PictureImport : public PictureWindowTest {
 };
 
 TEST_P(PictureImport, StoresEachFileInNameOrderAndListsTheOnesLeftOutInOneBox) {
-  AddRecord(QStringLiteral("r1"), StoredPicture(50, 40));
+  Database().AddRecord(QStringLiteral("r1"), StoredPicture(50, 40));
   const QString longName = QString(60, QLatin1Char('n'));
   const QStringList paths = {
       WriteFile(files.filePath("img10.jpg"), StoredPicture(640, 480, 1)),
@@ -108,7 +108,7 @@ TEST_P(PictureImport, StoresEachFileInNameOrderAndListsTheOnesLeftOutInOneBox) {
 
 TEST_P(PictureImport, FailedPostStopsThereWithTheRecordStillBeingInserted) {
   Database().Execute(QStringLiteral("CREATE UNIQUE INDEX unique_name ON jpegpic (PicName)"));
-  AddRecord(QStringLiteral("b"), std::nullopt);
+  Database().AddRecord(QStringLiteral("b"), std::nullopt);
   QStringList typed;
   for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
     typed.push_back('"' + WriteFile(files.filePath(name), StoredPicture(64, 48)) + '"');

@@ -39,11 +39,6 @@ class PictureWindowTest : public DatabaseTest {
     DatabaseTest::TearDown();
   }
 
-  void AddRecord(const QString& name, const std::optional<QByteArray>& picture) {
-    Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES (?, ?)"),
-                       {QVariant(name), picture ? QVariant(*picture) : QVariant()});
-  }
-
   // Replaces jpegpic with a view that cannot be updated, over the records given.
   void MakeReadOnly(const QString& name, const QByteArray& picture) {
     Database().Execute(QStringLiteral("DROP TABLE jpegpic"));

@@ -97,9 +97,8 @@ class TableSnapshot : public TableTest {
 
 TEST_P(TableSnapshot, OtherClientsChangesShowOnlyAfterRefresh) {
   const SnapshotCase& c = kSnapshotCases[GetParam().row];
-  Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES ('r1', ?)"),
-                     {QVariant(Picture(kAtOpen))});
-  Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName) VALUES ('r2')"));
+  Database().AddRecord(QStringLiteral("r1"), Picture(kAtOpen));
+  Database().AddRecord(QStringLiteral("r2"), std::nullopt);
   if (Database().Engine() == TestEngine::SQLite &&
       (c.dataSource == kProgramRollbackJournal || c.dataSource == kWhole)) {
     (void)Database().Query(QStringLiteral("PRAGMA journal_mode = DELETE"));

@@ -194,8 +194,7 @@ TEST_P(TableWrites, WithoutKeyChangeOnlyOneOfEqualRows) {
                                     "CREATE TABLE jpegpic (PicName VARCHAR(50), Pic LONGBLOB)",
                                     "CREATE TABLE jpegpic (PicName varchar(50), Pic bytea)"));
   for (const char* name : {"dup", "dup", "other"}) {
-    Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName) VALUES (?)"),
-                       {QVariant(QString::fromUtf8(name))});
+    Database().AddRecord(QString::fromUtf8(name), std::nullopt);
   }
   table->Open();
   RunAll(*table, "Edit Name=changed Post");

@@ -75,8 +75,7 @@ void TableTest::TearDown() {
 
 void TableTest::AddRecords(int count) {
   for (int i = 1; i <= count; ++i) {
-    Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName) VALUES (?)"),
-                       {QVariant(QStringLiteral("r%1").arg(i))});
+    Database().AddRecord(QStringLiteral("r%1").arg(i), std::nullopt);
   }
 }
 

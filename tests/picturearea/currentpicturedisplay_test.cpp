@@ -57,8 +57,8 @@ class PictureDisplayClears : public PictureDisplayTest {};
 
 TEST_P(PictureDisplayClears, TheAreaShowsNoPicture) {
   const ClearCase& row = kClearCases[GetParam().row];
-  AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
-  AddRecord(QStringLiteral("r2"), row.secondPicture);
+  Database().AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
+  Database().AddRecord(QStringLiteral("r2"), row.secondPicture);
   table->Open();
   ASSERT_NE(image.Graphic(), nullptr);
   RunAll(*table, row.steps);
@@ -70,7 +70,7 @@ PIXHOLD_ON_EVERY_ENGINE(PictureDisplayClears, kClearCases);
 class PictureDisplay : public PictureDisplayTest {};
 
 TEST_P(PictureDisplay, ClosedTableClearsTheArea) {
-  AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
+  Database().AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
   table->Open();
   ASSERT_NE(image.Graphic(), nullptr);
   table->Close();
@@ -83,8 +83,8 @@ TEST_P(PictureDisplay, ClosedTableClearsTheArea) {
 TEST_P(PictureDisplay, StoredPicturesAreDrawnTopLeftUnscaledOnScreen) {
   const QSize sizes[] = {QSize(640, 480), QSize(100, 50)};
   for (const QSize& size : sizes) {
-    AddRecord(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
-              StoredPicture(size.width(), size.height()));
+    Database().AddRecord(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                         StoredPicture(size.width(), size.height()));
   }
   table->Open();
   for (const QSize& size : sizes) {
@@ -105,8 +105,8 @@ TEST_P(PictureDisplay, StoredPicturesAreDrawnTopLeftUnscaledOnScreen) {
 }
 
 TEST_P(PictureDisplay, BytesThatAreNoJpegStreamFailAfterTheMoveAndKeepThePreviousPicture) {
-  AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
-  AddRecord(QStringLiteral("r2"), QByteArray("BM\x36\0\0\0\0\0\0\0\x36\0\0\0", 14));
+  Database().AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
+  Database().AddRecord(QStringLiteral("r2"), QByteArray("BM\x36\0\0\0\0\0\0\0\x36\0\0\0", 14));
   const TemporaryFolder temporary(scratchFolder.path());
   table->Open();
   const QImage before = ShownBitmap();
@@ -117,8 +117,8 @@ TEST_P(PictureDisplay, BytesThatAreNoJpegStreamFailAfterTheMoveAndKeepThePreviou
 }
 
 TEST_P(PictureDisplay, ScratchFileThatCannotBeCreatedNamesThePathTried) {
-  AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
-  AddRecord(QStringLiteral("r2"), StoredPicture(20, 10));
+  Database().AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
+  Database().AddRecord(QStringLiteral("r2"), StoredPicture(20, 10));
   table->Open();
   // A folder where nobody, not even the superuser, can create files.
   const TemporaryFolder temporary(QStringLiteral("/proc"));
@@ -142,8 +142,8 @@ PIXHOLD_ON_EVERY_ENGINE(PictureDisplay);
 class PictureDisplayOfDamagedFile : public PictureDisplayTest {};
 
 TEST_P(PictureDisplayOfDamagedFile, FailsAfterTheMoveWithTheDriversTextAndKeepsThePreviousPicture) {
-  AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
-  AddRecord(QStringLiteral("r2"), StoredPicture(640, 480));
+  Database().AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
+  Database().AddRecord(QStringLiteral("r2"), StoredPicture(640, 480));
   // Every page into the file itself, so that cutting the file loses the second picture.
   (void)Database().Query(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
   table->Open();

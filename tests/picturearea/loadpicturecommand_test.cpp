@@ -114,7 +114,7 @@ TEST_P(LoadCommand, TwoLoadsInARowStoreTheLastOne) {
 
 TEST_P(LoadCommand, CancelledEditKeepsTheRowAndTheAreaKeepsTheLoadedPicture) {
   const QByteArray stored = StoredPicture(50, 40);
-  AddRecord(QStringLiteral("r1"), stored);
+  Database().AddRecord(QStringLiteral("r1"), stored);
   table->Open();
   EXPECT_EQ(Load(jpeg), "");
   table->Cancel();
@@ -203,7 +203,7 @@ class FailedLoad : public LoadPictureTest {};
 TEST_P(FailedLoad, KeepsTheFieldsBytes) {
   const FailedLoadCase& row = kFailedLoads[GetParam().row];
   const QByteArray stored = StoredPicture(50, 40);
-  AddRecord(QStringLiteral("r1"), stored);
+  Database().AddRecord(QStringLiteral("r1"), stored);
   table->Open();
   const QString path = files.filePath(QString::fromLatin1(row.file));
   if (!row.content.isNull()) WriteFile(path, row.content);

@@ -20,11 +20,6 @@ class PictureTableTest : public TableTest {
     table->AfterScroll = [this](TADOQuery& sender) { ShowCurrentPicture(sender, image); };
   }
 
-  void AddRecord(const QString& name, const std::optional<QByteArray>& picture) {
-    Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES (?, ?)"),
-                       {QVariant(name), picture ? QVariant(*picture) : QVariant()});
-  }
-
   // The shown picture, or a null image when the area is empty.
   QImage ShownBitmap() {
     TJPEGImage* graphic = image.Graphic();

@@ -197,6 +197,11 @@ OdbcConnection& TestDatabase::Connection() {
 
 void TestDatabase::Disconnect() { connection_.reset(); }
 
+void TestDatabase::AddRecord(const QString& name, const std::optional<QByteArray>& picture) {
+  Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES (?, ?)"),
+          {QVariant(name), picture ? QVariant(*picture) : QVariant()});
+}
+
 void TestDatabase::Execute(const QString& sql, const std::vector<QVariant>& parameters) {
   OdbcStatement(Connection()).Execute(sql, parameters);
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ class TestDatabase {
   // Creates jpegpic from the project's schema for the engine (schema/sqlite.sql, mariadb.sql,
   // postgresql.sql).
   void CreatePictureTable();
+  // Adds a row to jpegpic with the name and the picture (none: NULL).
+  void AddRecord(const QString& name, const std::optional<QByteArray>& picture);
   // Runs statements on the test's own connection, with bound parameters.
   void Execute(const QString& sql, const std::vector<QVariant>& parameters = {});
   [[nodiscard]] std::vector<std::vector<QVariant>> Query(
