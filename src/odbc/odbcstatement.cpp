@@ -127,7 +127,7 @@ void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& par
 
 void OdbcStatement::ExecuteThrough(const QString& sql) {
   Execute(sql);
-  if (Columns().empty()) return;
+  if (ColumnCount() == 0) return;
   while (Fetch()) {
   }
 }
@@ -140,10 +140,15 @@ std::vector<OdbcColumn> OdbcStatement::Describe(const QString& sql) {
   return Columns();
 }
 
+SQLSMALLINT OdbcStatement::ColumnCount() {
+  SQLSMALLINT count = 0;
+  statement_.Check(OdbcApi::Instance().NumResultCols(statement_.Get(), &count));
+  return count;
+}
+
 std::vector<OdbcColumn> OdbcStatement::Columns() {
   const OdbcApi& api = OdbcApi::Instance();
-  SQLSMALLINT count = 0;
-  statement_.Check(api.NumResultCols(statement_.Get(), &count));
+  const SQLSMALLINT count = ColumnCount();
   std::vector<OdbcColumn> columns;
   std::vector<SQLWCHAR> name(256);
   for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {

@@ -52,6 +52,7 @@ class OdbcStatement {
   void Cancel() noexcept;
 
  private:
+  SQLSMALLINT ColumnCount();
   QByteArray ReadLong(SQLUSMALLINT column, SQLSMALLINT cType, int terminatorBytes, bool& isNull);
   std::vector<QString> ColumnOfEachRow(SQLUSMALLINT column);
 

@@ -45,8 +45,9 @@ TEST_P(OdbcLayer, FindsTheUniqueColumnOfATableWithoutPrimaryKey) {
   OdbcStatement catalog(Database().Connection());
   std::vector<QString> key = catalog.PrimaryKeys(QStringLiteral("named"));
   if (key.empty()) key = catalog.BestRowIdentifier(QStringLiteral("named"));
-  const QString expected = Database().Sql("n", "n", "");
-  EXPECT_EQ(key, expected.isEmpty() ? std::vector<QString>{} : std::vector<QString>{expected});
+  EXPECT_EQ(key, Database().Engine() == TestEngine::PostgreSQL
+                     ? std::vector<QString>{}
+                     : std::vector<QString>{QStringLiteral("n")});
 }
 
 QByteArray Pattern(qsizetype size) {
@@ -92,9 +93,8 @@ TEST_P(OdbcLayer, FailureCarriesTheDriversDiagnostics) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("no_such_table"))) << e.what();
     EXPECT_EQ(e.SqlState().size(), 5);
     // MariaDB's code for "no such table"; the other drivers give none of their own.
-    const QString native = Database().Sql("", "1146", "");
-    if (!native.isEmpty()) {
-      EXPECT_EQ(e.NativeCode(), native.toInt());
+    if (Database().Engine() == TestEngine::MariaDB) {
+      EXPECT_EQ(e.NativeCode(), 1146);
     }
   }
 }
