@@ -42,8 +42,6 @@ namespace {
 constexpr int kBox = 300;
 constexpr int kStoredQuality = 70;
 
-constexpr int kPreviewSide = 800;  // as the dialog's preview reads
-
 int Usage() {
   std::fputs(
       "usage: pixhold-bench-tool photo WIDTH HEIGHT QUALITY OUT | fit IN OUT | draw STORED | "
@@ -104,10 +102,10 @@ int Run(const QStringList& args) {
   }
   if (args.size() == 3 && args[0] == "fit") return Fit(args[1], args[2]);
   if (args.size() == 2 && args[0] == "preview") {
-    return ReadPreviewPicture(args[1], kPreviewSide).image.isNull() ? 1 : 0;
+    return ReadPreviewPicture(args[1], PreviewPicture::kDialogSide).image.isNull() ? 1 : 0;
   }
   if (args.size() == 3 && args[0] == "select-load") {
-    if (ReadPreviewPicture(args[1], kPreviewSide).image.isNull()) return 1;
+    if (ReadPreviewPicture(args[1], PreviewPicture::kDialogSide).image.isNull()) return 1;
     return Fit(args[1], args[2]);
   }
   if (args.size() > 1 && args[0] == "expect-error") {

@@ -18,7 +18,6 @@ namespace {
 
 constexpr int kBoxSide = 300;
 constexpr int kStoredQuality = 70;
-constexpr int kPreviewSide = 800;
 
 template <class Action>
 QString MessageOf(Action&& action) {
@@ -71,8 +70,9 @@ QString RunFitPath(const QByteArray& bytes) {
 }
 
 QString RunPreviewPath(const QByteArray& bytes) {
-  return WithPictureFile(bytes,
-                         [](const QString& name) { (void)ReadPreviewPicture(name, kPreviewSide); });
+  return WithPictureFile(bytes, [](const QString& name) {
+    (void)ReadPreviewPicture(name, PreviewPicture::kDialogSide);
+  });
 }
 
 QString RunFilePaths(const QByteArray& bytes) {

@@ -14,6 +14,8 @@
 // at all.
 struct PreviewPicture {
   static constexpr qint64 kMaxPreviewFileBytes = 128 * 1024 * 1024;
+  // The largest side the dialog's preview asks for.
+  static constexpr int kDialogSide = 800;
 
   QImage image;
   QSize size;

@@ -33,7 +33,7 @@ PicturePreview::Picture PicturePreview::Read(const QString& path, std::stop_toke
   Picture picture{path, {}, {}};
   if (stop.stop_requested()) return picture;  // replaced while it waited for the thread
   try {
-    PreviewPicture read = ReadPreviewPicture(path, kLargestSide, std::move(stop));
+    PreviewPicture read = ReadPreviewPicture(path, PreviewPicture::kDialogSide, std::move(stop));
     picture.image = std::move(read.image);
     picture.size = read.size;
   } catch (...) {

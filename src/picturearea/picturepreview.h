@@ -28,9 +28,8 @@ class PicturePreview : public QWidget {
   static const QString kPreviewTitle;      // "Preview", also the button's hint
   [[nodiscard]] static QString SizeCaption(QSize size);
 
-  // What the preview shows of a file: the picture reduced to at most this many pixels a side,
-  // and the picture's own size.
-  static constexpr int kLargestSide = 800;
+  // What the preview shows of a file: the picture reduced to at most
+  // PreviewPicture::kDialogSide pixels a side, and the picture's own size.
   struct Picture {
     QString path;
     QImage image;  // null when the file cannot be shown
