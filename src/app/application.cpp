@@ -1,10 +1,10 @@
 #include "application.h"
 
+#include <QDirIterator>
 #include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
 #include <QMessageBox>
-#include <QPixmap>
 #include <QTimer>
 
 #include <dlfcn.h>
@@ -20,7 +20,15 @@
 
 namespace {
 
-#include "pixhold.xpm"
+// Every size of the icon that the build made from its drawing, so that the window system
+// picks the one that fits instead of scaling one.
+QIcon ProgramIcon() {
+  QIcon icon;
+  QDirIterator sizes(QStringLiteral(":/icons"), {QStringLiteral("pixhold.png")}, QDir::Files,
+                     QDirIterator::Subdirectories);
+  while (sizes.hasNext()) icon.addFile(sizes.next());
+  return icon;
+}
 
 QString ClassNameOf(std::exception_ptr error) {
   try {
@@ -38,7 +46,7 @@ QString ClassNameOf(std::exception_ptr error) {
 
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv), title_(ApplicationTitle(applicationFilePath())) {
-  setWindowIcon(QIcon(QPixmap(pixhold_xpm)));
+  setWindowIcon(ProgramIcon());
   // Lets a Wayland compositor and task managers match the window to its menu entry and icon.
   setDesktopFileName(QStringLiteral(PIXHOLD_DESKTOP_ENTRY));
   previousSink_ = SetExceptionSink([this](std::exception_ptr error) { HandleException(error); });

@@ -1,10 +1,13 @@
 #include "application.h"
 
+#include <QIcon>
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "qtprinters.h"
 
@@ -36,6 +39,19 @@ class FailingPaint : public QWidget {
 
 TEST(Application, TitleComesFromTheProgramFileName) {
   EXPECT_EQ(application->Title(), "app_application_tests");
+}
+
+TEST(Application, WindowIconHoldsEveryThemeSizeDrawnFromTheOneDrawing) {
+  const QIcon icon = QApplication::windowIcon();
+  const QList<QSize> expected = {{16, 16}, {24, 24},   {32, 32},  {48, 48},
+                                 {64, 64}, {128, 128}, {256, 256}};
+  QList<QSize> sizes = icon.availableSizes();
+  std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
+  EXPECT_EQ(sizes, expected);
+  // Drawn, not blank: the picture's sky is blue somewhere near the middle.
+  const QImage large = icon.pixmap(256).toImage();
+  EXPECT_GT(large.pixelColor(100, 80).blue(), 150)
+      << large.pixelColor(100, 80).name().toStdString();
 }
 
 TEST(Application, ReportsEscapedExceptionsInTheErrorBoxAndDropsTheSilentAbort) {

@@ -167,7 +167,7 @@ TEST_P(TableFields, ShortBinaryPicIsAnotherKindOfField) {
   const QString create =
       Database().Sql("CREATE TABLE jpegpic (PicName varchar(50), Pic blob)",
                      "CREATE TABLE jpegpic (PicName varchar(50), Pic varbinary(255))", "");
-  if (create.isEmpty()) GTEST_SKIP() << "no short binary type";
+  if (create.isEmpty()) GTEST_SKIP() << "PostgreSQL has no short binary type to declare Pic with";
   Database().Execute(create);
   table->Open();
   EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).Kind(), FieldKind::Other);

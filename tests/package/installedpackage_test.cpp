@@ -2,6 +2,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -52,8 +53,16 @@ const QStringList kInstalledFiles = {
     "/usr/share/applications/pixhold.desktop",
     "/usr/share/doc/pixhold/changelog.gz",
     "/usr/share/doc/pixhold/copyright",
-    "/usr/share/icons/hicolor/32x32/apps/pixhold.xpm",
+    "/usr/share/icons/hicolor/128x128/apps/pixhold.png",
+    "/usr/share/icons/hicolor/16x16/apps/pixhold.png",
+    "/usr/share/icons/hicolor/24x24/apps/pixhold.png",
+    "/usr/share/icons/hicolor/256x256/apps/pixhold.png",
+    "/usr/share/icons/hicolor/32x32/apps/pixhold.png",
+    "/usr/share/icons/hicolor/48x48/apps/pixhold.png",
+    "/usr/share/icons/hicolor/64x64/apps/pixhold.png",
+    "/usr/share/icons/hicolor/scalable/apps/pixhold.svg",
     "/usr/share/man/man1/pixhold.1.gz",
+    "/usr/share/metainfo/org.example.pixhold.metainfo.xml",
     "/usr/share/pixhold/mariadb.sql",
     "/usr/share/pixhold/postgresql.sql",
     "/usr/share/pixhold/sqlite.sql",
@@ -145,14 +154,44 @@ TEST_F(InstalledPackageTest, MenuEntryIsValidAndNamesTheInstalledProgramAndIcon)
   const QString command = EntryKey(QStringLiteral("Exec")).section(u' ', 0, 0);
   EXPECT_TRUE(QFileInfo(Installed(QStringLiteral("/usr/bin/") + command)).isExecutable())
       << command.toStdString();
+  // The theme's icon in every fixed size, each picture of the size its folder says, and the
+  // drawing they were made from.
   const QString icon = EntryKey(QStringLiteral("Icon"));
-  QStringList icons;
-  QDirIterator themed(
-      Installed(QStringLiteral("/usr/share/icons/hicolor")),
-      {icon + QStringLiteral(".png"), icon + QStringLiteral(".svg"), icon + QStringLiteral(".xpm")},
-      QDir::Files, QDirIterator::Subdirectories);
-  while (themed.hasNext()) icons.append(themed.next());
-  EXPECT_FALSE(icons.isEmpty()) << icon.toStdString();
+  const QString theme = Installed(QStringLiteral("/usr/share/icons/hicolor/"));
+  for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+    const QString path = theme + QStringLiteral("%1x%1/apps/%2.png").arg(size).arg(icon);
+    EXPECT_EQ(QImage(path).size(), QSize(size, size)) << path.toStdString();
+  }
+  EXPECT_TRUE(
+      QFile::exists(theme + QStringLiteral("scalable/apps/") + icon + QStringLiteral(".svg")));
+}
+
+TEST_F(InstalledPackageTest, SoftwareCentreDescriptionIsValidAndNamesTheMenuEntryAndLicence) {
+  const QString metainfo =
+      Installed(QStringLiteral("/usr/share/metainfo/org.example.pixhold.metainfo.xml"));
+  const Outcome validated = RunTool(QStringLiteral("appstreamcli"),
+                                    {QStringLiteral("validate"), QStringLiteral("--no-net"),
+                                     QStringLiteral("--pedantic"), metainfo});
+  EXPECT_EQ(validated.exitCode, 0) << validated.output.toStdString();
+
+  QFile file(metainfo);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll());
+  for (const char* part : {"<launchable type=\"desktop-id\">pixhold.desktop</launchable>",
+                           "<project_license>MIT</project_license>",
+                           "<release version=\"" PIXHOLD_VERSION "\"", "<caption>"}) {
+    EXPECT_TRUE(text.contains(QLatin1String(part))) << part;
+  }
+}
+
+TEST_F(InstalledPackageTest, CopyrightFileGivesTheMitLicence) {
+  QFile copyright(Installed(QStringLiteral("/usr/share/doc/pixhold/copyright")));
+  ASSERT_TRUE(copyright.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(copyright.readAll());
+  EXPECT_TRUE(text.startsWith(QStringLiteral(
+      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n")));
+  // Debian's short name of the MIT licence.
+  EXPECT_TRUE(text.contains(QStringLiteral("\nLicense: Expat\n Permission is hereby granted")));
 }
 
 TEST_F(InstalledPackageTest, VersionIsTheProjectVersionInControlChangelogAndManual) {
