@@ -29,7 +29,7 @@ constexpr mode_t kWritableFile = 0666;
 
 const char* const kReadOnlySeen =
     "read-only r1:picture r2:none | Edit: ADOTAble1: Cannot modify a read-only dataset | Insert: "
-    "ADOTAble1: Cannot modify a read-only dataset";
+    "ADOTAble1: Cannot modify a read-only dataset | Refresh: r1:picture r2:none";
 
 const ReadOnlyCase kReadOnlyCases[] = {
     {"WalInFolderNotWritable", true, kReadable, kWritableFile, kReadOnlySeen},
@@ -46,12 +46,10 @@ QByteArray Picture() { return QByteArray(200 * 1024, 'p'); }
 
 class TableReadOnly : public TableTest {
  protected:
-  // Opens the table and tries to change it: whether it is modifiable, each record's name and
-  // picture, and what Edit and Insert raise, or what a Post of a new name did.
-  QString WhatTheUserSees() {
-    table->Open();
-    QStringList seen{table->CanModify() ? QStringLiteral("modifiable")
-                                        : QStringLiteral("read-only")};
+  // Each record's name and whether its picture shows, from the first.
+  QString Records() {
+    QStringList seen;
+    table->First();
     for (int i = 0; i < table->RecordCount(); ++i) {
       const QByteArray picture = table->FieldByName(QStringLiteral("Pic")).AsBytes();
       seen << CurrentName() + QLatin1Char(':') +
@@ -60,16 +58,26 @@ class TableReadOnly : public TableTest {
                                         : QStringLiteral("wrong"));
       table->Next();
     }
-    if (!table->CanModify()) {
-      for (const char* step : {"Edit", "Insert"}) {
-        seen << QStringLiteral("| %1: %2").arg(QString::fromUtf8(step), FailureOf([&] {
-                                                 RunStep(*table, QString::fromUtf8(step));
-                                               }));
-      }
+    return seen.join(QLatin1Char(' '));
+  }
+
+  // Opens the table and tries to change it: whether it is modifiable and its records; then
+  // what Edit and Insert raise and the records after Refresh, or what a Post of a new name did.
+  QString WhatTheUserSees() {
+    table->Open();
+    QStringList seen{
+        table->CanModify() ? QStringLiteral("modifiable") : QStringLiteral("read-only"), Records()};
+    if (table->CanModify()) {
+      const QString failure = FailureOf([&] { RunAll(*table, "First Edit Name=mine Post"); });
+      seen << QStringLiteral("| Post: ") + (failure.isEmpty() ? QStringLiteral("stored") : failure);
       return seen.join(QLatin1Char(' '));
     }
-    const QString failure = FailureOf([&] { RunAll(*table, "First Edit Name=mine Post"); });
-    seen << QStringLiteral("| Post: ") + (failure.isEmpty() ? QStringLiteral("stored") : failure);
+    for (const char* step : {"Edit", "Insert"}) {
+      seen << QStringLiteral("| %1: %2").arg(QString::fromUtf8(step), FailureOf([&] {
+                                               RunStep(*table, QString::fromUtf8(step));
+                                             }));
+    }
+    seen << QStringLiteral("| Refresh:") + FailureOf([&] { table->Refresh(); }) << Records();
     return seen.join(QLatin1Char(' '));
   }
 };
