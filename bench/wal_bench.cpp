@@ -86,6 +86,6 @@ int main() {
   std::printf(
       "Goal: with Refresh between, the largest log (%.1f MB) <= %.1f x one batch's log (%.1f "
       "MB): %s\n",
-      Megabytes(largest), kGoal, Megabytes(oneBatch), met ? "met" : "missed");
+      Megabytes(largest), kGoal, Megabytes(oneBatch), met ? "met" : "MISSED");
   return 0;
 }
