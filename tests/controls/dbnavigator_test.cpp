@@ -127,7 +127,7 @@ TEST(DBNavigator, ReadOnlyDatabaseEnablesOnlyTheMoves) {
   controls.database.Disconnect();
   const QByteArray folder = QFile::encodeName(TestDatabase::Folder());
   ASSERT_TRUE(GiveToChild(TestDatabase::OdbcIniPath()));
-  ASSERT_EQ(chmod(folder.constData(), 0755), 0);
+  ASSERT_EQ(chmod(folder.constData(), 0555), 0);
   const QString seen = RunAsNobody([&] {
     controls.Open();
     const NavigatorButtonSet enabled = EnabledButtons(controls);

@@ -23,8 +23,8 @@ struct ReadOnlyCase {
 };
 
 constexpr mode_t kWritable = 0777;
-constexpr mode_t kReadable = 0755;  // the folder; its owner is root
-constexpr mode_t kReadableFile = 0644;
+constexpr mode_t kReadable = 0555;
+constexpr mode_t kReadableFile = 0444;
 constexpr mode_t kWritableFile = 0666;
 
 const char* const kReadOnlySeen =
