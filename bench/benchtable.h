@@ -21,6 +21,8 @@ class BenchTable {
   [[nodiscard]] static QString ConnectionString(Engine engine, int rows);
   // The same data source's name, for connections of the benchmark's own.
   [[nodiscard]] static QString DataSourceName(Engine engine, int rows);
+  // The SQLite data source's database file (made and filled on first use).
+  [[nodiscard]] static QString SqliteFile(int rows);
 
   // The table's connection string for a data source name, as the program writes it.
   [[nodiscard]] static QString ConnectionStringOf(const QString& dataSourceName);

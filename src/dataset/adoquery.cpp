@@ -359,6 +359,10 @@ void TADOQuery::Delete() {
 void TADOQuery::Refresh() {
   Impl& d = *impl_;
   d.CheckBrowseMode();
+  // The snapshot of the open or the last refresh ends first: a new one taken while it lasts
+  // would hold the database's log from starting afresh. Should the read fail, the rows it
+  // leaves say so when their pictures are asked for, rather than show a later state.
+  if (d.kept) d.kept->Release();
   ResultCopy result = d.connection->ForRead([&](const std::shared_ptr<OdbcConnection>& from) {
     return ReadTableAgain(from, *d.connection, d.sql, d.commandTimeout, d.shape);
   });

@@ -15,4 +15,10 @@ class KeptResult {
   // The value of a column (0: the first) of a row (1: the first) of the rows read. A failed
   // read raises the driver's text.
   [[nodiscard]] virtual QVariant Value(qint64 row, int index, const OdbcColumn& column) = 0;
+
+  // Lets go of what holds the database as it was when the rows were read, before they are
+  // read again: a reader kept open there can hold up the database (SQLite's log cannot start
+  // afresh under it). Values asked for afterwards may raise DataSetMessages::kKeptRowMissing.
+  // The fallback holds nothing of the database and keeps its values.
+  virtual void Release() {}
 };

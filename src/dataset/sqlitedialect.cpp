@@ -3,14 +3,63 @@
 #include <algorithm>
 
 #include "catalogrows.h"
+#include "connectionstring.h"
 #include "datasourcesetting.h"
 #include "odbccanceltimer.h"
+#include "odbcconnection.h"
 #include "odbcerror.h"
 #include "odbcstatement.h"
 #include "resultcopy.h"
+#include "sqlitefileaccess.h"
 #include "sqlitesnapshot.h"
 #include "sqlitestorage.h"
 #include "tableshape.h"
+
+namespace {
+
+// Whether the file opens through that URI (a connection to the data source with it in place of
+// the data source's own file) and reads.
+bool Reads(const QString& dataSource, const QString& uri) {
+  try {
+    OdbcConnection probe(ParseConnectionString(QStringLiteral("Data Source=") + dataSource).text +
+                         QStringLiteral(";Database=") + uri);
+    OdbcStatement statement(probe);
+    statement.Execute(QStringLiteral("PRAGMA journal_mode"));
+    return statement.Fetch();
+  } catch (const EOdbcError&) {
+    return false;
+  }
+}
+
+// Whether the table's writes could reach the file that the connection reads (none for a
+// database in memory).
+bool Writable(OdbcConnection& connection, const SqlDialect& dialect) {
+  const QString path = FirstText(
+      ReadWholeResult(connection, dialect,
+                      QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"))
+          .rows);
+  return path.isEmpty() || SqliteFileAccessOf(path) == SqliteFileAccess::Writable;
+}
+
+}  // namespace
+
+// A file this user cannot write opens read-only. Opened as it is, a database in WAL mode in a
+// folder the user cannot write would not open at all (SQLite cannot make its log there), and
+// any other would refuse every write only when it comes.
+QString SqliteDialect::ConnectionSettings(const QString& dataSource) const {
+  const QString path = DataSourceSetting(dataSource, QStringLiteral("Database"));
+  // A URI says itself how the file opens.
+  if (path.isEmpty() || path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return {};
+  const SqliteFileAccess access = SqliteFileAccessOf(path);
+  if (access == SqliteFileAccess::Writable) return {};
+  const QString readOnly = SqliteFileUri(path, QStringLiteral("mode=ro"));
+  // Without a log only a database in a rollback-journal mode opens read-only, and reads under
+  // SQLite's locks; one in WAL mode opens only as a file nobody changes.
+  if (access == SqliteFileAccess::ReadOnly || Reads(dataSource, readOnly)) {
+    return QStringLiteral(";Database=") + readOnly;
+  }
+  return QStringLiteral(";Database=") + SqliteFileUri(path, QStringLiteral("mode=ro&immutable=1"));
+}
 
 // The driver builds every result in memory unless the data source says StepAPI, with which a
 // forward cursor steps through the file and the table's own copy is the only one (a static
@@ -85,7 +134,8 @@ void SqliteDialect::ProbeTable(OdbcConnection& connection, const std::vector<Odb
                      "name = ? COLLATE NOCASE"),
       shape.table));
   // A view takes no writes without triggers of its own, which this table does not drive.
-  shape.modifiable = type == QLatin1String("table");
+  const bool table = type == QLatin1String("table");
+  shape.modifiable = table && Writable(connection, *this);
   // table_xinfo marks generated columns hidden 2 (virtual) or 3 (stored).
   std::vector<QString> tableColumns;
   for (const StoredRow& row : CatalogRows(
@@ -98,7 +148,8 @@ void SqliteDialect::ProbeTable(OdbcConnection& connection, const std::vector<Odb
     if (hidden == 2 || hidden == 3) shape.computed[std::size_t(index)] = true;
     shape.declaredType[std::size_t(index)] = row.values[2].toString();
   }
-  if (shape.modifiable) shape.rowId = RowId(connection, shape.table, tableColumns);
+  // A read-only table too reads its pictures by row id in a snapshot.
+  if (table) shape.rowId = RowId(connection, shape.table, tableColumns);
 }
 
 // The first of SQLite's names for the row id that no column of the table shadows (hidden and

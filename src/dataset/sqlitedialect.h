@@ -7,8 +7,10 @@
 // for telling rows apart and for the inserted row; and a timer that cancels a statement over
 // its time, since the driver takes the time-out but lets a running statement go on. A database
 // in WAL mode is read in a snapshot that leaves the pictures in the file (sqlitesnapshot.h).
+// A database file this user cannot write opens read-only, and its table is not modifiable.
 class SqliteDialect : public SqlDialect {
  public:
+  [[nodiscard]] QString ConnectionSettings(const QString& dataSource) const override;
   [[nodiscard]] bool HoldsWholeResults(const QString& dataSource) const override;
   [[nodiscard]] bool KeepsSnapshots(OdbcConnection& connection) const override;
   [[nodiscard]] std::optional<ResultCopy> ReadSnapshot(const QString& connectionString,

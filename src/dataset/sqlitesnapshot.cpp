@@ -7,6 +7,7 @@
 #include "databaseerror.h"
 #include "datasetmessages.h"
 #include "odbccanceltimer.h"
+#include "odbcerror.h"
 #include "odbcstatement.h"
 #include "resultcopy.h"
 #include "sqldialect.h"
@@ -14,16 +15,16 @@
 
 SqliteSnapshot::SqliteSnapshot(const QString& connectionString, const SqlDialect& dialect,
                                const TableShape& shape, const std::vector<OdbcColumn>& columns)
-    : connection_(connectionString),
-      snapshot_(connection_),
+    : connection_(std::make_unique<OdbcConnection>(connectionString)),
       dialect_(dialect),
       quotedTable_(dialect.Quote(shape.table)),
       rowId_(shape.rowId),
       columns_(columns) {
+  snapshot_.emplace(*connection_);
   // The open scans the table once and then reads a picture at a time, so pages kept from the
   // scan would only take memory: a small cache holds the table's inner pages that each read
   // passes.
-  OdbcStatement(connection_).ExecuteThrough(QStringLiteral("PRAGMA cache_size = -256"));
+  OdbcStatement(*connection_).ExecuteThrough(QStringLiteral("PRAGMA cache_size = -256"));
 }
 
 std::vector<StoredRow> SqliteSnapshot::ReadRows(int timeoutSeconds) {
@@ -35,9 +36,9 @@ std::vector<StoredRow> SqliteSnapshot::ReadRows(int timeoutSeconds) {
   // take its place, even one that holds every column read here.
   const QString sql = QStringLiteral("SELECT %1 FROM %2 NOT INDEXED")
                           .arg(selected.join(QLatin1String(", ")), quotedTable_);
-  OdbcStatement statement(connection_);
+  OdbcStatement statement(*connection_);
   std::unique_ptr<OdbcCancelTimer> timer;
-  if (timeoutSeconds > 0) timer = dialect_.LimitTime(connection_, statement, timeoutSeconds);
+  if (timeoutSeconds > 0) timer = dialect_.LimitTime(*connection_, statement, timeoutSeconds);
   statement.Execute(sql);
   std::vector<StoredRow> rows;
   rowIds_.clear();
@@ -56,11 +57,29 @@ std::vector<StoredRow> SqliteSnapshot::ReadRows(int timeoutSeconds) {
 }
 
 QVariant SqliteSnapshot::Value(qint64 row, int /*index*/, const OdbcColumn& column) {
-  OdbcStatement statement(connection_);
+  if (!connection_) throw EDatabaseError(DataSetMessages::kKeptRowMissing);
+  OdbcStatement statement(*connection_);
   statement.Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                         .arg(dialect_.Quote(column.name), quotedTable_, rowId_),
                     {QVariant::fromValue(rowIds_.at(std::size_t(row - 1)))});
   // Within the snapshot a row read once is always there; only a damaged file loses it.
   if (!statement.Fetch()) throw EDatabaseError(DataSetMessages::kKeptRowMissing);
   return dialect_.ReadValue(statement, 1, column);
+}
+
+void SqliteSnapshot::Release() {
+  if (!connection_) return;
+  snapshot_.reset();
+  try {
+    // No waiting for other programs' readers and writers: the driver's busy handler would
+    // wait for them up to its time-out, the window frozen meanwhile. The connection closes
+    // next, so nothing else needs the handler. A checkpoint that only gets part of the way
+    // still lets the next writer start the log afresh once no reader needs its end.
+    OdbcStatement(*connection_).ExecuteThrough(QStringLiteral("PRAGMA busy_timeout = 0"));
+    OdbcStatement(*connection_).ExecuteThrough(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+  } catch (const EOdbcError&) {
+    // The log stays as it is (a database opened read-only cannot take a checkpoint); the read
+    // that follows reports what else ails the database.
+  }
+  connection_.reset();
 }

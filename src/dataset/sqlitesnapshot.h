@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "keptresult.h"
@@ -27,10 +29,15 @@ class SqliteSnapshot : public KeptResult {
   // This read starts the snapshot; the time-out (seconds; 0: none) holds for it.
   [[nodiscard]] std::vector<StoredRow> ReadRows(int timeoutSeconds);
   [[nodiscard]] QVariant Value(qint64 row, int index, const OdbcColumn& column) override;
+  // Ends the snapshot and lets the log start afresh: what the log holds is copied into the
+  // database and the log emptied, or, where another program still reads or writes it, as much
+  // as can be copied without waiting for it; then the connection closes. Values asked for
+  // afterwards raise DataSetMessages::kKeptRowMissing.
+  void Release() override;
 
  private:
-  OdbcConnection connection_;
-  OdbcTransaction snapshot_;  // rolled back at the end: it only ever reads
+  std::unique_ptr<OdbcConnection> connection_;  // none once released
+  std::optional<OdbcTransaction> snapshot_;     // rolled back at the end: it only ever reads
   const SqlDialect& dialect_;
   QString quotedTable_;
   QString rowId_;

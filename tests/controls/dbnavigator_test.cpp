@@ -1,5 +1,6 @@
 #include "dbnavigator.h"
 
+#include <QFile>
 #include <QTest>
 #include <QTimerEvent>
 
@@ -8,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "controlswindow.h"
 #include "qtprinters.h"
+#include "unprivilegedchild.h"
 
 namespace {
 
@@ -113,6 +117,30 @@ TEST(DBNavigator, FailedOpenLeavesBarAndBoxDisabled) {
   QTest::keyClicks(controls.edit, "x");
   EXPECT_EQ(controls.edit->text(), "");
   EXPECT_TRUE(controls.errors.isEmpty());
+}
+
+// A SQLite database in a folder the user cannot write opens read-only: only the moves are
+// enabled, and typing into the name box changes nothing. The window runs as the user nobody
+// (the tests run as root, whom permissions do not stop).
+TEST(DBNavigator, ReadOnlyDatabaseEnablesOnlyTheMoves) {
+  ControlsWindow controls(kThreeNames);
+  controls.database.Disconnect();
+  const QByteArray folder = QFile::encodeName(TestDatabase::Folder());
+  ASSERT_TRUE(GiveToChild(TestDatabase::OdbcIniPath()));
+  ASSERT_EQ(chmod(folder.constData(), 0555), 0);
+  const QString seen = RunAsNobody([&] {
+    controls.Open();
+    const NavigatorButtonSet enabled = EnabledButtons(controls);
+    QTest::keyClicks(controls.edit, "x");
+    return QStringLiteral("%1 %2 %3")
+        .arg(QString::fromStdString(enabled.to_string()), controls.edit->text(),
+             controls.errors.join(u'/'));
+  });
+  ASSERT_EQ(chmod(folder.constData(), 0700), 0);
+  EXPECT_EQ(seen, QStringLiteral("%1 Harbour ")
+                      .arg(QString::fromStdString(
+                          EnabledNavigatorButtons(true, DataSetState::dsBrowse, true, false, false)
+                              .to_string())));
 }
 
 TEST(DBNavigator, ButtonsAreNamedByTheirHintsAndShowNoTooltips) {

@@ -2,10 +2,16 @@
 // (MariaDB, and SQLite without StepAPI) or in the database (SQLite in WAL mode): what another
 // client changes after the open shows only after Refresh, and a post compares the picture
 // read at open or refresh.
+#include <QElapsedTimer>
+#include <QFileInfo>
+
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include "datasetmessages.h"
 #include "field.h"
+#include "odbctransaction.h"
 #include "tabletest.h"
 
 namespace {
@@ -137,6 +143,68 @@ std::vector<EngineRow> SnapshotRuns() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TableSnapshot, ::testing::ValuesIn(SnapshotRuns()),
+                         EngineRowName);
+
+// SQLite's write-ahead log grows with every post while a snapshot holds it; Refresh between
+// batches of posts lets it start afresh, so that it holds about one batch. Another program
+// reading at the moment of the refresh keeps the log from being emptied then, but Refresh does
+// not wait for it (the driver's busy handler would, for 100 s), and once it has gone the next
+// batch starts the log afresh all the same.
+struct LogCase {
+  const char* name;
+  bool otherReaderAtFirstRefresh;
+};
+
+const LogCase kLogCases[] = {
+    {"RefreshEmptiesTheLog", false},
+    {"OtherReaderDoesNotHoldUpRefresh", true},
+};
+
+class SqliteLog : public TableTest {};
+
+TEST_P(SqliteLog, RefreshBetweenBatchesLetsTheLogStartAfresh) {
+  const LogCase& c = kLogCases[GetParam().row];
+  constexpr int kBatches = 3;
+  constexpr int kPostsPerBatch = 10;
+  const QFileInfo log(TestDatabase::Folder() + QStringLiteral("/pictures.sqlite-wal"));
+  table->Open();
+  std::vector<qint64> afterBatch;
+  std::vector<qint64> afterRefresh;
+  for (int batch = 0; batch < kBatches; ++batch) {
+    for (int i = 0; i < kPostsPerBatch; ++i) {
+      table->Insert();
+      table->FieldByName(QStringLiteral("PicName")).SetAsString(QStringLiteral("b%1").arg(batch));
+      table->FieldByName(QStringLiteral("Pic")).SetAsBytes(Picture(i));
+      table->Post();
+    }
+    afterBatch.push_back(QFileInfo(log.filePath()).size());
+    std::optional<OdbcTransaction> otherReader;
+    if (c.otherReaderAtFirstRefresh && batch == 0) {
+      otherReader.emplace(Database().Connection());
+      (void)Database().Query(QStringLiteral("SELECT count(*) FROM jpegpic"));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    table->Refresh();
+    EXPECT_LT(timer.elapsed(), 30'000) << "Refresh waited for the other reader";
+    afterRefresh.push_back(QFileInfo(log.filePath()).size());
+  }
+  EXPECT_EQ(table->RecordCount(), kBatches * kPostsPerBatch);
+  table->Last();
+  EXPECT_TRUE(table->FieldByName(QStringLiteral("Pic")).AsBytes() == Picture(kPostsPerBatch - 1));
+  EXPECT_GT(afterBatch[0], kPostsPerBatch * Picture(0).size());
+  EXPECT_LE(afterBatch[kBatches - 1], afterBatch[0] * 3 / 2)
+      << "log after each batch: " << ::testing::PrintToString(afterBatch);
+  if (!c.otherReaderAtFirstRefresh) {
+    EXPECT_EQ(afterRefresh, std::vector<qint64>(kBatches, 0));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SqliteLog,
+                         ::testing::ValuesIn(OnEveryEngine(kLogCases,
+                                                           [](TestEngine engine, const LogCase&) {
+                                                             return engine == TestEngine::SQLite;
+                                                           })),
                          EngineRowName);
 
 }  // namespace
