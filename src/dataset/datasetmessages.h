@@ -22,9 +22,15 @@ inline const QString kEmpty = QStringLiteral("Cannot perform this operation on a
 inline const QString kRowChanged = QStringLiteral(
     "The record was changed or deleted by someone else since it was read; cancel, refresh and "
     "apply the change again");
-// A row without a key whose known values are all unusable for comparison.
+// A row without a key that the values compared do not single out: another row agrees in them,
+// and may differ in what could not be compared, so which one the user saw is not known.
 inline const QString kRowNotIdentifiable =
     QStringLiteral("The record cannot be told apart from other rows in the database");
+// The row is still there as it was read, yet the write touched it not: a rule of the database
+// (a trigger, a row security policy) turned it away without an error.
+inline const QString kWriteRefused = QStringLiteral(
+    "The database refused the change: a rule of the database (such as a trigger or a row "
+    "security policy) kept the record from being written, and nothing was stored");
 // The connection died after a change was sent: the database may or may not hold it, and
 // sending it again could store it twice. The driver's text follows on the next line.
 inline const QString kWriteOutcomeUnknown = QStringLiteral(
