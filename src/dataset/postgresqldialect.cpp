@@ -67,21 +67,10 @@ std::optional<ColumnEquality> PostgreSqlDialect::Equality(const TableShape& shap
                                                           const std::vector<OdbcColumn>& columns,
                                                           std::size_t column,
                                                           const QVariant& value) const {
-  const bool asText = shape.comparedAsText[column];
   QString term = Quote(columns[column].name);
-  if (asText) term += QStringLiteral("::text");
+  if (shape.comparedAsText[column]) term += QStringLiteral("::text");
   if (!shape.binaryText[column].isEmpty()) {
     term += QStringLiteral(" COLLATE %1").arg(Quote(shape.binaryText[column]));
-  }
-  if (asText) {
-    return ColumnEquality{
-        term + QStringLiteral(" IS NOT DISTINCT FROM ?"),
-        value.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(value.toString())};
-  }
-  if (value.metaType().id() == QMetaType::Double && !shape.declaredType[column].isEmpty()) {
-    return ColumnEquality{QStringLiteral("%1 IS NOT DISTINCT FROM CAST(? AS %2)")
-                              .arg(term, shape.declaredType[column]),
-                          value};
   }
   return ColumnEquality{term + QStringLiteral(" IS NOT DISTINCT FROM ?"), value};
 }
@@ -135,7 +124,6 @@ void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,
                "(a.attidentity <> '' OR "
                "pg_get_serial_sequence(a.attrelid::regclass::text, a.attname) IS NOT NULL)::int, "
                "(t.typcollation <> 0)::int, "
-               "format_type(a.atttypid, a.atttypmod), "
                "(NOT EXISTS (SELECT 1 FROM pg_operator o WHERE o.oprname = '=' AND "
                "o.oprleft = o.oprright AND (o.oprleft = b.base OR o.oprleft IN "
                "(SELECT casttarget FROM pg_cast WHERE castsource = b.base AND "
@@ -149,7 +137,6 @@ void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,
     if (row.values[1].toLongLong() != 0) shape.computed[std::size_t(index)] = true;
     if (row.values[2].toLongLong() != 0) shape.autoIncrement = index;
     if (row.values[3].toLongLong() != 0) shape.binaryText[std::size_t(index)] = QStringLiteral("C");
-    shape.declaredType[std::size_t(index)] = row.values[4].toString();
-    if (row.values[5].toLongLong() != 0) shape.comparedAsText[std::size_t(index)] = true;
+    if (row.values[4].toLongLong() != 0) shape.comparedAsText[std::size_t(index)] = true;
   }
 }

@@ -14,9 +14,9 @@ class PostgreSqlDialect : public SqlDialect {
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
   [[nodiscard]] bool Alive(OdbcConnection& connection) const override;
-  // Floating-point values arrive and are bound exactly, compared in the column's own type (a
-  // real's value reads as the double nearest its text); a type without an equality of its own
-  // (json) compares as its text.
+  // Floating-point values arrive exactly, and the driver sends the parameter as text that the
+  // server reads in the column's own type (a real's too); a type without an equality of its
+  // own (json) compares as its text.
   [[nodiscard]] std::optional<ColumnEquality> Equality(const TableShape& shape,
                                                        const std::vector<OdbcColumn>& columns,
                                                        std::size_t column,

@@ -23,8 +23,7 @@ struct TableShape {
   // PostgreSQL: the collation to compare under); empty where plain comparison does.
   std::vector<QString> binaryText;
   // Per result column: the type the table declares for it (SQLite, where it decides how the
-  // column converts what is stored; PostgreSQL, to compare a value in the column's own type);
-  // empty when not known.
+  // column converts what is stored); empty when not known.
   std::vector<QString> declaredType;
   // Per result column: its type has no equality of its own (PostgreSQL's json), so it is
   // compared through its text form.
