@@ -117,16 +117,17 @@ bool RowWriter::KeyUsable(const StoredRow& row) const {
 RowWriter::Condition RowWriter::Identify(const StoredRow& original) const {
   Condition condition = Matching(original, Every(columns_.size()));
   if (condition.where.isEmpty()) throw EDatabaseError(DataSetMessages::kRowNotIdentifiable);
-  if (KeyUsable(original)) {
-    // The key finds the row itself; the other values only tell whether it changed.
-    condition.exact = true;
-    return condition;
-  }
+  // The key finds the row itself; the other values only tell whether it changed.
+  if (KeyUsable(original)) return condition;
   // Rows that agree in every value cannot be told apart, and it does not matter which one is
   // written: touch only one of them, where the engine can (else a statement that finds several
   // is rolled back, see ExecuteOne). Where a value was left out, they may be rows the user did
   // not see, which ExecuteOne rules out first.
-  if (condition.exact) condition.where = dialect_.OneRowOnly(shape_, Table(), condition.where);
+  if (condition.exact) {
+    condition.where = dialect_.OneRowOnly(shape_, Table(), condition.where);
+  } else {
+    condition.mayFindOthers = true;
+  }
   return condition;
 }
 
@@ -193,7 +194,7 @@ void RowWriter::ExecuteOne(const QString& sql, const std::vector<QVariant>& para
                            const Condition* row) {
   OdbcTransaction transaction(connection_);
   // Refused before anything changes: which of the rows the user saw is not known.
-  if (row != nullptr && !row->exact && CountMatching(*row) > 1) {
+  if (row != nullptr && row->mayFindOthers && CountMatching(*row) > 1) {
     throw EDatabaseError(DataSetMessages::kRowNotIdentifiable);
   }
   OdbcStatement statement(connection_);

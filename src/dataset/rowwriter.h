@@ -41,6 +41,8 @@ class RowWriter {
     std::vector<QVariant> parameters;
     // Every value of the row compared exactly: no other row matches unless it is the same.
     bool exact = true;
+    // No key, and not exact: another row that agrees in what was compared may match too.
+    bool mayFindOthers = false;
   };
 
   [[nodiscard]] QString Table() const;
@@ -56,7 +58,7 @@ class RowWriter {
                                    const std::vector<QVariant>& parameters,
                                    const std::vector<bool>& known);
   // Runs a write meant for one row in a transaction of its own; row is the condition that found
-  // it (none for an insert), row.exact false asks to make sure first that it finds one row only.
+  // it (none for an insert).
   void ExecuteOne(const QString& sql, const std::vector<QVariant>& parameters,
                   const Condition* row);
 
