@@ -1,5 +1,6 @@
 // Writing through to the database soundly: optimistic conflicts, rows without a key, what the
 // database computes or refuses, large pictures, and a lost connection.
+#include <QCoreApplication>
 #include <QRandomGenerator>
 
 #include <optional>
@@ -35,6 +36,10 @@ enum class Shape {
   // error (SQLite: RAISE(IGNORE); PostgreSQL: a row trigger returning NULL; MariaDB has no such
   // trigger).
   IgnoringTriggers,
+  // PostgreSQL only: the program's table under row security, read through a role of the
+  // test's own that the policies let read but not write (the test's user owns the table and
+  // passes every policy).
+  RowSecurity,
 };
 
 // How a case ends: stored, or refused with the table's values kept, and why.
@@ -140,6 +145,9 @@ const ConflictCase kConflictCases[] = {
      "r1 r2"},
     {"InsertDroppedByTrigger", Shape::IgnoringTriggers, "Insert Name=new", "", "Post",
      Outcome::Refused, "r1 r2"},
+    {"PostRefusedByRowSecurity", Shape::RowSecurity, "Edit Name=mine", "", "Post", Outcome::Refused,
+     "r1 r2"},
+    {"DeleteRefusedByRowSecurity", Shape::RowSecurity, "", "", "Delete", Outcome::Refused, "r1 r2"},
 };
 
 // PostgreSQL compares ignoring case only under a collation that is not deterministic.
@@ -191,6 +199,7 @@ void MakeTable(TestDatabase& database, Shape shape) {
           "PicName varchar(50), Pic bytea, f real)");
       break;
     case Shape::IgnoringTriggers:
+    case Shape::RowSecurity:
       break;
   }
   if (!create.isEmpty()) {
@@ -251,6 +260,7 @@ QString Listed(TestDatabase& database, Shape shape) {
     case Shape::NoCaseName:
     case Shape::SinglePrecision:
     case Shape::IgnoringTriggers:
+    case Shape::RowSecurity:
       sql = QStringLiteral("SELECT PicName FROM jpegpic ORDER BY id");
       break;
     case Shape::KeylessNoCase:
@@ -284,13 +294,15 @@ QString MessageOf(Outcome outcome) {
 }
 
 // The servers keep every value in its column's type: the mixed classes are SQLite's alone;
-// json is PostgreSQL's, and MariaDB's triggers cannot drop a write without an error.
+// json and row security are PostgreSQL's, and MariaDB's triggers cannot drop a write without
+// an error.
 std::vector<EngineRow> ConflictRuns() {
   return OnEveryEngine(kConflictCases, [](TestEngine engine, const ConflictCase& row) {
     switch (row.shape) {
       case Shape::KeylessMixedClasses:
         return engine == TestEngine::SQLite;
       case Shape::KeylessTwinJson:
+      case Shape::RowSecurity:
         return engine == TestEngine::PostgreSQL;
       case Shape::IgnoringTriggers:
         return engine != TestEngine::MariaDB;
@@ -300,11 +312,39 @@ std::vector<EngineRow> ConflictRuns() {
   });
 }
 
-class TableConflicts : public TableTest {};
+class TableConflicts : public TableTest {
+ protected:
+  // The table connects as a new login role that the table's policies let read only.
+  void ConnectAsReadingRole() {
+    role_ = QStringLiteral("pixhold_reader_%1").arg(QCoreApplication::applicationPid());
+    const QString password = QString::number(QRandomGenerator::system()->generate64(), 16);
+    Database().Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role_, password));
+    Database().Execute(
+        QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON jpegpic TO %1").arg(role_));
+    Database().Execute(QStringLiteral("ALTER TABLE jpegpic ENABLE ROW LEVEL SECURITY"));
+    Database().Execute(QStringLiteral("CREATE POLICY reading ON jpegpic FOR SELECT USING (true)"));
+    table->SetConnectionString(TestDatabase::kConnectionString +
+                               QStringLiteral(";User ID=%1;Password=%2").arg(role_, password));
+  }
+
+  // Roles outlive the test's database.
+  void TearDown() override {
+    if (!role_.isEmpty()) {
+      table->Close();
+      Database().Execute(QStringLiteral("DROP OWNED BY %1").arg(role_));
+      Database().Execute(QStringLiteral("DROP ROLE %1").arg(role_));
+    }
+    TableTest::TearDown();
+  }
+
+ private:
+  QString role_;
+};
 
 TEST_P(TableConflicts, NeverOverwriteAnotherClientsChange) {
   const ConflictCase& c = kConflictCases[GetParam().row];
   MakeTable(Database(), c.shape);
+  if (c.shape == Shape::RowSecurity) ConnectAsReadingRole();
   table->Open();
   RunAll(*table, c.steps);
   const DataSetState state = table->State();
