@@ -26,11 +26,11 @@ inline const QString kRowChanged = QStringLiteral(
 // and may differ in what could not be compared, so which one the user saw is not known.
 inline const QString kRowNotIdentifiable =
     QStringLiteral("The record cannot be told apart from other rows in the database");
-// The row is still there as it was read, yet the write touched it not: a rule of the database
-// (a trigger, a row security policy) turned it away without an error.
+// The write touched no row, though the row is still there as it was read (or it was an
+// insert): a rule of the database turned it away without an error. It is rolled back.
 inline const QString kWriteRefused = QStringLiteral(
-    "The database refused the change: a rule of the database (such as a trigger or a row "
-    "security policy) kept the record from being written, and nothing was stored");
+    "The database refused the change: a rule of its own (such as a trigger or a row security "
+    "policy) turned it away, and nothing in the database was changed");
 // The connection died after a change was sent: the database may or may not hold it, and
 // sending it again could store it twice. The driver's text follows on the next line.
 inline const QString kWriteOutcomeUnknown = QStringLiteral(
