@@ -8,8 +8,8 @@
 struct ColumnEquality {
   QString term;
   QVariant parameter;
-  // False where the term also holds for other values close to the one read (a floating-point
-  // value that the driver hands over only in a shortened text form): rows that differ only
-  // there are not told apart.
+  // False where the term also holds for other values than the one read (SQLite: a real that
+  // the driver hands over only in 15 digits, a value whose storage class the read does not
+  // show): rows that differ only there are not told apart.
   bool exact = true;
 };
