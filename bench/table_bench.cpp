@@ -70,4 +70,23 @@ void NavigationStep(benchmark::State& state, Engine engine) {
 BENCHMARK_CAPTURE(NavigationStep, SQLite, Engine::SQLite)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(NavigationStep, MariaDB, Engine::MariaDB)->Unit(benchmark::kMicrosecond);
 
+// Renaming the current record and posting it: the post finds the row by every value read, its
+// picture (about 30 KB) among them.
+void RenamePost(benchmark::State& state, Engine engine) {
+  if (!BenchTable::Available(engine)) {
+    state.SkipWithError("no private MariaDB server (PIXHOLD_TEST_MARIADB_SOCKET)");
+    return;
+  }
+  std::unique_ptr<TADOQuery> query = NewQuery(engine, 200);
+  query->Open();
+  int round = 0;
+  for (auto _ : state) {
+    query->Edit();
+    query->FieldByName(QStringLiteral("PicName")).SetAsString(QStringLiteral("p%1").arg(++round));
+    query->Post();
+  }
+}
+BENCHMARK_CAPTURE(RenamePost, SQLite, Engine::SQLite)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(RenamePost, MariaDB, Engine::MariaDB)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

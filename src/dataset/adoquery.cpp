@@ -348,6 +348,8 @@ void TADOQuery::Delete() {
     return;
   }
   if (d.current < 0) d.Raise(DataSetMessages::kEmpty);
+  // As Edit and Insert: what the database would refuse is not sent.
+  if (!CanModify()) d.Raise(DataSetMessages::kReadOnly);
   const StoredRow original = d.Whole(d.rows[std::size_t(d.current)]);
   d.connection->ForWrite([&](OdbcConnection& to) { d.Writer(to).Delete(original); });
   d.rows.erase(d.rows.begin() + d.current);

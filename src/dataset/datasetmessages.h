@@ -22,9 +22,15 @@ inline const QString kEmpty = QStringLiteral("Cannot perform this operation on a
 inline const QString kRowChanged = QStringLiteral(
     "The record was changed or deleted by someone else since it was read; cancel, refresh and "
     "apply the change again");
-// A row without a key whose known values are all unusable for comparison.
+// A row without a key that the values compared do not single out: another row agrees in them,
+// and may differ in what could not be compared, so which one the user saw is not known.
 inline const QString kRowNotIdentifiable =
     QStringLiteral("The record cannot be told apart from other rows in the database");
+// The write touched no row, though the row is still there as it was read (or it was an
+// insert): a rule of the database turned it away without an error. It is rolled back.
+inline const QString kWriteRefused = QStringLiteral(
+    "The database refused the change: a rule of its own (such as a trigger or a row security "
+    "policy) turned it away, and nothing in the database was changed");
 // The connection died after a change was sent: the database may or may not hold it, and
 // sending it again could store it twice. The driver's text follows on the next line.
 inline const QString kWriteOutcomeUnknown = QStringLiteral(

@@ -55,14 +55,15 @@ QString MySqlDialect::Quote(const QString& identifier) const {
   return QLatin1Char('`') + escaped + QLatin1Char('`');
 }
 
-std::pair<QString, QVariant> MySqlDialect::Equality(const TableShape& shape,
-                                                    const std::vector<OdbcColumn>& columns,
-                                                    std::size_t column,
-                                                    const QVariant& value) const {
+std::optional<ColumnEquality> MySqlDialect::Equality(const TableShape& shape,
+                                                     const std::vector<OdbcColumn>& columns,
+                                                     std::size_t column,
+                                                     const QVariant& value) const {
   const QString name = Quote(columns[column].name);
   const QString& charset = shape.binaryText[column];
-  if (charset.isEmpty()) return {name + QStringLiteral(" <=> ?"), value};
-  return {QStringLiteral("BINARY %1 <=> BINARY CONVERT(? USING %2)").arg(name, charset), value};
+  if (charset.isEmpty()) return ColumnEquality{name + QStringLiteral(" <=> ?"), value};
+  return ColumnEquality{
+      QStringLiteral("BINARY %1 <=> BINARY CONVERT(? USING %2)").arg(name, charset), value};
 }
 
 QString MySqlDialect::OneRowOnly(const TableShape&, const QString&, const QString& where) const {

@@ -17,10 +17,11 @@ class MySqlDialect : public SqlDialect {
   [[nodiscard]] bool HoldsWholeResults(const QString& dataSource) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
   [[nodiscard]] QString Quote(const QString& identifier) const override;
-  [[nodiscard]] std::pair<QString, QVariant> Equality(const TableShape& shape,
-                                                      const std::vector<OdbcColumn>& columns,
-                                                      std::size_t column,
-                                                      const QVariant& value) const override;
+  // Floating-point values arrive and are bound exactly (FLOAT's too, as the double it is).
+  [[nodiscard]] std::optional<ColumnEquality> Equality(const TableShape& shape,
+                                                       const std::vector<OdbcColumn>& columns,
+                                                       std::size_t column,
+                                                       const QVariant& value) const override;
   [[nodiscard]] QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
                                    const QString& where) const override;
   [[nodiscard]] QString InsertDefaults(const QString& quotedTable) const override;

@@ -63,15 +63,16 @@ bool PostgreSqlDialect::Alive(OdbcConnection& connection) const {
   return true;
 }
 
-std::pair<QString, QVariant> PostgreSqlDialect::Equality(const TableShape& shape,
-                                                         const std::vector<OdbcColumn>& columns,
-                                                         std::size_t column,
-                                                         const QVariant& value) const {
+std::optional<ColumnEquality> PostgreSqlDialect::Equality(const TableShape& shape,
+                                                          const std::vector<OdbcColumn>& columns,
+                                                          std::size_t column,
+                                                          const QVariant& value) const {
   QString term = Quote(columns[column].name);
+  if (shape.comparedAsText[column]) term += QStringLiteral("::text");
   if (!shape.binaryText[column].isEmpty()) {
     term += QStringLiteral(" COLLATE %1").arg(Quote(shape.binaryText[column]));
   }
-  return {term + QStringLiteral(" IS NOT DISTINCT FROM ?"), value};
+  return ColumnEquality{term + QStringLiteral(" IS NOT DISTINCT FROM ?"), value};
 }
 
 QString PostgreSqlDialect::OneRowOnly(const TableShape& shape, const QString& quotedTable,
@@ -122,8 +123,13 @@ void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,
                "false))::int, "
                "(a.attidentity <> '' OR "
                "pg_get_serial_sequence(a.attrelid::regclass::text, a.attname) IS NOT NULL)::int, "
-               "(t.typcollation <> 0)::int "
+               "(t.typcollation <> 0)::int, "
+               "(NOT EXISTS (SELECT 1 FROM pg_operator o WHERE o.oprname = '=' AND "
+               "o.oprleft = o.oprright AND (o.oprleft = b.base OR o.oprleft IN "
+               "(SELECT casttarget FROM pg_cast WHERE castsource = b.base AND "
+               "castmethod = 'b'))))::int "
                "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
+               "CROSS JOIN LATERAL (SELECT COALESCE(NULLIF(t.typbasetype, 0), t.oid) AS base) b "
                "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped"),
            table)) {
     const int index = ColumnIndex(columns, row.values[0].toString());
@@ -131,5 +137,6 @@ void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,
     if (row.values[1].toLongLong() != 0) shape.computed[std::size_t(index)] = true;
     if (row.values[2].toLongLong() != 0) shape.autoIncrement = index;
     if (row.values[3].toLongLong() != 0) shape.binaryText[std::size_t(index)] = QStringLiteral("C");
+    if (row.values[4].toLongLong() != 0) shape.comparedAsText[std::size_t(index)] = true;
   }
 }

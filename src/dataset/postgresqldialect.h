@@ -3,20 +3,24 @@
 #include "sqldialect.h"
 
 // PostgreSQL through psqlODBC: IS NOT DISTINCT FROM with text under the "C" collation (byte
-// for byte), the row's physical address (ctid) for telling rows apart, the identity's or
-// serial's sequence for the inserted row, the session's statement_timeout, and the system
-// catalog for the table, its views and generated columns. bytea must arrive as long binary
-// data and rows through the driver's cursor in chunks (else the driver keeps a second copy of
-// every picture), so the connection asks for both where the data source does not.
+// for byte) and other types in their own type or as text, the row's physical address (ctid) for
+// telling rows apart, the identity's or serial's sequence for the inserted row, the session's
+// statement_timeout, and the system catalog for the table, its views and generated columns. bytea
+// must arrive as long binary data and rows through the driver's cursor in chunks (else the driver
+// keeps a second copy of every picture), so the connection asks for both where the data source does
+// not.
 class PostgreSqlDialect : public SqlDialect {
  public:
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
   [[nodiscard]] bool Alive(OdbcConnection& connection) const override;
-  [[nodiscard]] std::pair<QString, QVariant> Equality(const TableShape& shape,
-                                                      const std::vector<OdbcColumn>& columns,
-                                                      std::size_t column,
-                                                      const QVariant& value) const override;
+  // Floating-point values arrive exactly, and the driver sends the parameter as text that the
+  // server reads in the column's own type (a real's too); a type without an equality of its
+  // own (json) compares as its text.
+  [[nodiscard]] std::optional<ColumnEquality> Equality(const TableShape& shape,
+                                                       const std::vector<OdbcColumn>& columns,
+                                                       std::size_t column,
+                                                       const QVariant& value) const override;
   [[nodiscard]] QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
                                    const QString& where) const override;
   [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <utility>
 
+#include "columnequality.h"
 #include "databaseerror.h"
 #include "datasetmessages.h"
 #include "odbcconnection.h"
@@ -15,10 +17,6 @@
 #include "sqldialect.h"
 
 namespace {
-
-// Floating-point values do not survive a round trip as text exactly enough to be compared.
-// The value's own type decides: SQLite may hold text in a real column.
-bool Comparable(const QVariant& value) { return value.metaType().id() != QMetaType::Double; }
 
 std::vector<int> Every(std::size_t count) {
   std::vector<int> columns(count);
@@ -46,11 +44,13 @@ StoredRow RowWriter::Update(const StoredRow& original, const StoredRow& edited,
     merged.values[std::size_t(column)] = edited.values[std::size_t(column)];
     merged.known[std::size_t(column)] = true;
   }
-  const Condition condition = Identify(original, written);
+  // Like a deletion, every original value is compared: a name describes its picture, and
+  // renaming a record whose picture someone else replaced would pair the two unseen.
+  const Condition condition = Identify(original);
   parameters.insert(parameters.end(), condition.parameters.begin(), condition.parameters.end());
   ExecuteOne(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                  .arg(Table(), assignments.join(QStringLiteral(", ")), condition.where),
-             parameters);
+             parameters, &condition);
   // What the database computes from the new values is unknown until read back.
   std::vector<bool> known = merged.known;
   for (std::size_t i = 0; i < known.size(); ++i) known[i] = known[i] && !shape_.computed[i];
@@ -76,7 +76,7 @@ StoredRow RowWriter::Insert(const StoredRow& edited, const std::vector<bool>& ch
     sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(Table(), names.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
   }
-  ExecuteOne(sql, parameters);
+  ExecuteOne(sql, parameters, nullptr);
   std::vector<bool> known(columns_.size(), false);
   for (int column : written) known[std::size_t(column)] = true;
   StoredRow inserted = edited;
@@ -92,11 +92,10 @@ StoredRow RowWriter::Insert(const StoredRow& edited, const std::vector<bool>& ch
 }
 
 void RowWriter::Delete(const StoredRow& original) {
-  // Like an update of every column: a row that another client changed in any way since it
-  // was read is not deleted.
-  const Condition condition = Identify(original, Every(columns_.size()));
+  // A row that another client changed in any way since it was read is not deleted.
+  const Condition condition = Identify(original);
   ExecuteOne(QStringLiteral("DELETE FROM %1 WHERE %2").arg(Table(), condition.where),
-             condition.parameters);
+             condition.parameters, &condition);
 }
 
 QString RowWriter::Table() const { return dialect_.Quote(shape_.table); }
@@ -115,22 +114,20 @@ bool RowWriter::KeyUsable(const StoredRow& row) const {
   });
 }
 
-RowWriter::Condition RowWriter::Identify(const StoredRow& original,
-                                         const std::vector<int>& written) const {
-  const bool byKey = KeyUsable(original);
-  std::vector<int> compared = byKey ? shape_.key : Every(columns_.size());
-  if (byKey) {
-    for (int column : written) {
-      if (std::find(compared.begin(), compared.end(), column) == compared.end())
-        compared.push_back(column);
-    }
-  }
-  Condition condition = Matching(original, compared);
+RowWriter::Condition RowWriter::Identify(const StoredRow& original) const {
+  Condition condition = Matching(original, Every(columns_.size()));
   if (condition.where.isEmpty()) throw EDatabaseError(DataSetMessages::kRowNotIdentifiable);
-  if (byKey) return condition;
-  // Rows that cannot be told apart: touch only one of them, where the engine can (else a
-  // statement that finds several is rolled back, see ExecuteOne).
-  condition.where = dialect_.OneRowOnly(shape_, Table(), condition.where);
+  // The key finds the row itself; the other values only tell whether it changed.
+  if (KeyUsable(original)) return condition;
+  // Rows that agree in every value cannot be told apart, and it does not matter which one is
+  // written: touch only one of them, where the engine can (else a statement that finds several
+  // is rolled back, see ExecuteOne). Where a value was left out, they may be rows the user did
+  // not see, which ExecuteOne rules out first.
+  if (condition.exact) {
+    condition.where = dialect_.OneRowOnly(shape_, Table(), condition.where);
+  } else {
+    condition.mayFindOthers = true;
+  }
   return condition;
 }
 
@@ -140,13 +137,25 @@ RowWriter::Condition RowWriter::Matching(const StoredRow& row,
   QStringList terms;
   for (int column : columns) {
     const auto i = std::size_t(column);
-    if (!row.known[i] || !Comparable(row.values[i])) continue;
-    auto [term, parameter] = dialect_.Equality(shape_, columns_, i, row.values[i]);
-    terms.push_back(term);
-    condition.parameters.push_back(std::move(parameter));
+    std::optional<ColumnEquality> equality;
+    if (row.known[i]) equality = dialect_.Equality(shape_, columns_, i, row.values[i]);
+    if (!equality) {
+      condition.exact = false;
+      continue;
+    }
+    condition.exact = condition.exact && equality->exact;
+    terms.push_back(equality->term);
+    condition.parameters.push_back(std::move(equality->parameter));
   }
   condition.where = terms.join(QStringLiteral(" AND "));
   return condition;
+}
+
+qint64 RowWriter::CountMatching(const Condition& row) {
+  const ResultCopy count = ReadWholeResult(
+      connection_, dialect_,
+      QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(Table(), row.where), row.parameters);
+  return count.rows.at(0).values.at(0).toLongLong();
 }
 
 QString RowWriter::KeyCondition(const StoredRow& row, std::vector<QVariant>& parameters) const {
@@ -181,14 +190,22 @@ StoredRow RowWriter::ReadBack(const StoredRow& written, const QString& where,
   return row;
 }
 
-void RowWriter::ExecuteOne(const QString& sql, const std::vector<QVariant>& parameters) {
+void RowWriter::ExecuteOne(const QString& sql, const std::vector<QVariant>& parameters,
+                           const Condition* row) {
   OdbcTransaction transaction(connection_);
+  // Refused before anything changes: which of the rows the user saw is not known.
+  if (row != nullptr && row->mayFindOthers && CountMatching(*row) > 1) {
+    throw EDatabaseError(DataSetMessages::kRowNotIdentifiable);
+  }
   OdbcStatement statement(connection_);
   statement.Execute(sql, parameters);
   const qint64 count = statement.RowCount();
-  if (count != 1) {
-    throw EDatabaseError(count == 0 ? DataSetMessages::kRowChanged
-                                    : DataSetMessages::kRowNotIdentifiable);
+  if (count > 1) throw EDatabaseError(DataSetMessages::kRowNotIdentifiable);
+  if (count == 0) {
+    // A row still as it was read took no write because the database would not let it.
+    const bool stillThere = row == nullptr || CountMatching(*row) > 0;
+    throw EDatabaseError(stillThere ? DataSetMessages::kWriteRefused
+                                    : DataSetMessages::kRowChanged);
   }
   transaction.Commit();
 }

@@ -12,12 +12,15 @@
 class OdbcConnection;
 class SqlDialect;
 
-// Writes single rows of the table through to the database with optimistic locking: a row is
-// found by its key when the table has one, else by every original value that can be compared,
-// and in both cases also by the original values of the columns being written (a deletion: of
-// every column), so that a row another client changed since it was read no longer matches. Every
-// value is a bound parameter. A statement that touches no row raises the conflict; one that would
-// touch several is rolled back.
+// Writes single rows of the table through to the database with optimistic locking: an update or
+// a deletion finds the row by every original value as read (its key among them, where the table
+// has one), so that a row another client changed in any way since it was read no longer
+// matches. Every value is a bound parameter. Without a key, rows that agree in every value are
+// the same to the user and one of them is written; but where a value could not be compared
+// exactly and another row agrees in the rest, nothing is written. A statement that touches no
+// row is told apart by reading the row again: gone or changed is the conflict, still there is a
+// refusal by the database (a trigger, a row security policy). One that would touch several rows
+// is rolled back.
 class RowWriter {
  public:
   RowWriter(OdbcConnection& connection, const SqlDialect& dialect, const TableShape& shape,
@@ -36,22 +39,28 @@ class RowWriter {
   struct Condition {
     QString where;
     std::vector<QVariant> parameters;
+    // Every value of the row compared exactly: no other row matches unless it is the same.
+    bool exact = true;
+    // No key, and not exact: another row that agrees in what was compared may match too.
+    bool mayFindOthers = false;
   };
 
   [[nodiscard]] QString Table() const;
   [[nodiscard]] std::vector<int> Written(const std::vector<bool>& changed) const;
-  // The row that original was read from, by its key and the original values of the written
-  // columns, or by every value when the key is not usable.
-  [[nodiscard]] Condition Identify(const StoredRow& original,
-                                   const std::vector<int>& written) const;
-  // Every known, comparable value of the columns, compared NULL-safe and byte for byte.
+  // The row that original was read from, by every value as read.
+  [[nodiscard]] Condition Identify(const StoredRow& original) const;
+  // Every known value of the columns that the dialect can compare, NULL-safe and byte for byte.
   [[nodiscard]] Condition Matching(const StoredRow& row, const std::vector<int>& columns) const;
+  [[nodiscard]] qint64 CountMatching(const Condition& row);
   [[nodiscard]] bool KeyUsable(const StoredRow& row) const;
   [[nodiscard]] QString KeyCondition(const StoredRow& row, std::vector<QVariant>& parameters) const;
   [[nodiscard]] StoredRow ReadBack(const StoredRow& written, const QString& where,
                                    const std::vector<QVariant>& parameters,
                                    const std::vector<bool>& known);
-  void ExecuteOne(const QString& sql, const std::vector<QVariant>& parameters);
+  // Runs a write meant for one row in a transaction of its own; row is the condition that found
+  // it (none for an insert).
+  void ExecuteOne(const QString& sql, const std::vector<QVariant>& parameters,
+                  const Condition* row);
 
   OdbcConnection& connection_;
   const SqlDialect& dialect_;

@@ -61,10 +61,13 @@ QVariant SqlDialect::ReadValue(OdbcStatement& statement, SQLUSMALLINT number,
   return statement.Value(number, column.ValueType());
 }
 
-std::pair<QString, QVariant> SqlDialect::Equality(const TableShape&,
-                                                  const std::vector<OdbcColumn>& columns,
-                                                  std::size_t column, const QVariant& value) const {
-  return {Quote(columns[column].name) + QStringLiteral(" IS NOT DISTINCT FROM ?"), value};
+std::optional<ColumnEquality> SqlDialect::Equality(const TableShape&,
+                                                   const std::vector<OdbcColumn>& columns,
+                                                   std::size_t column,
+                                                   const QVariant& value) const {
+  if (value.metaType().id() == QMetaType::Double && !value.isNull()) return std::nullopt;
+  return ColumnEquality{Quote(columns[column].name) + QStringLiteral(" IS NOT DISTINCT FROM ?"),
+                        value};
 }
 
 QString SqlDialect::OneRowOnly(const TableShape&, const QString&, const QString& where) const {

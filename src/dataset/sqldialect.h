@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "columnequality.h"
 #include "odbccolumn.h"
 #include "resultcopy.h"
 
@@ -60,10 +61,12 @@ class SqlDialect {
   [[nodiscard]] virtual QVariant ReadValue(OdbcStatement& statement, SQLUSMALLINT number,
                                            const OdbcColumn& column) const;
 
-  // A condition with one parameter marker, and the parameter to bind to it, that holds while
-  // the column still holds the value read: NULL matches NULL, and text matches only byte for
-  // byte (never under the column's own collation).
-  [[nodiscard]] virtual std::pair<QString, QVariant> Equality(
+  // A condition that holds while the column still holds the value read: NULL matches NULL,
+  // text matches only byte for byte (never under the column's own collation), a floating-point
+  // value only its very self; nothing where the engine offers no such comparison (the column
+  // is left out). The fallback leaves floating-point values out: whether the driver hands them
+  // over exactly is not known.
+  [[nodiscard]] virtual std::optional<ColumnEquality> Equality(
       const TableShape& shape, const std::vector<OdbcColumn>& columns, std::size_t column,
       const QVariant& value) const;
   // The condition narrowed to one of the rows it matches, for rows that cannot be told apart

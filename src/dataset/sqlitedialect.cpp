@@ -97,13 +97,11 @@ QVariant SqliteDialect::ReadValue(OdbcStatement& statement, SQLUSMALLINT number,
   return SqliteValueFromText(statement.Value(number, OdbcValueType::Text), declared);
 }
 
-std::pair<QString, QVariant> SqliteDialect::Equality(const TableShape& shape,
-                                                     const std::vector<OdbcColumn>& columns,
-                                                     std::size_t column,
-                                                     const QVariant& value) const {
-  SqliteEquality equality =
-      SqliteEqualityOf(Quote(columns[column].name), shape.declaredType[column], value);
-  return {equality.term, equality.parameter};
+std::optional<ColumnEquality> SqliteDialect::Equality(const TableShape& shape,
+                                                      const std::vector<OdbcColumn>& columns,
+                                                      std::size_t column,
+                                                      const QVariant& value) const {
+  return SqliteEqualityOf(Quote(columns[column].name), shape.declaredType[column], value);
 }
 
 QString SqliteDialect::OneRowOnly(const TableShape& shape, const QString& quotedTable,

@@ -19,10 +19,10 @@ class SqliteDialect : public SqlDialect {
                                                        int timeoutSeconds) const override;
   [[nodiscard]] QVariant ReadValue(OdbcStatement& statement, SQLUSMALLINT number,
                                    const OdbcColumn& column) const override;
-  [[nodiscard]] std::pair<QString, QVariant> Equality(const TableShape& shape,
-                                                      const std::vector<OdbcColumn>& columns,
-                                                      std::size_t column,
-                                                      const QVariant& value) const override;
+  [[nodiscard]] std::optional<ColumnEquality> Equality(const TableShape& shape,
+                                                       const std::vector<OdbcColumn>& columns,
+                                                       std::size_t column,
+                                                       const QVariant& value) const override;
   [[nodiscard]] QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
                                    const QString& where) const override;
   [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,

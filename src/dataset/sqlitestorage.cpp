@@ -40,7 +40,7 @@ QVariant SqliteValueFromText(const QVariant& text, OdbcValueType declared) {
   return text;
 }
 
-SqliteEquality SqliteEqualityOf(const QString& quotedColumn, const QString& declaredType,
+ColumnEquality SqliteEqualityOf(const QString& quotedColumn, const QString& declaredType,
                                 const QVariant& value) {
   const Affinity affinity = AffinityOf(declaredType);
   const QString plain = quotedColumn + QStringLiteral(" IS ?");
@@ -56,11 +56,19 @@ SqliteEquality SqliteEqualityOf(const QString& quotedColumn, const QString& decl
       // Such a column holds no numbers, so the text is compared as it is stored.
       if (affinity == Affinity::Text) return {plain + QStringLiteral(" COLLATE BINARY"), value};
       break;
+    case QMetaType::Double:
+      if (value.isNull()) return {plain, value};
+      // Both sides in the engine's own form of 15 digits, the one the driver read.
+      return {QStringLiteral("(typeof(%1) = 'real' AND printf('%!.15g', %1) = printf('%!.15g', ?))")
+                  .arg(quotedColumn),
+              value, false};
     default:
       break;
   }
-  // Anything else compares as the text it reads as.
+  // Anything else compares as the text it reads as, which integer 5 and text '5' share, and
+  // so do reals of the same 15 digits.
   const QVariant text =
       value.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(value.toString());
-  return {QStringLiteral("CAST(%1 AS TEXT) IS ? COLLATE BINARY").arg(quotedColumn), text};
+  return {QStringLiteral("CAST(%1 AS TEXT) IS ? COLLATE BINARY").arg(quotedColumn), text,
+          value.isNull()};
 }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include "columnequality.h"
 #include "odbccolumn.h"
 
 // SQLite keeps every value in a storage class of its own (integer, real, text, blob), whatever
@@ -16,10 +17,8 @@
 [[nodiscard]] QVariant SqliteValueFromText(const QVariant& text, OdbcValueType declared);
 
 // A condition that holds for a row whose column still holds the value read, byte for byte
-// (never the column's own collation, such as NOCASE), with the parameter to bind to its "?".
-struct SqliteEquality {
-  QString term;
-  QVariant parameter;
-};
-[[nodiscard]] SqliteEquality SqliteEqualityOf(const QString& quotedColumn,
+// (never the column's own collation, such as NOCASE). The driver hands a real over only as
+// its text of 15 digits, so a real is found by that text, and so is a value whose storage
+// class is not known from what was read: such terms are not exact.
+[[nodiscard]] ColumnEquality SqliteEqualityOf(const QString& quotedColumn,
                                               const QString& declaredType, const QVariant& value);

@@ -25,6 +25,9 @@ struct TableShape {
   // Per result column: the type the table declares for it (SQLite, where it decides how the
   // column converts what is stored); empty when not known.
   std::vector<QString> declaredType;
+  // Per result column: its type has no equality of its own (PostgreSQL's json), so it is
+  // compared through its text form.
+  std::vector<bool> comparedAsText;
   // The name that reaches the row id of a row in SQLite, one that no column of the table takes
   // for itself; empty when every such name is taken or the table has no row ids.
   QString rowId;

@@ -1,7 +1,7 @@
 // The table's copy is a static one also where the pictures stay in the driver's result
 // (MariaDB, and SQLite without StepAPI) or in the database (SQLite in WAL mode): what another
-// client changes after the open shows only after Refresh, and a post compares the picture
-// read at open or refresh.
+// client changes after the open shows only after Refresh, and a post or a deletion compares
+// the whole row read at open or refresh, the picture and the name alike.
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -57,10 +57,11 @@ const SnapshotCase kSnapshotCases[] = {
      kOurs, "r1", kTheirs},
     {"PictureAfterRefreshIsStored", kProgram, kPictureOnly, "Refresh Edit Pic=ours", "Post", false,
      "r1", kOurs, "r1", kOurs},
-    {"PictureWhereOnlyTheNameChangedIsStored", kProgram, kNameOnly, "Edit Pic=ours", "Post", false,
-     "theirs", kOurs, "theirs", kOurs},
-    {"NameOverTheirPictureIsStored", kProgram, kPictureOnly, "Edit Name=mine", "Post", false,
-     "mine", kTheirs, "mine", kTheirs},
+    // A post compares every value read, the picture left in the database included.
+    {"PictureWhereTheirNameChangedConflicts", kProgram, kNameOnly, "Edit Pic=ours", "Post", true,
+     "r1", kOurs, "theirs", kAtOpen},
+    {"NameOverTheirPictureConflicts", kProgram, kPictureOnly, "Edit Name=mine", "Post", true,
+     "mine", kAtOpen, "r1", kTheirs},
     {"DeleteOverTheirPictureConflicts", kProgram, kPictureOnly, "Next Prior", "Delete", true, "r1",
      kAtOpen, "r1", kTheirs},
     {"DeleteAfterRefreshDeletes", kProgram, kPictureOnly, "Refresh", "Delete", false, "r2", -1, "",
@@ -69,20 +70,22 @@ const SnapshotCase kSnapshotCases[] = {
      false, "r1", kAtOpen, "theirs", kTheirs},
     {"RollbackJournalPictureOverTheirs", kProgramRollbackJournal, kPictureOnly, "Edit Pic=ours",
      "Post", true, "r1", kOurs, "r1", kTheirs},
+    {"RollbackJournalNameOverTheirPicture", kProgramRollbackJournal, kPictureOnly, "Edit Name=mine",
+     "Post", true, "mine", kAtOpen, "r1", kTheirs},
     {"RollbackJournalDeleteOverTheirPicture", kProgramRollbackJournal, kPictureOnly, "Next Prior",
      "Delete", true, "r1", kAtOpen, "r1", kTheirs},
     {"WholeResultsWalMovingAwayAndBack", kWholeWal, kNameAndPicture, "Next", "Prior", false, "r1",
      kAtOpen, "theirs", kTheirs},
-    {"WholeResultsWalPictureWhereOnlyTheNameChanged", kWholeWal, kNameOnly, "Edit Pic=ours", "Post",
-     false, "theirs", kOurs, "theirs", kOurs},
+    {"WholeResultsWalPictureWhereTheirNameChanged", kWholeWal, kNameOnly, "Edit Pic=ours", "Post",
+     true, "r1", kOurs, "theirs", kAtOpen},
     {"DriverHoldsResultMovingAwayAndBack", kWhole, kNameAndPicture, "Next", "Prior", false, "r1",
      kAtOpen, "theirs", kTheirs},
     {"DriverHoldsResultRefresh", kWhole, kNameAndPicture, "Next Prior", "Refresh", false, "theirs",
      kTheirs, "theirs", kTheirs},
     {"DriverHoldsResultPictureOverTheirs", kWhole, kPictureOnly, "Edit Pic=ours", "Post", true,
      "r1", kOurs, "r1", kTheirs},
-    {"DriverHoldsResultPictureWhereOnlyTheNameChanged", kWhole, kNameOnly, "Edit Pic=ours", "Post",
-     false, "theirs", kOurs, "theirs", kOurs},
+    {"DriverHoldsResultPictureWhereTheirNameChanged", kWhole, kNameOnly, "Edit Pic=ours", "Post",
+     true, "r1", kOurs, "theirs", kAtOpen},
     {"DriverHoldsResultDeleteOverTheirPicture", kWhole, kPictureOnly, "Next Prior", "Delete", true,
      "r1", kAtOpen, "r1", kTheirs},
 };

@@ -1,6 +1,9 @@
 // Writing through to the database soundly: optimistic conflicts, rows without a key, what the
 // database computes or refuses, large pictures, and a lost connection.
+#include <QCoreApplication>
 #include <QRandomGenerator>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,31 @@ enum class Shape {
   // SQLite only: a table without a key whose columns hold values of another storage class
   // (r1: untyped n 5, int i 'abc', real r 'x1'; r2: n '5', i 2.5, r 1.5).
   KeylessMixedClasses,
+  // Without a key, two rows named "twin" that differ only in a floating-point column x: first
+  // 0.1 + 0.2, then 0.3, which agree in their first 16 digits. The rows listed afterwards are
+  // those whose x is the greater.
+  KeylessTwinFloats,
+  // The program's table with a single-precision column f, 0.1 in both rows (SQLite: its real).
+  SinglePrecision,
+  // PostgreSQL only: the same with a json column j (a type without equality), first '1.0',
+  // then '1'. Listed afterwards: the rows whose j is the longer text.
+  KeylessTwinJson,
+  // The program's table, where triggers drop every insert, update and deletion without an
+  // error (SQLite: RAISE(IGNORE); PostgreSQL: a row trigger returning NULL; MariaDB has no such
+  // trigger).
+  IgnoringTriggers,
+  // PostgreSQL only: the program's table under row security, read through a role of the
+  // test's own that the policies let read but not write (the test's user owns the table and
+  // passes every policy).
+  RowSecurity,
+};
+
+// How a case ends: stored, or refused with the table's values kept, and why.
+enum class Outcome {
+  Stored,
+  Conflict,         // kRowChanged
+  NotIdentifiable,  // kRowNotIdentifiable
+  Refused,          // kWriteRefused
 };
 
 struct ConflictCase {
@@ -28,54 +56,98 @@ struct ConflictCase {
   const char* steps;  // after Open, before the other client acts
   const char* other;  // what a second client does meanwhile (%1: the engine's blob literal)
   const char* action;
-  bool conflict;
+  Outcome outcome;
   const char* stored;  // PicName of every row afterwards, in id order (without a key: by name)
+  // Where the engines differ: the outcome on SQLite (whose driver reads reals in 15 digits)
+  // and PicName of every row then.
+  std::optional<Outcome> onSqlite = std::nullopt;
+  const char* storedOnSqlite = nullptr;
 };
 
 const ConflictCase kConflictCases[] = {
     {"OtherChangedTheName", Shape::Program, "Edit Name=mine",
-     "UPDATE jpegpic SET PicName = 'theirs' WHERE PicName = 'r1'", "Post", true, "theirs r2"},
+     "UPDATE jpegpic SET PicName = 'theirs' WHERE PicName = 'r1'", "Post", Outcome::Conflict,
+     "theirs r2"},
     {"OtherChangedOnlyTheCase", Shape::Program, "Edit Name=mine",
-     "UPDATE jpegpic SET PicName = 'R1' WHERE PicName = 'r1'", "Post", true, "R1 r2"},
+     "UPDATE jpegpic SET PicName = 'R1' WHERE PicName = 'r1'", "Post", Outcome::Conflict, "R1 r2"},
     {"OtherAddedTrailingBlank", Shape::Program, "Edit Name=mine",
-     "UPDATE jpegpic SET PicName = 'r1 ' WHERE PicName = 'r1'", "Post", true, "r1  r2"},
+     "UPDATE jpegpic SET PicName = 'r1 ' WHERE PicName = 'r1'", "Post", Outcome::Conflict,
+     "r1  r2"},
     {"OtherDeletedTheRow", Shape::Program, "Edit Name=mine",
-     "DELETE FROM jpegpic WHERE PicName = 'r1'", "Post", true, "r2"},
-    {"OtherChangedAnotherColumn", Shape::Program, "Edit Name=mine",
-     "UPDATE jpegpic SET Pic = %1 WHERE PicName = 'r1'", "Post", false, "mine r2"},
-    {"SameValueWrittenAgain", Shape::Program, "Edit Name=r1", "", "Post", false, "r1 r2"},
+     "DELETE FROM jpegpic WHERE PicName = 'r1'", "Post", Outcome::Conflict, "r2"},
+    // A post compares every column too: a name describes its picture.
+    {"PostAfterOtherChangedThePicture", Shape::Program, "Edit Name=mine",
+     "UPDATE jpegpic SET Pic = %1 WHERE PicName = 'r1'", "Post", Outcome::Conflict, "r1 r2"},
+    {"SameValueWrittenAgain", Shape::Program, "Edit Name=r1", "", "Post", Outcome::Stored, "r1 r2"},
     {"DeleteOfDeletedRow", Shape::Program, "", "DELETE FROM jpegpic WHERE PicName = 'r1'", "Delete",
-     true, "r2"},
+     Outcome::Conflict, "r2"},
     {"NextPostsIntoConflict", Shape::Program, "Edit Name=mine",
-     "UPDATE jpegpic SET PicName = 'theirs' WHERE PicName = 'r1'", "Next", true, "theirs r2"},
+     "UPDATE jpegpic SET PicName = 'theirs' WHERE PicName = 'r1'", "Next", Outcome::Conflict,
+     "theirs r2"},
     // A deletion compares every column, not only the key.
     {"DeleteAfterOtherChangedThePicture", Shape::Program, "",
-     "UPDATE jpegpic SET Pic = %1 WHERE PicName = 'r1'", "Delete", true, "r1 r2"},
+     "UPDATE jpegpic SET Pic = %1 WHERE PicName = 'r1'", "Delete", Outcome::Conflict, "r1 r2"},
     {"DeleteAfterOtherChangedOnlyTheName", Shape::Program, "",
-     "UPDATE jpegpic SET PicName = 'theirs' WHERE PicName = 'r1'", "Delete", true, "theirs r2"},
+     "UPDATE jpegpic SET PicName = 'theirs' WHERE PicName = 'r1'", "Delete", Outcome::Conflict,
+     "theirs r2"},
     {"DeleteWhileEditingAfterOtherChangedThePicture", Shape::Program, "Edit Name=mine",
-     "UPDATE jpegpic SET Pic = %1 WHERE PicName = 'r1'", "Delete", true, "r1 r2"},
-    {"DeleteOfUnchangedRow", Shape::Program, "", "", "Delete", false, "r2"},
+     "UPDATE jpegpic SET Pic = %1 WHERE PicName = 'r1'", "Delete", Outcome::Conflict, "r1 r2"},
+    {"DeleteOfUnchangedRow", Shape::Program, "", "", "Delete", Outcome::Stored, "r2"},
     // Compared byte for byte, whatever the column's own collation says.
     {"CaseOnlyChangeInColumnIgnoringCase", Shape::NoCaseName, "Edit Name=mine",
-     "UPDATE jpegpic SET PicName = 'R1' WHERE PicName = 'r1'", "Post", true, "R1 r2"},
+     "UPDATE jpegpic SET PicName = 'R1' WHERE PicName = 'r1'", "Post", Outcome::Conflict, "R1 r2"},
     {"CaseOnlyChangeWithoutKey", Shape::KeylessNoCase, "Edit Name=mine",
-     "UPDATE jpegpic SET PicName = 'R1' WHERE PicName = 'r1'", "Post", true, "R1 r2"},
+     "UPDATE jpegpic SET PicName = 'R1' WHERE PicName = 'r1'", "Post", Outcome::Conflict, "R1 r2"},
     {"DeleteAfterCaseOnlyChangeWithoutKey", Shape::KeylessNoCase, "",
-     "UPDATE jpegpic SET PicName = 'R1' WHERE PicName = 'r1'", "Delete", true, "R1 r2"},
+     "UPDATE jpegpic SET PicName = 'R1' WHERE PicName = 'r1'", "Delete", Outcome::Conflict,
+     "R1 r2"},
     // Values of another storage class are found by their own type.
     {"OtherClassesUnchangedPostStores", Shape::KeylessMixedClasses, "Edit Name=mine", "", "Post",
-     false, "mine r2"},
+     Outcome::Stored, "mine r2"},
     {"OtherClassesOfSecondRowPostStores", Shape::KeylessMixedClasses, "Next Edit Name=mine", "",
-     "Post", false, "mine r1"},
+     "Post", Outcome::Stored, "mine r1"},
     {"UntypedColumnHoldingIntegerEditStores", Shape::KeylessMixedClasses, "Edit n=7", "", "Post",
-     false, "r1 r2"},
-    {"OtherClassesUnchangedDeleteDeletes", Shape::KeylessMixedClasses, "", "", "Delete", false,
-     "r2"},
+     Outcome::Stored, "r1 r2"},
+    {"OtherClassesUnchangedDeleteDeletes", Shape::KeylessMixedClasses, "", "", "Delete",
+     Outcome::Stored, "r2"},
     {"OtherChangedTheUntypedInteger", Shape::KeylessMixedClasses, "Edit Name=mine",
-     "UPDATE jpegpic SET n = 6 WHERE PicName = 'r1'", "Post", true, "r1 r2"},
+     "UPDATE jpegpic SET n = 6 WHERE PicName = 'r1'", "Post", Outcome::Conflict, "r1 r2"},
     {"OtherChangedTheTextInAnIntColumn", Shape::KeylessMixedClasses, "Edit Name=mine",
-     "UPDATE jpegpic SET i = 'abd' WHERE PicName = 'r1'", "Post", true, "r1 r2"},
+     "UPDATE jpegpic SET i = 'abd' WHERE PicName = 'r1'", "Post", Outcome::Conflict, "r1 r2"},
+    // Floating-point values compared by their exact value; where the driver cannot hand one
+    // over exactly (SQLite), rows that agree in the rest are refused before anything changes.
+    {"EditOfRowDifferingOnlyInFloat", Shape::KeylessTwinFloats, "Edit Name=mine", "", "Post",
+     Outcome::Stored, "mine", Outcome::NotIdentifiable, "twin"},
+    {"DeleteOfRowDifferingOnlyInFloat", Shape::KeylessTwinFloats, "", "", "Delete", Outcome::Stored,
+     "", Outcome::NotIdentifiable, "twin"},
+    {"EditOfSecondRowDifferingOnlyInFloat", Shape::KeylessTwinFloats, "Next Edit Name=mine", "",
+     "Post", Outcome::Stored, "twin", Outcome::NotIdentifiable, "twin"},
+    {"DeleteOfSecondRowDifferingOnlyInFloat", Shape::KeylessTwinFloats, "Next", "", "Delete",
+     Outcome::Stored, "twin", Outcome::NotIdentifiable, "twin"},
+    {"OtherChangedTheFloatInItsLastDigit", Shape::KeylessTwinFloats, "Edit Name=mine",
+     "UPDATE jpegpic SET x = 0.3000000000000001 WHERE x > 0.3", "Post", Outcome::Conflict, "twin",
+     Outcome::NotIdentifiable, "twin"},
+    // A single-precision value is found again as it reads (as the nearest double).
+    {"PostOverSinglePrecisionValueStores", Shape::SinglePrecision, "Edit Name=mine", "", "Post",
+     Outcome::Stored, "mine r2"},
+    {"OtherChangedTheSinglePrecisionValue", Shape::SinglePrecision, "Edit Name=mine",
+     "UPDATE jpegpic SET f = 0.2 WHERE PicName = 'r1'", "Post", Outcome::Conflict, "r1 r2"},
+    {"EditOfRowDifferingOnlyInJson", Shape::KeylessTwinJson, "Edit Name=mine", "", "Post",
+     Outcome::Stored, "mine"},
+    {"DeleteOfRowDifferingOnlyInJson", Shape::KeylessTwinJson, "", "", "Delete", Outcome::Stored,
+     ""},
+    {"OtherChangedTheJson", Shape::KeylessTwinJson, "Edit Name=mine",
+     "UPDATE jpegpic SET j = '1.00' WHERE length(j::text) > 1", "Post", Outcome::Conflict, "twin"},
+    // A write that the database drops is its refusal, not another client's change.
+    {"PostDroppedByTrigger", Shape::IgnoringTriggers, "Edit Name=mine", "", "Post",
+     Outcome::Refused, "r1 r2"},
+    {"DeleteDroppedByTrigger", Shape::IgnoringTriggers, "", "", "Delete", Outcome::Refused,
+     "r1 r2"},
+    {"InsertDroppedByTrigger", Shape::IgnoringTriggers, "Insert Name=new", "", "Post",
+     Outcome::Refused, "r1 r2"},
+    {"PostRefusedByRowSecurity", Shape::RowSecurity, "Edit Name=mine", "", "Post", Outcome::Refused,
+     "r1 r2"},
+    {"DeleteRefusedByRowSecurity", Shape::RowSecurity, "", "", "Delete", Outcome::Refused, "r1 r2"},
 };
 
 // PostgreSQL compares ignoring case only under a collation that is not deterministic.
@@ -108,6 +180,27 @@ void MakeTable(TestDatabase& database, Shape shape) {
       create = QStringLiteral(
           "CREATE TABLE jpegpic (n, i int, r real, PicName varchar(50), Pic longvarbinary)");
       break;
+    case Shape::KeylessTwinFloats:
+      create =
+          database.Sql("CREATE TABLE jpegpic (PicName varchar(50), Pic longvarbinary, x real)",
+                       "CREATE TABLE jpegpic (PicName VARCHAR(50), Pic LONGBLOB, x DOUBLE)",
+                       "CREATE TABLE jpegpic (PicName varchar(50), Pic bytea, x double precision)");
+      break;
+    case Shape::KeylessTwinJson:
+      create = QStringLiteral("CREATE TABLE jpegpic (PicName varchar(50), Pic bytea, j json)");
+      break;
+    case Shape::SinglePrecision:
+      create = database.Sql(
+          "CREATE TABLE jpegpic (id INTEGER PRIMARY KEY AUTOINCREMENT, PicName varchar(50), "
+          "Pic longvarbinary, f real)",
+          "CREATE TABLE jpegpic (id INT AUTO_INCREMENT PRIMARY KEY, PicName VARCHAR(50), Pic "
+          "LONGBLOB, f FLOAT)",
+          "CREATE TABLE jpegpic (id integer GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY, "
+          "PicName varchar(50), Pic bytea, f real)");
+      break;
+    case Shape::IgnoringTriggers:
+    case Shape::RowSecurity:
+      break;
   }
   if (!create.isEmpty()) {
     database.Execute(QStringLiteral("DROP TABLE jpegpic"));
@@ -116,9 +209,40 @@ void MakeTable(TestDatabase& database, Shape shape) {
     }
     database.Execute(create);
   }
+  if (shape == Shape::KeylessTwinFloats) {
+    for (double x : {0.1 + 0.2, 0.3}) {
+      database.Execute(QStringLiteral("INSERT INTO jpegpic (PicName, x) VALUES ('twin', ?)"),
+                       {QVariant(x)});
+    }
+    return;
+  }
+  if (shape == Shape::KeylessTwinJson) {
+    database.Execute(
+        QStringLiteral("INSERT INTO jpegpic (PicName, j) VALUES ('twin', '1.0'), ('twin', '1')"));
+    return;
+  }
+  // f at once: an update would move r1 behind r2 on PostgreSQL.
+  const QString insert = shape == Shape::SinglePrecision
+                             ? QStringLiteral("INSERT INTO jpegpic (PicName, f) VALUES (?, 0.1)")
+                             : QStringLiteral("INSERT INTO jpegpic (PicName) VALUES (?)");
   for (const char* name : {"r1", "r2"}) {
-    database.Execute(QStringLiteral("INSERT INTO jpegpic (PicName) VALUES (?)"),
-                     {QVariant(QString::fromUtf8(name))});
+    database.Execute(insert, {QVariant(QString::fromUtf8(name))});
+  }
+  if (shape == Shape::IgnoringTriggers) {
+    if (database.Engine() == TestEngine::SQLite) {
+      for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
+        database.Execute(QStringLiteral("CREATE TRIGGER ignore_%1 BEFORE %1 ON jpegpic BEGIN "
+                                        "SELECT RAISE(IGNORE); END")
+                             .arg(QLatin1String(event)));
+      }
+    } else {
+      database.Execute(
+          QStringLiteral("CREATE FUNCTION ignore_row() RETURNS trigger LANGUAGE plpgsql AS "
+                         "'BEGIN RETURN NULL; END'"));
+      database.Execute(
+          QStringLiteral("CREATE TRIGGER ignore_rows BEFORE INSERT OR UPDATE OR DELETE ON "
+                         "jpegpic FOR EACH ROW EXECUTE FUNCTION ignore_row()"));
+    }
   }
   if (shape == Shape::KeylessMixedClasses) {
     database.Execute(
@@ -128,20 +252,99 @@ void MakeTable(TestDatabase& database, Shape shape) {
   }
 }
 
-bool HasKey(Shape shape) { return shape == Shape::Program || shape == Shape::NoCaseName; }
+// PicName of the rows that show how the case ended, joined by blanks.
+QString Listed(TestDatabase& database, Shape shape) {
+  QString sql;
+  switch (shape) {
+    case Shape::Program:
+    case Shape::NoCaseName:
+    case Shape::SinglePrecision:
+    case Shape::IgnoringTriggers:
+    case Shape::RowSecurity:
+      sql = QStringLiteral("SELECT PicName FROM jpegpic ORDER BY id");
+      break;
+    case Shape::KeylessNoCase:
+    case Shape::KeylessMixedClasses:
+      sql = QStringLiteral("SELECT PicName FROM jpegpic ORDER BY PicName");
+      break;
+    case Shape::KeylessTwinFloats:
+      sql = QStringLiteral("SELECT PicName FROM jpegpic WHERE x > 0.3 ORDER BY PicName");
+      break;
+    case Shape::KeylessTwinJson:
+      sql = QStringLiteral("SELECT PicName FROM jpegpic WHERE length(j::text) > 1");
+      break;
+  }
+  QStringList names;
+  for (const auto& row : database.Query(sql)) names.push_back(row.at(0).toString());
+  return names.join(QLatin1Char(' '));
+}
 
-// The servers keep every value in its column's type: the mixed classes are SQLite's alone.
+QString MessageOf(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Stored:
+      break;
+    case Outcome::Conflict:
+      return DataSetMessages::kRowChanged;
+    case Outcome::NotIdentifiable:
+      return DataSetMessages::kRowNotIdentifiable;
+    case Outcome::Refused:
+      return DataSetMessages::kWriteRefused;
+  }
+  return {};
+}
+
+// The servers keep every value in its column's type: the mixed classes are SQLite's alone;
+// json and row security are PostgreSQL's, and MariaDB's triggers cannot drop a write without
+// an error.
 std::vector<EngineRow> ConflictRuns() {
   return OnEveryEngine(kConflictCases, [](TestEngine engine, const ConflictCase& row) {
-    return engine == TestEngine::SQLite || row.shape != Shape::KeylessMixedClasses;
+    switch (row.shape) {
+      case Shape::KeylessMixedClasses:
+        return engine == TestEngine::SQLite;
+      case Shape::KeylessTwinJson:
+      case Shape::RowSecurity:
+        return engine == TestEngine::PostgreSQL;
+      case Shape::IgnoringTriggers:
+        return engine != TestEngine::MariaDB;
+      default:
+        return true;
+    }
   });
 }
 
-class TableConflicts : public TableTest {};
+class TableConflicts : public TableTest {
+ protected:
+  // The table connects as a new login role that the table's policies let read only.
+  void ConnectAsReadingRole() {
+    role_ = QStringLiteral("pixhold_reader_%1").arg(QCoreApplication::applicationPid());
+    const QString password = QString::number(QRandomGenerator::system()->generate64(), 16);
+    Database().Execute(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(role_, password));
+    Database().Execute(
+        QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON jpegpic TO %1").arg(role_));
+    Database().Execute(QStringLiteral("ALTER TABLE jpegpic ENABLE ROW LEVEL SECURITY"));
+    Database().Execute(QStringLiteral("CREATE POLICY reading ON jpegpic FOR SELECT USING (true)"));
+    table->SetConnectionString(TestDatabase::kConnectionString +
+                               QStringLiteral(";User ID=%1;Password=%2").arg(role_, password));
+  }
+
+  // Roles outlive the test's database.
+  void TearDown() override {
+    if (!role_.isEmpty()) {
+      table->Close();
+      Database().Execute(QStringLiteral("DROP OWNED BY %1").arg(role_));
+      Database().Execute(QStringLiteral("DROP ROLE %1").arg(role_));
+    }
+    TableTest::TearDown();
+  }
+
+ private:
+  QString role_;
+};
 
 TEST_P(TableConflicts, NeverOverwriteAnotherClientsChange) {
   const ConflictCase& c = kConflictCases[GetParam().row];
   MakeTable(Database(), c.shape);
+  if (c.shape == Shape::RowSecurity) ConnectAsReadingRole();
   table->Open();
   RunAll(*table, c.steps);
   const DataSetState state = table->State();
@@ -153,15 +356,11 @@ TEST_P(TableConflicts, NeverOverwriteAnotherClientsChange) {
   }
   recorder->events.clear();
   const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(c.action)); });
-  EXPECT_EQ(StoredNames(HasKey(c.shape) ? QStringLiteral("id") : QStringLiteral("PicName"))
-                .join(QLatin1Char(' '))
-                .toStdString(),
-            c.stored);
-  if (!c.conflict) {
-    EXPECT_EQ(failure, QString());
-    return;
-  }
-  EXPECT_EQ(failure, DataSetMessages::kRowChanged);
+  const bool onSqlite = Database().Engine() == TestEngine::SQLite && c.onSqlite;
+  EXPECT_EQ(Listed(Database(), c.shape).toStdString(), onSqlite ? c.storedOnSqlite : c.stored);
+  const Outcome outcome = onSqlite ? *c.onSqlite : c.outcome;
+  EXPECT_EQ(failure, MessageOf(outcome));
+  if (outcome == Outcome::Stored) return;
   EXPECT_EQ(table->State(), state) << "the user's values stay for correcting or cancelling";
   EXPECT_EQ(CurrentName(), name);
   EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), picture);
@@ -245,11 +444,12 @@ TEST_P(TableWrites, ViewThatCannotBeUpdatedIsReadOnly) {
   table->Open();
   EXPECT_FALSE(table->CanModify());
   EXPECT_EQ(table->RecordCount(), 2);
-  for (const char* step : {"Edit", "Insert"}) {
+  for (const char* step : {"Edit", "Insert", "Delete"}) {
     EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(step)); }),
               QStringLiteral("ADOTAble1: Cannot modify a read-only dataset"));
     EXPECT_EQ(table->State(), DataSetState::dsBrowse);
   }
+  EXPECT_EQ(table->RecordCount(), 2);
   RunAll(*table, "Next");
   EXPECT_EQ(CurrentName(), QStringLiteral("b"));
 }
