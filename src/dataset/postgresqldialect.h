@@ -10,7 +10,8 @@
 // every picture), so the connection asks for both where the data source does not.
 class PostgreSqlDialect : public SqlDialect {
  public:
-  [[nodiscard]] QString ConnectionSettings(const QString& dataSource) const override;
+  [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
+                                           int timeoutSeconds) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
   [[nodiscard]] bool Alive(OdbcConnection& connection) const override;
   [[nodiscard]] std::pair<QString, QVariant> Equality(const TableShape& shape,

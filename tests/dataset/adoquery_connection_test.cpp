@@ -274,7 +274,8 @@ using DataSourceOptions = TableOnOwnServer;
 TEST_P(DataSourceOptions, KeptWithFoundRowsAddedAndReconnectTakenOut) {
   AddRecords(1);
   TableConnection connection(QStringLiteral("Provider=MSDASQL.1;Data Source=") +
-                             kDataSourceOptionsCases[GetParam().row].dataSource);
+                                 kDataSourceOptionsCases[GetParam().row].dataSource,
+                             30);
   OdbcStatement statement(connection.Connection());
   EXPECT_NO_THROW(statement.Execute(QStringLiteral("SELECT 1; SELECT 2")))
       << "the data source's multiple statements were lost";
