@@ -19,12 +19,13 @@ namespace {
 constexpr qulonglong kFoundRowsOption = 2;
 constexpr qulonglong kAutoReconnectOption = qulonglong(1) << 22;
 
-// The driver's own limits (seconds) on each wait for the server's answer and on each send to
-// it. The command time-out is the server's max_statement_time, which a server that is frozen
-// or cut off cannot enforce; these end the wait whatever the server does, a little after the
-// server's own time-out would, which leaves the connection usable and so comes first.
+// The driver's own limits (seconds) on each wait for the server's answer, on each send to it
+// and on connecting (the server's greeting included). The command time-out is the server's
+// max_statement_time, which a server that is frozen or cut off cannot enforce; these end the
+// wait whatever the server does, a little after the server's own time-out would, which leaves
+// the connection usable and so comes first.
 constexpr int kClientTimeOutMargin = 5;
-constexpr const char* kClientTimeOuts[] = {"READ_TIMEOUT", "WRITE_TIMEOUT"};
+constexpr const char* kClientTimeOuts[] = {"READ_TIMEOUT", "WRITE_TIMEOUT", "CONN_TIMEOUT"};
 
 // Native codes that come under a connection-failure state (08S01) while the connection stays
 // up and nothing was done: a cluster node outside the primary component refuses every
