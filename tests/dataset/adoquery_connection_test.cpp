@@ -95,6 +95,8 @@ class TableOnOwnServer : public TableTest {
   // PicName of every row as the node alone has it, in id order.
   [[nodiscard]] static QString NamesOnNode(int node) {
     OdbcConnection connection(QStringLiteral("DSN=") + TestDatabase::NodeDataSource(node));
+    // Once the node applied what the others committed.
+    OdbcStatement(connection).Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
     OdbcStatement statement(connection);
     statement.Execute(QStringLiteral("SELECT PicName FROM jpegpic ORDER BY id"));
     QStringList names;

@@ -211,6 +211,8 @@ class TablesRacingOnTwoNodes : public TableTest {
     }
     cluster.emplace();
     TableTest::SetUp();
+    // The test's own reads on node 1 wait until it applied what node 2 committed.
+    Database().Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
     theirs = std::make_unique<TADOQuery>(QStringLiteral("ADOTAble1"));
     theirs->SetSQL(QStringLiteral("select * from jpegpic"));
     theirs->SetConnectionString(
