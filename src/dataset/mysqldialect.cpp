@@ -19,13 +19,15 @@ namespace {
 constexpr qulonglong kFoundRowsOption = 2;
 constexpr qulonglong kAutoReconnectOption = qulonglong(1) << 22;
 
-// The driver's own limits (seconds) on each wait for the server's answer, on each send to it
-// and on connecting (the server's greeting included). The command time-out is the server's
-// max_statement_time, which a server that is frozen or cut off cannot enforce; these end the
-// wait whatever the server does, a little after the server's own time-out would, which leaves
-// the connection usable and so comes first.
+// The driver's own limits (seconds) on each wait for the server's answer and on each send to
+// it. The command time-out is the server's max_statement_time, which a server that is frozen
+// or cut off cannot enforce; these end the wait whatever the server does, a little after the
+// server's own time-out would, which leaves the connection usable and so comes first.
 constexpr int kClientTimeOutMargin = 5;
-constexpr const char* kClientTimeOuts[] = {"READ_TIMEOUT", "WRITE_TIMEOUT", "CONN_TIMEOUT"};
+constexpr const char* kReadWriteTimeOuts[] = {"READ_TIMEOUT", "WRITE_TIMEOUT"};
+// Connecting, the server's greeting included, which the read time-out does not cover: the
+// data-access layer's usual default, for a server that takes the connection but never answers.
+constexpr int kConnectTimeOut = 15;
 
 // Native codes that come under a connection-failure state (08S01) while the connection stays
 // up and nothing was done: a cluster node outside the primary component refuses every
@@ -53,14 +55,16 @@ QString MySqlDialect::ConnectionSettings(const QString& dataSource, int timeoutS
   if (wanted != options || dataSource.isEmpty()) {
     settings += QStringLiteral(";OPTIONS=%1").arg(wanted);
   }
-  if (timeoutSeconds <= 0) return settings;
-  const int limit = timeoutSeconds + kClientTimeOutMargin;
-  for (const char* key : kClientTimeOuts) {
-    // A shorter time-out of the data source's own stays.
+  // A shorter time-out of the data source's own stays.
+  const auto limit = [&](const char* key, int seconds) {
     const int own = DataSourceSetting(dataSource, QLatin1String(key)).trimmed().toInt();
-    if (own <= 0 || own > limit) {
-      settings += QStringLiteral(";%1=%2").arg(QLatin1String(key)).arg(limit);
+    if (own <= 0 || own > seconds) {
+      settings += QStringLiteral(";%1=%2").arg(QLatin1String(key)).arg(seconds);
     }
+  };
+  limit("CONN_TIMEOUT", kConnectTimeOut);
+  if (timeoutSeconds > 0) {
+    for (const char* key : kReadWriteTimeOuts) limit(key, timeoutSeconds + kClientTimeOutMargin);
   }
   return settings;
 }
