@@ -208,7 +208,7 @@ void TADOQuery::SetActive(bool active) {
 void TADOQuery::Open() {
   Impl& d = *impl_;
   if (Active()) return;
-  auto connection = std::make_unique<TableConnection>(d.connectionString);
+  auto connection = std::make_unique<TableConnection>(d.connectionString, d.commandTimeout);
   TableRead read = ReadTable(connection->Shared(), *connection, d.sql, d.commandTimeout);
   d.shape = std::move(read.shape);
   d.connection = std::move(connection);

@@ -2,6 +2,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <iterator>
+
 #include "catalogrows.h"
 #include "datasourcesetting.h"
 #include "odbccanceltimer.h"
@@ -16,6 +19,23 @@ namespace {
 constexpr qulonglong kFoundRowsOption = 2;
 constexpr qulonglong kAutoReconnectOption = qulonglong(1) << 22;
 
+// The driver's own limits (seconds) on each wait for the server's answer and on each send to
+// it. The command time-out is the server's max_statement_time, which a server that is frozen
+// or cut off cannot enforce; these end the wait whatever the server does, a little after the
+// server's own time-out would, which leaves the connection usable and so comes first.
+constexpr int kClientTimeOutMargin = 5;
+constexpr const char* kReadWriteTimeOuts[] = {"READ_TIMEOUT", "WRITE_TIMEOUT"};
+// Connecting, the server's greeting included, which the read time-out does not cover: the
+// data-access layer's usual default, for a server that takes the connection but never answers.
+constexpr int kConnectTimeOut = 15;
+
+// Native codes that come under a connection-failure state (08S01) while the connection stays
+// up and nothing was done: a cluster node outside the primary component refuses every
+// statement with 1047 ("WSREP has not yet prepared node for application use"). A
+// certification failure (1213 under 40001) or a failed commit (1180 under HY000) is a refusal
+// by its state already.
+constexpr int kRefusalsUnderLinkState[] = {1047};
+
 // The option bits the data source sets: Connector/ODBC writes them as OPTIONS and also reads
 // the older OPTION.
 qulonglong DataSourceOptions(const QString& dataSource) {
@@ -26,13 +46,27 @@ qulonglong DataSourceOptions(const QString& dataSource) {
 
 }  // namespace
 
-QString MySqlDialect::ConnectionSettings(const QString& dataSource) const {
+QString MySqlDialect::ConnectionSettings(const QString& dataSource, int timeoutSeconds) const {
+  QString settings;
   const qulonglong options = DataSourceOptions(dataSource);
   const qulonglong wanted = (options | kFoundRowsOption) & ~kAutoReconnectOption;
-  if (wanted == options && !dataSource.isEmpty()) return {};
   // Options in the connection string replace the data source's as a whole, so every bit it
   // set goes along.
-  return QStringLiteral(";OPTIONS=%1").arg(wanted);
+  if (wanted != options || dataSource.isEmpty()) {
+    settings += QStringLiteral(";OPTIONS=%1").arg(wanted);
+  }
+  // A shorter time-out of the data source's own stays.
+  const auto limit = [&](const char* key, int seconds) {
+    const int own = DataSourceSetting(dataSource, QLatin1String(key)).trimmed().toInt();
+    if (own <= 0 || own > seconds) {
+      settings += QStringLiteral(";%1=%2").arg(QLatin1String(key)).arg(seconds);
+    }
+  };
+  limit("CONN_TIMEOUT", kConnectTimeOut);
+  if (timeoutSeconds > 0) {
+    for (const char* key : kReadWriteTimeOuts) limit(key, timeoutSeconds + kClientTimeOutMargin);
+  }
+  return settings;
 }
 
 bool MySqlDialect::ConnectionLost(const EOdbcError& error) const {
@@ -43,6 +77,10 @@ bool MySqlDialect::ConnectionLost(const EOdbcError& error) const {
   constexpr int kLostWithSystemError = 2055;
   constexpr int kWriteError = 5014;
   const int native = error.NativeCode();
+  if (std::find(std::begin(kRefusalsUnderLinkState), std::end(kRefusalsUnderLinkState), native) !=
+      std::end(kRefusalsUnderLinkState)) {
+    return false;
+  }
   return SqlDialect::ConnectionLost(error) ||
          (error.SqlState() == QLatin1String("HY000") &&
           (native == kServerGoneAway || native == kLostDuringQuery ||

@@ -5,14 +5,16 @@
 // MariaDB and MySQL through Connector/ODBC: back-quoted names, <=> for NULL-safe equality and
 // text compared as bytes (their usual collations take "abc" for "ABC "), LIMIT on UPDATE and
 // DELETE, LAST_INSERT_ID(), the session's max_statement_time (the driver refuses the statement
-// time-out), information_schema for the table, and the client's native codes of a lost link.
+// time-out) backed by the driver's own read, write and connect time-outs, information_schema for
+// the table, and the native codes of a lost link, told apart from a cluster node's refusals.
 // The connection asks for found rows: the server otherwise counts only the rows whose values
 // changed, and the conflict check needs the rows the statement found. It also takes out the
 // driver's own reconnect, which sends a statement again on a new connection after the first
 // one died and may store a change twice.
 class MySqlDialect : public SqlDialect {
  public:
-  [[nodiscard]] QString ConnectionSettings(const QString& dataSource) const override;
+  [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
+                                           int timeoutSeconds) const override;
   // Connector/ODBC (3.1.15 here; no streaming mode before 3.1.17) stores every result whole.
   [[nodiscard]] bool HoldsWholeResults(const QString& dataSource) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;

@@ -31,7 +31,7 @@ QString TextLiteral(const QString& text) {
 
 }  // namespace
 
-QString PostgreSqlDialect::ConnectionSettings(const QString& dataSource) const {
+QString PostgreSqlDialect::ConnectionSettings(const QString& dataSource, int) const {
   QString settings;
   for (const DriverSetting& setting : kSettings) {
     const QString wanted = QString::fromLatin1(setting.wanted);

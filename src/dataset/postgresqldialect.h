@@ -11,7 +11,8 @@
 // not.
 class PostgreSqlDialect : public SqlDialect {
  public:
-  [[nodiscard]] QString ConnectionSettings(const QString& dataSource) const override;
+  [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
+                                           int timeoutSeconds) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
   [[nodiscard]] bool Alive(OdbcConnection& connection) const override;
   // Floating-point values arrive exactly, and the driver sends the parameter as text that the

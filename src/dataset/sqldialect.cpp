@@ -20,7 +20,7 @@ std::unique_ptr<const SqlDialect> SqlDialect::ForDbms(const QString& dbmsName) {
   return std::make_unique<SqlDialect>();
 }
 
-QString SqlDialect::ConnectionSettings(const QString&) const { return {}; }
+QString SqlDialect::ConnectionSettings(const QString&, int) const { return {}; }
 
 bool SqlDialect::ConnectionLost(const EOdbcError& error) const {
   return error.SqlState().startsWith(QLatin1String("08"));

@@ -30,8 +30,10 @@ class SqlDialect {
   [[nodiscard]] static std::unique_ptr<const SqlDialect> ForDbms(const QString& dbmsName);
 
   // Settings to append to the connection string ("" when none) so that the connection works as
-  // the table needs, where the data source's own settings (dataSource names it) fall short.
-  [[nodiscard]] virtual QString ConnectionSettings(const QString& dataSource) const;
+  // the table needs, where the data source's own settings (dataSource names it) fall short;
+  // timeoutSeconds is the table's command time-out (0: none).
+  [[nodiscard]] virtual QString ConnectionSettings(const QString& dataSource,
+                                                   int timeoutSeconds) const;
   // The error says that the connection to the database is gone (SQLSTATE class 08).
   [[nodiscard]] virtual bool ConnectionLost(const EOdbcError& error) const;
   // False when the connection is known to be gone; asked before each write.

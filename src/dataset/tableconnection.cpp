@@ -3,13 +3,13 @@
 #include "connectionstring.h"
 #include "datasetmessages.h"
 
-TableConnection::TableConnection(const QString& connectionString) {
+TableConnection::TableConnection(const QString& connectionString, int timeoutSeconds) {
   const OdbcConnectionSettings settings = ParseConnectionString(connectionString);
   connectionString_ = settings.text;
   Connect();
   dialect_ = SqlDialect::ForDbms(connection_->DbmsName());
   driverHoldsWholeResults_ = dialect_->HoldsWholeResults(settings.dataSource);
-  const QString added = dialect_->ConnectionSettings(settings.dataSource);
+  const QString added = dialect_->ConnectionSettings(settings.dataSource, timeoutSeconds);
   if (added.isEmpty()) return;
   connection_.reset();
   connectionString_ += added;

@@ -13,7 +13,8 @@
 // source lacks, the connection is made again with them added to the connection string.
 class TableConnection {
  public:
-  explicit TableConnection(const QString& connectionString);  // connects at once
+  // Connects at once; timeoutSeconds is the command time-out that the statements run under.
+  TableConnection(const QString& connectionString, int timeoutSeconds);
   ~TableConnection();
   TableConnection(const TableConnection&) = delete;
   TableConnection& operator=(const TableConnection&) = delete;

@@ -1,12 +1,14 @@
-// Database faults under an open table, on a MariaDB or PostgreSQL server of the test's own: a
-// lost connection
-// shows first at the next write (moves stay on the copy), which opens a new connection when
-// nothing was sent yet; a write whose connection died after it was sent is never sent again.
+// Database faults under an open table, on a MariaDB or PostgreSQL server of the test's own or on
+// the private Galera cluster: a lost connection shows first at the next write (moves stay on the
+// copy), which opens a new connection when nothing was sent yet; a write whose connection died
+// after it was sent is never sent again; a server that refuses or does not answer is told apart
+// from a lost connection.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <thread>
@@ -20,6 +22,9 @@
 #include "socketproxy.h"
 #include "tableconnection.h"
 #include "tabletest.h"
+#include "testcluster.h"
+
+#include <signal.h>
 
 namespace {
 
@@ -31,10 +36,27 @@ enum class Fault {
   // The server takes no statement over max_allowed_packet and drops the connection while the
   // client is still sending it (MariaDB only: PostgreSQL has no such limit).
   PacketTooLarge,
+  // The server's process is stopped (SIGSTOP): it keeps its connections and answers nothing
+  // (MariaDB, whose driver has time-outs of its own).
+  ServerFrozen,
+  // On the cluster, to node 1, which the table's connection is on (the data source lists the
+  // three nodes; the driver connects to the first that answers): it dies (SIGKILL) and comes
+  // back later; it is cut off the others, outside the primary component, and refuses every
+  // statement; it is frozen.
+  NodeKilled,
+  NodeIsolated,
+  NodeFrozen,
 };
 
+bool ClusterFault(Fault fault) {
+  return fault == Fault::NodeKilled || fault == Fault::NodeIsolated || fault == Fault::NodeFrozen;
+}
+
+// The faults of a single server (the cluster's run on the cluster alone).
 bool OnEngine(Fault fault, TestEngine engine) {
-  return fault != Fault::PacketTooLarge || engine == TestEngine::MariaDB;
+  if (ClusterFault(fault)) return false;
+  return (fault != Fault::PacketTooLarge && fault != Fault::ServerFrozen) ||
+         engine == TestEngine::MariaDB;
 }
 
 // Whether the server is down until the test starts it again.
@@ -42,23 +64,45 @@ bool ServerGoesDown(Fault fault) {
   return fault == Fault::ServerKilled || fault == Fault::ServerStopped;
 }
 
-// A table on a private server that the test may kill and restart.
+// A table on a private server, or on the cluster, that the test may kill and restart.
 class TableOnOwnServer : public TableTest {
  protected:
   void SetUp() override {
-    if (!TestDatabase::Unavailable(GetParam().engine).isEmpty()) {
-      GTEST_SKIP() << TestDatabase::Unavailable(GetParam().engine).toStdString();
+    if (OnCluster()) {
+      if (!TestCluster::Unavailable().isEmpty()) {
+        GTEST_SKIP() << TestCluster::Unavailable().toStdString();
+      }
+      cluster.emplace();
+    } else {
+      if (!TestDatabase::Unavailable(GetParam().engine).isEmpty()) {
+        GTEST_SKIP() << TestDatabase::Unavailable(GetParam().engine).toStdString();
+      }
+      server.emplace(GetParam().engine);
     }
-    server.emplace(GetParam().engine);
     BeforeTestDatabase();
     TableTest::SetUp();
   }
   void TearDown() override {
     TableTest::TearDown();
-    server.reset();  // also names the socket of before the server again
+    server.reset();   // also names the socket of before the server again
+    cluster.reset();  // and takes every node back into the cluster
   }
+  // Whether the test runs on the cluster instead of a server of its own.
+  [[nodiscard]] virtual bool OnCluster() const { return false; }
   // Once the server runs, before the test's database is made on it.
   virtual void BeforeTestDatabase() {}
+
+  // PicName of every row as the node alone has it, in id order.
+  [[nodiscard]] static QString NamesOnNode(int node) {
+    OdbcConnection connection(QStringLiteral("DSN=") + TestDatabase::NodeDataSource(node));
+    // Once the node applied what the others committed.
+    OdbcStatement(connection).Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+    OdbcStatement statement(connection);
+    statement.Execute(QStringLiteral("SELECT PicName FROM jpegpic ORDER BY id"));
+    QStringList names;
+    while (statement.Fetch()) names.push_back(statement.Value(1, OdbcValueType::Text).toString());
+    return names.join(QLatin1Char(' '));
+  }
 
   // The server's ids of the connections on the test database other than the test's own.
   std::vector<qint64> OtherConnections() {
@@ -117,7 +161,27 @@ class TableOnOwnServer : public TableTest {
         break;
       case Fault::PacketTooLarge:
         break;  // the write itself meets it
+      case Fault::ServerFrozen:
+        server->Freeze();
+        break;
+      case Fault::NodeKilled:
+        cluster->Kill(1);
+        Database().Disconnect();  // the test's own connection goes on to the next node too
+        break;
+      case Fault::NodeIsolated:
+        cluster->Isolate(1);
+        break;
+      case Fault::NodeFrozen:
+        cluster->Freeze(1);
+        break;
     }
+  }
+
+  // Takes a frozen server or node back, or an isolated node, once it caught up.
+  void Undo(Fault fault) {
+    if (fault == Fault::ServerFrozen) server->Thaw();
+    if (fault == Fault::NodeFrozen) cluster->Thaw(1);
+    if (fault == Fault::NodeIsolated) cluster->Rejoin(1);
   }
 
   void BringServerBack() {
@@ -134,6 +198,7 @@ class TableOnOwnServer : public TableTest {
   }
 
   std::optional<PrivateServer> server;
+  std::optional<TestCluster> cluster;
 };
 
 // Every row on MariaDB alone: cases of its driver's options and its protocol.
@@ -148,6 +213,14 @@ template <class Cases>
 std::vector<EngineRow> OnServers(const Cases& cases) {
   return OnEveryEngine(cases, [](TestEngine engine, const auto& row) {
     return engine != TestEngine::SQLite && OnEngine(row.fault, engine);
+  });
+}
+
+// The rows of the cluster's faults, on MariaDB.
+template <class Cases>
+std::vector<EngineRow> OnCluster(const Cases& cases) {
+  return OnEveryEngine(cases, [](TestEngine engine, const auto& row) {
+    return engine == TestEngine::MariaDB && ClusterFault(row.fault);
   });
 }
 
@@ -179,6 +252,12 @@ const LostConnectionCase kLostConnectionCases[] = {
      "r1 theirs"},
     {"IdleTimeOutThenRefresh", Fault::IdleTimeOut, "", "Refresh", "r1 theirs", "r1 theirs"},
     {"ServerKilledThenRefresh", Fault::ServerKilled, "", "Refresh", "r1 theirs", "r1 theirs"},
+    // The next node of the list takes over at once.
+    {"NodeKilledThenPost", Fault::NodeKilled, "Edit Name=mine", "Post", "mine r2", "mine theirs"},
+    {"NodeKilledThenPostOfInsert", Fault::NodeKilled, "Insert Name=mine", "Post", "mine r1 r2",
+     "r1 theirs mine"},
+    {"NodeKilledThenDelete", Fault::NodeKilled, "", "Delete", "r2", "theirs"},
+    {"NodeKilledThenRefresh", Fault::NodeKilled, "", "Refresh", "r1 theirs", "r1 theirs"},
 };
 
 class TableAfterLostConnection : public TableOnOwnServer {
@@ -186,6 +265,7 @@ class TableAfterLostConnection : public TableOnOwnServer {
   [[nodiscard]] const LostConnectionCase& Case() const {
     return kLostConnectionCases[GetParam().row];
   }
+  [[nodiscard]] bool OnCluster() const override { return ClusterFault(Case().fault); }
 };
 
 // Nothing was sent on the lost connection, so the step runs on a new one: at once when the
@@ -217,10 +297,106 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
   EXPECT_EQ(table->State(), DataSetState::dsBrowse);
   EXPECT_EQ(TableNames(), QString::fromUtf8(Case().tableAfter));
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(Case().storedAfter));
+  if (Case().fault == Fault::NodeKilled) {
+    cluster->Restart(1);
+    EXPECT_EQ(NamesOnNode(1), QString::fromUtf8(Case().storedAfter))
+        << "the node came back without what the others stored meanwhile";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TableAfterLostConnection,
                          ::testing::ValuesIn(OnServers(kLostConnectionCases)), EngineRowName);
+INSTANTIATE_TEST_SUITE_P(Galera, TableAfterLostConnection,
+                         ::testing::ValuesIn(OnCluster(kLostConnectionCases)), EngineRowName);
+
+struct UnansweredCase {
+  const char* name;
+  Fault fault;         // ServerFrozen, NodeIsolated or NodeFrozen
+  const char* before;  // steps before the fault
+  const char* write;   // meets the fault
+  const char* stored;  // the stored names, in id order, once the write went through after all
+};
+
+const UnansweredCase kUnansweredCases[] = {
+    {"ServerFrozenThenPost", Fault::ServerFrozen, "Edit Name=mine", "Post", "mine r2"},
+    {"NodeIsolatedThenPost", Fault::NodeIsolated, "Edit Name=mine", "Post", "mine r2"},
+    {"NodeIsolatedThenPostOfInsert", Fault::NodeIsolated, "Insert Name=mine", "Post", "r1 r2 mine"},
+    {"NodeIsolatedThenDelete", Fault::NodeIsolated, "", "Delete", "r2"},
+    {"NodeFrozenThenPost", Fault::NodeFrozen, "Edit Name=mine", "Post", "mine r2"},
+};
+
+// A command time-out short enough for a test to wait for.
+constexpr int kShortTimeOut = 2;
+
+// The text of a cluster node's refusal while it is outside the primary component.
+const QString kNodeNotPrepared = QStringLiteral("WSREP has not yet prepared node");
+
+class TableMeetingUnansweringServer : public TableOnOwnServer {
+ protected:
+  [[nodiscard]] const UnansweredCase& Case() const { return kUnansweredCases[GetParam().row]; }
+  [[nodiscard]] bool OnCluster() const override { return ClusterFault(Case().fault); }
+};
+
+// A node outside the primary component refuses the write: nothing was done, so the user hears
+// the refusal, keeps the record and the connection, and the write goes through once the node
+// is back. A frozen server keeps the write waiting until the time-out, never longer, and the
+// user hears whether the change may have been stored.
+TEST_P(TableMeetingUnansweringServer, WriteEndsAndSaysWhatIsKnown) {
+  const bool refused = Case().fault == Fault::NodeIsolated;
+  AddRecords(2);
+  table->SetCommandTimeout(kShortTimeOut);
+  table->Open();
+  RunAll(*table, Case().before);
+  const std::vector<qint64> connections = OtherConnections();
+  const DataSetState state = table->State();
+  const QString name = CurrentName();
+  Cause(Case().fault);
+  // Thaws a frozen server after a minute at most, should the write wait for it.
+  std::atomic<bool> answered = false;
+  std::atomic<bool> thawedFirst = false;
+  std::thread watchdog([&] {
+    if (refused) return;
+    for (int i = 0; i < 600 && !answered; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (answered) return;
+    thawedFirst = true;
+    Undo(Case().fault);
+  });
+  const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(Case().write)); });
+  answered = true;
+  watchdog.join();
+  EXPECT_FALSE(thawedFirst) << "the write waited as long as the server was frozen";
+  if (refused) {
+    EXPECT_TRUE(failure.contains(kNodeNotPrepared)) << failure.toStdString();
+    EXPECT_FALSE(failure.startsWith(DataSetMessages::kWriteOutcomeUnknown));
+  } else {
+    // The link found dead before anything was sent, the driver's own error on connecting anew;
+    // the change sent, not known whether stored.
+    EXPECT_TRUE(failure.contains(QLatin1String("Lost connection")) ||
+                failure.startsWith(DataSetMessages::kWriteOutcomeUnknown))
+        << failure.toStdString();
+  }
+  EXPECT_EQ(table->State(), state);
+  EXPECT_EQ(CurrentName(), name);
+  EXPECT_EQ(table->RecordCount(), 2);
+  if (!thawedFirst) Undo(Case().fault);
+  if (refused) {
+    EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("r1 r2"));
+    EXPECT_EQ(OtherConnections(), connections) << "the table dropped its connection";
+  } else {
+    // Stored or not, the record is read again and written once more.
+    RunAll(*table, "Cancel Refresh");
+    RunAll(*table, Case().before);
+  }
+  EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(Case().write)); }), QString());
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(Case().stored));
+}
+
+INSTANTIATE_TEST_SUITE_P(MariaDB, TableMeetingUnansweringServer,
+                         ::testing::ValuesIn(OnServers(kUnansweredCases)), EngineRowName);
+INSTANTIATE_TEST_SUITE_P(Galera, TableMeetingUnansweringServer,
+                         ::testing::ValuesIn(OnCluster(kUnansweredCases)), EngineRowName);
 
 struct NamedRow {
   const char* name;
@@ -274,7 +450,8 @@ using DataSourceOptions = TableOnOwnServer;
 TEST_P(DataSourceOptions, KeptWithFoundRowsAddedAndReconnectTakenOut) {
   AddRecords(1);
   TableConnection connection(QStringLiteral("Provider=MSDASQL.1;Data Source=") +
-                             kDataSourceOptionsCases[GetParam().row].dataSource);
+                                 kDataSourceOptionsCases[GetParam().row].dataSource,
+                             30);
   OdbcStatement statement(connection.Connection());
   EXPECT_NO_THROW(statement.Execute(QStringLiteral("SELECT 1; SELECT 2")))
       << "the data source's multiple statements were lost";

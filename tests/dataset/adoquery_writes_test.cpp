@@ -1,17 +1,21 @@
-// Writing through to the database soundly: optimistic conflicts, rows without a key, what the
-// database computes or refuses, large pictures, and a lost connection.
+// Writing through to the database soundly: optimistic conflicts (also between two nodes of a
+// cluster), rows without a key, what the database computes or refuses, large pictures, and a
+// lost connection.
 #include <QCoreApplication>
 #include <QRandomGenerator>
 
-#include <optional>
-
 #include <gtest/gtest.h>
+
+#include <latch>
+#include <optional>
+#include <thread>
 
 #include "adoblobstream.h"
 #include "datasetmessages.h"
 #include "field.h"
 #include "odbcerror.h"
 #include "tabletest.h"
+#include "testcluster.h"
 
 namespace {
 
@@ -369,6 +373,97 @@ TEST_P(TableConflicts, NeverOverwriteAnotherClientsChange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, TableConflicts, ::testing::ValuesIn(ConflictRuns()),
+                         EngineRowName);
+
+struct RaceCase {
+  const char* name;
+  const char* mine;    // steps of the table on node 1 before its write
+  const char* write;   // its write
+  const char* theirs;  // the same on node 2
+  const char* theirWrite;
+  const char* storedIfMineWins;  // PicName of every row afterwards, in id order
+  const char* storedIfTheirsWin;
+};
+
+const RaceCase kRaceCases[] = {
+    {"PostAgainstPost", "Edit Name=mine", "Post", "Edit Name=theirs", "Post", "mine r2",
+     "theirs r2"},
+    {"DeleteAgainstPost", "", "Delete", "Edit Name=theirs", "Post", "r2", "theirs r2"},
+    {"PostAgainstDelete", "Edit Name=mine", "Post", "", "Delete", "mine r2", "r2"},
+};
+
+// The loser of a race hears of the conflict: the row changed under it, or the cluster refused
+// its commit (certification failure, 1213 under 40001).
+bool ToldOfConflict(const QString& failure) {
+  return failure == DataSetMessages::kRowChanged ||
+         failure.contains(QLatin1String("Deadlock found"));
+}
+
+// Two tables on the same record, through two nodes of the cluster.
+class TablesRacingOnTwoNodes : public TableTest {
+ protected:
+  void SetUp() override {
+    if (!TestCluster::Unavailable().isEmpty()) {
+      GTEST_SKIP() << TestCluster::Unavailable().toStdString();
+    }
+    cluster.emplace();
+    TableTest::SetUp();
+    // The test's own reads on node 1 wait until it applied what node 2 committed.
+    Database().Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+    theirs = std::make_unique<TADOQuery>(QStringLiteral("ADOTAble1"));
+    theirs->SetSQL(QStringLiteral("select * from jpegpic"));
+    theirs->SetConnectionString(
+        QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=") +
+        TestDatabase::NodeDataSource(2));
+  }
+  void TearDown() override {
+    theirs.reset();
+    TableTest::TearDown();
+    cluster.reset();
+  }
+
+  std::optional<TestCluster> cluster;
+  std::unique_ptr<TADOQuery> theirs;
+};
+
+// Both write at once: exactly one wins; the other keeps its record as it was for the user.
+TEST_P(TablesRacingOnTwoNodes, ExactlyOneWins) {
+  const RaceCase& c = kRaceCases[GetParam().row];
+  AddRecords(2);
+  table->Open();
+  theirs->Open();
+  RunAll(*table, c.mine);
+  RunAll(*theirs, c.theirs);
+  const DataSetState states[] = {table->State(), theirs->State()};
+  const QString names[] = {CurrentName(),
+                           theirs->FieldByName(QStringLiteral("PicName")).AsString()};
+  std::latch start(2);
+  QString theirFailure;
+  std::thread other([&] {
+    start.arrive_and_wait();
+    theirFailure = FailureOf([&] { RunStep(*theirs, QString::fromUtf8(c.theirWrite)); });
+  });
+  start.arrive_and_wait();
+  const QString myFailure = FailureOf([&] { RunStep(*table, QString::fromUtf8(c.write)); });
+  other.join();
+  ASSERT_NE(myFailure.isEmpty(), theirFailure.isEmpty())
+      << "mine: " << myFailure.toStdString() << "; theirs: " << theirFailure.toStdString();
+  const bool mineWon = myFailure.isEmpty();
+  TADOQuery& loser = mineWon ? *theirs : *table;
+  const QString& failure = mineWon ? theirFailure : myFailure;
+  EXPECT_TRUE(ToldOfConflict(failure)) << failure.toStdString();
+  EXPECT_EQ(loser.State(), states[mineWon ? 1 : 0]) << "the loser's values stay for the user";
+  EXPECT_EQ(loser.FieldByName(QStringLiteral("PicName")).AsString(), names[mineWon ? 1 : 0]);
+  EXPECT_EQ(loser.RecordCount(), 2);
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')),
+            QString::fromUtf8(mineWon ? c.storedIfMineWins : c.storedIfTheirsWin));
+}
+
+INSTANTIATE_TEST_SUITE_P(Galera, TablesRacingOnTwoNodes,
+                         ::testing::ValuesIn(OnEveryEngine(kRaceCases,
+                                                           [](TestEngine engine, const RaceCase&) {
+                                                             return engine == TestEngine::MariaDB;
+                                                           })),
                          EngineRowName);
 
 class TableWrites : public TableTest {};

@@ -1,12 +1,10 @@
 #pragma once
 
-#include <QByteArray>
+#include <QString>
 #include <QTemporaryDir>
 
-#include <map>
-#include <string>
-
 #include "testdatabase.h"
+#include "testscript.h"
 
 // A database server of one test's own, started by scripts/mariadb-test-server or
 // scripts/postgresql-test-server, for tests that stop the server. While it lives, the
@@ -25,14 +23,16 @@ class PrivateServer {
   // SIGKILL to the server process, safe from any thread: for a crash in the middle of a call
   // the test's own thread is making. Kill() then tidies up.
   void Crash() const;
+  // SIGSTOP and SIGCONT to the server process: it keeps its connections but answers nothing.
+  void Freeze() const;
+  void Thaw() const;
 
  private:
   QString RunScript(const QString& command) const;  // its output
   void Export(const QString& assignments);
 
-  QString script_;
+  TestScript script_;
   QTemporaryDir folder_;
-  std::map<std::string, QByteArray> previous_;
   bool running_ = false;
   qint64 processId_ = 0;
 };

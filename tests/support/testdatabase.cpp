@@ -16,9 +16,23 @@ namespace {
 
 QString Environment(const char* name) { return qEnvironmentVariable(name); }
 
-QString MariaDbSettings() {
-  return QStringLiteral("Driver=MariaDB Unicode\nSocket=%1\nUser=%2\nPassword=%3\n")
-      .arg(Environment("PIXHOLD_TEST_MARIADB_SOCKET"), Environment("PIXHOLD_TEST_MARIADB_USER"),
+// The servers of a cluster (PIXHOLD_TEST_MARIADB_SERVERS, host:port by commas), else none.
+QStringList ClusterServers() {
+  return Environment("PIXHOLD_TEST_MARIADB_SERVERS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+}
+
+// The single server by its socket, a cluster's nodes as a list of servers, or one node alone
+// (host:port; the driver reads a port in a server's name only within a list).
+QString MariaDbSettings(const QString& node = {}) {
+  QString where = QStringLiteral("Socket=%1").arg(Environment("PIXHOLD_TEST_MARIADB_SOCKET"));
+  if (!node.isEmpty()) {
+    where = QStringLiteral("Server=%1\nPort=%2")
+                .arg(node.section(QLatin1Char(':'), 0, 0), node.section(QLatin1Char(':'), 1));
+  } else if (!ClusterServers().isEmpty()) {
+    where = QStringLiteral("Server=%1").arg(ClusterServers().join(QLatin1Char(',')));
+  }
+  return QStringLiteral("Driver=MariaDB Unicode\n%1\nUser=%2\nPassword=%3\n")
+      .arg(where, Environment("PIXHOLD_TEST_MARIADB_USER"),
            Environment("PIXHOLD_TEST_MARIADB_PASSWORD"));
 }
 
@@ -79,6 +93,19 @@ QString DataSourceSettings(TestEngine engine) {
   return {};
 }
 
+// On a cluster, one entry per node that names the node alone (NodeDataSource).
+QString NodeDataSources(TestEngine engine) {
+  QString entries;
+  if (engine != TestEngine::MariaDB) return entries;
+  const QStringList servers = ClusterServers();
+  for (int node = 1; node <= int(servers.size()); ++node) {
+    entries += QStringLiteral("[%1]\n%2Database=%3\n")
+                   .arg(TestDatabase::NodeDataSource(node), MariaDbSettings(servers[node - 1]),
+                        DatabaseName());
+  }
+  return entries;
+}
+
 // A connection to the server itself, to make and drop test databases.
 QString ServerConnectionString(TestEngine engine) {
   const QString settings = engine == TestEngine::MariaDB
@@ -103,7 +130,8 @@ QString& SettingsInUse() {
 }  // namespace
 
 QString TestDatabase::Unavailable(TestEngine engine) {
-  if (engine == TestEngine::MariaDB && Environment("PIXHOLD_TEST_MARIADB_SOCKET").isEmpty()) {
+  if (engine == TestEngine::MariaDB && Environment("PIXHOLD_TEST_MARIADB_SOCKET").isEmpty() &&
+      ClusterServers().isEmpty()) {
     return QStringLiteral(
         "no private MariaDB server: run scripts/test, or eval \"$(scripts/mariadb-test-server "
         "start DIR)\" first");
@@ -140,12 +168,13 @@ TestDatabase::TestDatabase(TestEngine engine) : engine_(engine) {
             : QStringLiteral("CREATE DATABASE %1").arg(DatabaseName()));
   }
   // The further entries are the same database with option bits set, and without StepAPI.
-  WriteFile(
-      OdbcIniPath(),
-      QStringLiteral("[mysql_test]\n%1\n[%2]\n%1OPTIONS=%4\n[%3]\n%1OPTION=%4\n[%5]\n%6")
-          .arg(settings, kOptionsDataSource, kOptionDataSource)
-          .arg(kDataSourceOptions)
-          .arg(kWholeResultsDataSource, QString(settings).remove(QStringLiteral("StepAPI=1\n"))));
+  WriteFile(OdbcIniPath(),
+            QStringLiteral("[mysql_test]\n%1\n[%2]\n%1OPTIONS=%4\n[%3]\n%1OPTION=%4\n[%5]\n%6")
+                    .arg(settings, kOptionsDataSource, kOptionDataSource)
+                    .arg(kDataSourceOptions)
+                    .arg(kWholeResultsDataSource,
+                         QString(settings).remove(QStringLiteral("StepAPI=1\n"))) +
+                NodeDataSources(engine));
   SettingsInUse() = settings;
 }
 
@@ -175,6 +204,10 @@ QString TestDatabase::Spelled(const char* name) const {
 }
 
 QString TestDatabase::Folder() { return ProcessFolder(); }
+
+QString TestDatabase::NodeDataSource(int node) {
+  return QStringLiteral("mysql_test_node%1").arg(node);
+}
 
 QString TestDatabase::OdbcIniPath() {
   static const QString path = [] {
