@@ -208,8 +208,8 @@ void TADOQuery::SetActive(bool active) {
 void TADOQuery::Open() {
   Impl& d = *impl_;
   if (Active()) return;
-  auto connection = std::make_unique<TableConnection>(d.connectionString);
-  TableRead read = ReadTable(connection->Shared(), *connection, d.sql, d.commandTimeout);
+  auto connection = std::make_unique<TableConnection>(d.connectionString, d.commandTimeout);
+  TableRead read = ReadTable(connection->Shared(), *connection, d.sql);
   d.shape = std::move(read.shape);
   d.connection = std::move(connection);
   d.columns = read.result.columns;
@@ -360,7 +360,7 @@ void TADOQuery::Refresh() {
   Impl& d = *impl_;
   d.CheckBrowseMode();
   ResultCopy result = d.connection->ForRead([&](const std::shared_ptr<OdbcConnection>& from) {
-    return ReadTableAgain(from, *d.connection, d.sql, d.commandTimeout, d.shape);
+    return ReadTableAgain(from, *d.connection, d.sql, d.shape);
   });
   if (!SameLayout(result.columns, d.columns)) d.Raise(DataSetMessages::kLayoutChanged);
   // The record that was current stays current when it can still be found by its key.

@@ -12,7 +12,8 @@
 // one died and may store a change twice.
 class MySqlDialect : public SqlDialect {
  public:
-  [[nodiscard]] QString ConnectionSettings(const QString& dataSource) const override;
+  [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
+                                           int timeoutSeconds) const override;
   // Connector/ODBC (3.1.15 here; no streaming mode before 3.1.17) stores every result whole.
   [[nodiscard]] bool HoldsWholeResults(const QString& dataSource) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
@@ -26,9 +27,7 @@ class MySqlDialect : public SqlDialect {
   [[nodiscard]] QString InsertDefaults(const QString& quotedTable) const override;
   [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,
                                     const std::vector<bool>& known) const override;
-  [[nodiscard]] std::unique_ptr<OdbcCancelTimer> LimitTime(OdbcConnection& connection,
-                                                           OdbcStatement& statement,
-                                                           int seconds) const override;
+  void LimitTime(OdbcConnection& connection, int seconds) const override;
   void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
                   TableShape& shape) const override;
 };

@@ -4,7 +4,6 @@
 
 #include "catalogrows.h"
 #include "datasourcesetting.h"
-#include "odbccanceltimer.h"
 #include "odbcerror.h"
 #include "odbcstatement.h"
 #include "tableshape.h"
@@ -31,7 +30,7 @@ QString TextLiteral(const QString& text) {
 
 }  // namespace
 
-QString PostgreSqlDialect::ConnectionSettings(const QString& dataSource) const {
+QString PostgreSqlDialect::ConnectionSettings(const QString& dataSource, int) const {
   QString settings;
   for (const DriverSetting& setting : kSettings) {
     const QString wanted = QString::fromLatin1(setting.wanted);
@@ -91,11 +90,9 @@ QString PostgreSqlDialect::InsertedRow(const TableShape& shape,
       .arg(Quote(column), TextLiteral(Quote(shape.table)), TextLiteral(column));
 }
 
-std::unique_ptr<OdbcCancelTimer> PostgreSqlDialect::LimitTime(OdbcConnection& connection,
-                                                              OdbcStatement&, int seconds) const {
+void PostgreSqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
   OdbcStatement(connection)
       .Execute(QStringLiteral("SET statement_timeout = %1").arg(qint64(seconds) * 1000));
-  return nullptr;
 }
 
 void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,

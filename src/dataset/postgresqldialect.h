@@ -10,7 +10,8 @@
 // every picture), so the connection asks for both where the data source does not.
 class PostgreSqlDialect : public SqlDialect {
  public:
-  [[nodiscard]] QString ConnectionSettings(const QString& dataSource) const override;
+  [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
+                                           int timeoutSeconds) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
   [[nodiscard]] bool Alive(OdbcConnection& connection) const override;
   [[nodiscard]] std::pair<QString, QVariant> Equality(const TableShape& shape,
@@ -21,9 +22,7 @@ class PostgreSqlDialect : public SqlDialect {
                                    const QString& where) const override;
   [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,
                                     const std::vector<bool>& known) const override;
-  [[nodiscard]] std::unique_ptr<OdbcCancelTimer> LimitTime(OdbcConnection& connection,
-                                                           OdbcStatement& statement,
-                                                           int seconds) const override;
+  void LimitTime(OdbcConnection& connection, int seconds) const override;
   void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
                   TableShape& shape) const override;
 };

@@ -1,7 +1,6 @@
 #include "sqldialect.h"
 
 #include "mysqldialect.h"
-#include "odbccanceltimer.h"
 #include "odbcconnection.h"
 #include "odbcerror.h"
 #include "odbcstatement.h"
@@ -20,7 +19,7 @@ std::unique_ptr<const SqlDialect> SqlDialect::ForDbms(const QString& dbmsName) {
   return std::make_unique<SqlDialect>();
 }
 
-QString SqlDialect::ConnectionSettings(const QString&) const { return {}; }
+QString SqlDialect::ConnectionSettings(const QString&, int) const { return {}; }
 
 bool SqlDialect::ConnectionLost(const EOdbcError& error) const {
   return error.SqlState().startsWith(QLatin1String("08"));
@@ -80,10 +79,8 @@ QString SqlDialect::InsertedRow(const TableShape&, const std::vector<OdbcColumn>
   return {};
 }
 
-std::unique_ptr<OdbcCancelTimer> SqlDialect::LimitTime(OdbcConnection&, OdbcStatement& statement,
-                                                       int seconds) const {
-  (void)statement.SetQueryTimeout(seconds);
-  return nullptr;
+void SqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
+  connection.LimitStatementTime(seconds, false);
 }
 
 void SqlDialect::ProbeTable(OdbcConnection&, const std::vector<OdbcColumn>&,

@@ -12,7 +12,6 @@
 #include "resultcopy.h"
 
 class EOdbcError;
-class OdbcCancelTimer;
 class OdbcConnection;
 class OdbcStatement;
 struct TableShape;
@@ -29,8 +28,10 @@ class SqlDialect {
   [[nodiscard]] static std::unique_ptr<const SqlDialect> ForDbms(const QString& dbmsName);
 
   // Settings to append to the connection string ("" when none) so that the connection works as
-  // the table needs, where the data source's own settings (dataSource names it) fall short.
-  [[nodiscard]] virtual QString ConnectionSettings(const QString& dataSource) const;
+  // the table needs, where the data source's own settings (dataSource names it) fall short;
+  // every statement's time-out is timeoutSeconds (0: none).
+  [[nodiscard]] virtual QString ConnectionSettings(const QString& dataSource,
+                                                   int timeoutSeconds) const;
   // The error says that the connection to the database is gone (SQLSTATE class 08).
   [[nodiscard]] virtual bool ConnectionLost(const EOdbcError& error) const;
   // False when the connection is known to be gone; asked before each write.
@@ -80,11 +81,10 @@ class SqlDialect {
                                             const std::vector<OdbcColumn>& columns,
                                             const std::vector<bool>& known) const;
 
-  // Makes the statement (and what else runs on the connection) stop after the time-out; what
-  // it returns, if anything, must live while the statement runs.
-  [[nodiscard]] virtual std::unique_ptr<OdbcCancelTimer> LimitTime(OdbcConnection& connection,
-                                                                   OdbcStatement& statement,
-                                                                   int seconds) const;
+  // Makes every statement on a new connection stop after the time-out (seconds), writes
+  // included; asked once per connection, before anything else runs on it. The fallback: the
+  // driver's own statement time-out.
+  virtual void LimitTime(OdbcConnection& connection, int seconds) const;
   // Fills what the engine's catalog tells of the table shape.table: whether it takes writes,
   // and per column whether the database fills it and numbers it on insert.
   virtual void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,

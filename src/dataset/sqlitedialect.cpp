@@ -4,13 +4,28 @@
 
 #include "catalogrows.h"
 #include "datasourcesetting.h"
-#include "odbccanceltimer.h"
+#include "odbcconnection.h"
 #include "odbcerror.h"
 #include "odbcstatement.h"
 #include "resultcopy.h"
 #include "sqlitesnapshot.h"
 #include "sqlitestorage.h"
 #include "tableshape.h"
+
+// A cancel does not end the driver's wait for another connection's lock, which it limits by
+// its Timeout (milliseconds; 100 s when the data source sets none) and waits twice over: in
+// SQLite's wait, then once more as it tries the statement again. (SQLite's own busy_timeout
+// in its place makes the driver wait without end.) Half the time-out keeps the wait within it;
+// a data source's shorter Timeout stays.
+QString SqliteDialect::ConnectionSettings(const QString& dataSource, int timeoutSeconds) const {
+  if (timeoutSeconds <= 0) return {};
+  const qint64 wanted = qint64(timeoutSeconds) * 1000 / 2;
+  bool isNumber = false;
+  const qint64 own =
+      DataSourceSetting(dataSource, QStringLiteral("Timeout")).trimmed().toLongLong(&isNumber);
+  if (isNumber && own <= wanted) return {};
+  return QStringLiteral(";Timeout=%1").arg(wanted);
+}
 
 // The driver builds every result in memory unless the data source says StepAPI, with which a
 // forward cursor steps through the file and the table's own copy is the only one (a static
@@ -36,8 +51,9 @@ std::optional<ResultCopy> SqliteDialect::ReadSnapshot(const QString& connectionS
                                                       const std::vector<OdbcColumn>& columns,
                                                       int timeoutSeconds) const {
   if (shape.rowId.isEmpty()) return std::nullopt;
-  auto snapshot = std::make_shared<SqliteSnapshot>(connectionString, *this, shape, columns);
-  std::vector<StoredRow> rows = snapshot->ReadRows(timeoutSeconds);
+  auto snapshot =
+      std::make_shared<SqliteSnapshot>(connectionString, *this, shape, columns, timeoutSeconds);
+  std::vector<StoredRow> rows = snapshot->ReadRows();
   return ResultCopy{columns, std::move(rows), std::move(snapshot)};
 }
 
@@ -71,10 +87,8 @@ QString SqliteDialect::InsertedRow(const TableShape& shape, const std::vector<Od
   return shape.rowId + QStringLiteral(" = last_insert_rowid()");
 }
 
-std::unique_ptr<OdbcCancelTimer> SqliteDialect::LimitTime(OdbcConnection&, OdbcStatement& statement,
-                                                          int seconds) const {
-  (void)statement.SetQueryTimeout(seconds);
-  return std::make_unique<OdbcCancelTimer>(statement, seconds);
+void SqliteDialect::LimitTime(OdbcConnection& connection, int seconds) const {
+  connection.LimitStatementTime(seconds, true);
 }
 
 void SqliteDialect::ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,

@@ -10,10 +10,13 @@
 
 // The picture table's connection to its data source, opened anew when it was lost, with the
 // dialect of the engine behind it. Where the engine's dialect needs settings that the data
-// source lacks, the connection is made again with them added to the connection string.
+// source lacks, the connection is made again with them added to the connection string. Every
+// connection, the first and each renewed one, runs every statement under the time-out before
+// anything else is sent on it.
 class TableConnection {
  public:
-  explicit TableConnection(const QString& connectionString);  // connects at once
+  // Connects at once; the time-out in seconds (0: none).
+  TableConnection(const QString& connectionString, int timeoutSeconds);
   ~TableConnection();
   TableConnection(const TableConnection&) = delete;
   TableConnection& operator=(const TableConnection&) = delete;
@@ -24,6 +27,8 @@ class TableConnection {
 
   // What connects to the data source, with the dialect's settings added.
   [[nodiscard]] const QString& ConnectionString() const noexcept { return connectionString_; }
+  // The time-out of every statement, for connections of its own made with that string.
+  [[nodiscard]] int TimeoutSeconds() const noexcept { return timeoutSeconds_; }
 
   // The connection for a step that sends nothing that could change the database.
   [[nodiscard]] OdbcConnection& Connection();
@@ -65,8 +70,11 @@ class TableConnection {
  private:
   [[nodiscard]] static EOdbcError WriteOutcomeUnknown(const EOdbcError& error);
   void Connect();
+  // The connection made, once every statement on it runs under the time-out.
+  [[nodiscard]] std::shared_ptr<OdbcConnection> Limited(std::shared_ptr<OdbcConnection> made) const;
 
   QString connectionString_;
+  int timeoutSeconds_ = 0;
   std::shared_ptr<OdbcConnection> connection_;
   std::unique_ptr<const SqlDialect> dialect_;
   bool driverHoldsWholeResults_ = false;

@@ -42,6 +42,11 @@ bool OdbcConnection::Alive() const {
   return !SQL_SUCCEEDED(result) || dead != SQL_CD_TRUE;
 }
 
+void OdbcConnection::LimitStatementTime(int seconds, bool cancelFromTimer) {
+  statementSeconds_ = seconds;
+  cancelFromTimer_ = cancelFromTimer;
+}
+
 void OdbcConnection::SetAutoCommit(bool on) {
   const auto value = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
   const SQLRETURN result = OdbcApi::Instance().SetConnectAttr(

@@ -23,6 +23,13 @@ class OdbcConnection {
   // tell count as alive, and the next statement reports the loss.
   [[nodiscard]] bool Alive() const;
 
+  // Every statement made on the connection from now on asks the driver to stop after the
+  // time-out (seconds); with cancelFromTimer it is also cancelled from a timer when its time is
+  // up, for drivers that take the time-out but do not act on it while a statement runs.
+  void LimitStatementTime(int seconds, bool cancelFromTimer);
+  [[nodiscard]] int StatementSeconds() const noexcept { return statementSeconds_; }
+  [[nodiscard]] bool CancelsFromTimer() const noexcept { return cancelFromTimer_; }
+
   // On (the default): every statement commits on its own. Off: statements join one
   // transaction, which Commit or Rollback ends; OdbcTransaction does that with its clean-up.
   void SetAutoCommit(bool on);
@@ -36,4 +43,6 @@ class OdbcConnection {
   OdbcHandle connection_;
   QString dbmsName_;
   bool transactionModeUnknown_ = false;
+  int statementSeconds_ = 0;  // 0: no time-out
+  bool cancelFromTimer_ = false;
 };

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "odbcapi.h"
+#include "odbccanceltimer.h"
 #include "odbcconnection.h"
 #include "odbcerror.h"
 
@@ -82,7 +83,20 @@ class ParameterReset {
 }  // namespace
 
 OdbcStatement::OdbcStatement(const OdbcConnection& connection)
-    : statement_(SQL_HANDLE_STMT, connection.Handle()) {}
+    : statement_(SQL_HANDLE_STMT, connection.Handle()) {
+  const int seconds = connection.StatementSeconds();
+  if (seconds <= 0) return;
+  (void)SetQueryTimeout(seconds);
+  if (connection.CancelsFromTimer()) cancelAfterSeconds_ = seconds;
+}
+
+OdbcStatement::~OdbcStatement() = default;
+
+void OdbcStatement::StartTimer() {
+  timer_.reset();
+  if (cancelAfterSeconds_ > 0)
+    timer_ = std::make_unique<OdbcCancelTimer>(*this, cancelAfterSeconds_);
+}
 
 bool OdbcStatement::SetQueryTimeout(int seconds) {
   const SQLRETURN result = OdbcApi::Instance().SetStmtAttr(
@@ -117,12 +131,16 @@ void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& par
     BindParameter(statement_.Get(), statement_, SQLUSMALLINT(i + 1), parameters[i], buffers[i]);
   }
   std::u16string text = sql.toStdU16String();
+  StartTimer();
   const SQLRETURN result = api.ExecDirect(
       statement_.Get(), reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size()));
   // The diagnostics are collected here, before the reset's call on the handle clears them.
   if (result != SQL_NO_DATA && !SQL_SUCCEEDED(result)) {
+    timer_.reset();
     throw EOdbcError::FromHandle(SQL_HANDLE_STMT, statement_.Get());
   }
+  // A statement without a result is done.
+  if (timer_ && ColumnCount() == 0) timer_.reset();
 }
 
 void OdbcStatement::ExecuteThrough(const QString& sql) {
@@ -135,9 +153,12 @@ void OdbcStatement::ExecuteThrough(const QString& sql) {
 std::vector<OdbcColumn> OdbcStatement::Describe(const QString& sql) {
   CloseCursor();
   std::u16string text = sql.toStdU16String();
+  StartTimer();
   statement_.Check(OdbcApi::Instance().Prepare(
       statement_.Get(), reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size())));
-  return Columns();
+  std::vector<OdbcColumn> columns = Columns();
+  timer_.reset();
+  return columns;
 }
 
 SQLSMALLINT OdbcStatement::ColumnCount() {
@@ -179,7 +200,10 @@ std::vector<OdbcColumn> OdbcStatement::Columns() {
 
 bool OdbcStatement::Fetch() {
   const SQLRETURN result = OdbcApi::Instance().Fetch(statement_.Get());
-  if (result == SQL_NO_DATA) return false;
+  if (result == SQL_NO_DATA) {
+    timer_.reset();
+    return false;
+  }
   statement_.Check(result);
   return true;
 }
@@ -273,6 +297,7 @@ qint64 OdbcStatement::RowCount() {
 std::vector<QString> OdbcStatement::PrimaryKeys(const QString& table) {
   CloseCursor();
   std::u16string name = table.toStdU16String();
+  StartTimer();
   statement_.Check(OdbcApi::Instance().PrimaryKeys(statement_.Get(), nullptr, 0, nullptr, 0,
                                                    reinterpret_cast<SQLWCHAR*>(name.data()),
                                                    SQLSMALLINT(name.size())));
@@ -291,6 +316,7 @@ std::vector<QString> OdbcStatement::PrimaryKeys(const QString& table) {
 std::vector<QString> OdbcStatement::BestRowIdentifier(const QString& table) {
   CloseCursor();
   std::u16string name = table.toStdU16String();
+  StartTimer();
   statement_.Check(
       OdbcApi::Instance().SpecialColumns(statement_.Get(), SQL_BEST_ROWID, nullptr, 0, nullptr, 0,
                                          reinterpret_cast<SQLWCHAR*>(name.data()),
@@ -305,6 +331,9 @@ std::vector<QString> OdbcStatement::ColumnOfEachRow(SQLUSMALLINT column) {
   return values;
 }
 
-void OdbcStatement::CloseCursor() { OdbcApi::Instance().FreeStmt(statement_.Get(), SQL_CLOSE); }
+void OdbcStatement::CloseCursor() {
+  timer_.reset();
+  OdbcApi::Instance().FreeStmt(statement_.Get(), SQL_CLOSE);
+}
 
 void OdbcStatement::Cancel() noexcept { OdbcApi::Instance().Cancel(statement_.Get()); }

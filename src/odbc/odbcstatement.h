@@ -3,19 +3,26 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
 #include <vector>
 
 #include "odbccolumn.h"
 #include "odbchandle.h"
 
+class OdbcCancelTimer;
 class OdbcConnection;
 
 // One statement on a connection. Every value goes in as a bound parameter: QString, QByteArray,
 // qint64 and double values bind as text, binary, integer and floating-point data; a null
-// QVariant of one of these types binds NULL of that type.
+// QVariant of one of these types binds NULL of that type. It runs under the connection's
+// statement time-out (OdbcConnection::LimitStatementTime) from the start of its work until
+// its result is read to the end or closed.
 class OdbcStatement {
  public:
   explicit OdbcStatement(const OdbcConnection& connection);
+  ~OdbcStatement();
+  OdbcStatement(const OdbcStatement&) = delete;
+  OdbcStatement& operator=(const OdbcStatement&) = delete;
 
   // False when the driver does not take the time-out (it then keeps its own).
   bool SetQueryTimeout(int seconds);
@@ -52,10 +59,15 @@ class OdbcStatement {
   void Cancel() noexcept;
 
  private:
+  // The connection's timer, where it asks for one, for the work that starts now.
+  void StartTimer();
   SQLSMALLINT ColumnCount();
   QByteArray ReadLong(SQLUSMALLINT column, SQLSMALLINT cType, int terminatorBytes, bool& isNull);
   std::vector<QString> ColumnOfEachRow(SQLUSMALLINT column);
 
   OdbcHandle statement_;
   QByteArray chunk_;
+  int cancelAfterSeconds_ = 0;  // 0: the driver keeps the time-out itself
+  // Declared last: it stops before the handle it cancels goes.
+  std::unique_ptr<OdbcCancelTimer> timer_;
 };

@@ -1,13 +1,17 @@
 // Database faults under an open table, on a MariaDB or PostgreSQL server of the test's own: a
-// lost connection
-// shows first at the next write (moves stay on the copy), which opens a new connection when
-// nothing was sent yet; a write whose connection died after it was sent is never sent again.
+// lost connection shows first at the next write (moves stay on the copy), which opens a new
+// connection when nothing was sent yet; a write whose connection died after it was sent is never
+// sent again. A write that waits for another session's lock ends at the time-out, on every
+// engine and on every connection.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -222,6 +226,120 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
 INSTANTIATE_TEST_SUITE_P(Servers, TableAfterLostConnection,
                          ::testing::ValuesIn(OnServers(kLostConnectionCases)), EngineRowName);
 
+// Another connection holds a lock on the row r1 (on SQLite, where locks cover the database:
+// its write lock) until it lets go, at the latest after kLongestHold: a write that no time-out
+// ends goes through then, so the test ends either way.
+class HeldLock {
+ public:
+  static constexpr std::chrono::seconds kLongestHold{20};
+
+  HeldLock() : connection_(QStringLiteral("DSN=mysql_test")) {
+    connection_.SetAutoCommit(false);
+    OdbcStatement(connection_)
+        .Execute(QStringLiteral("UPDATE jpegpic SET PicName = PicName WHERE PicName = 'r1'"));
+    holder_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      letGo_.wait_for(lock, kLongestHold, [this] { return released_; });
+      released_ = true;
+      connection_.Rollback();
+    });
+  }
+  ~HeldLock() { (void)Release(); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+  // Lets go now; false when it had let go by itself already.
+  bool Release() {
+    bool held = false;
+    {
+      std::lock_guard lock(mutex_);
+      held = !released_;
+      released_ = true;
+    }
+    letGo_.notify_one();
+    if (holder_.joinable()) holder_.join();
+    return held;
+  }
+
+ private:
+  OdbcConnection connection_;
+  std::mutex mutex_;
+  std::condition_variable letGo_;
+  bool released_ = false;
+  std::thread holder_;
+};
+
+struct BlockedWriteCase {
+  const char* name;
+  std::optional<Fault> fault;  // what became of the table's first connection meanwhile
+  const char* before;          // steps on r1 before the fault
+  const char* write;           // meets the lock
+  DataSetState left;           // the state the failed write leaves
+  const char* storedAfter;     // the stored names once the write went through after all
+};
+
+const BlockedWriteCase kBlockedWriteCases[] = {
+    {"PostOnFirstConnection", std::nullopt, "Edit Name=mine", "Post", DataSetState::dsEdit,
+     "mine r2"},
+    {"DeleteOnFirstConnection", std::nullopt, "", "Delete", DataSetState::dsBrowse, "r2"},
+    {"ConnectionKilledThenPost", Fault::ConnectionKilled, "Edit Name=mine", "Post",
+     DataSetState::dsEdit, "mine r2"},
+    {"ServerRestartedThenPost", Fault::ServerStopped, "Edit Name=mine", "Post",
+     DataSetState::dsEdit, "mine r2"},
+    {"ServerKilledThenDelete", Fault::ServerKilled, "", "Delete", DataSetState::dsBrowse, "r2"},
+};
+
+// A server of the test's own only where the case loses the connection.
+class TableWriteBlockedByALock : public TableOnOwnServer {
+ protected:
+  void SetUp() override {
+    if (Case().fault) {
+      TableOnOwnServer::SetUp();
+    } else {
+      TableTest::SetUp();
+    }
+  }
+  [[nodiscard]] static const BlockedWriteCase& Case() { return kBlockedWriteCases[GetParam().row]; }
+  // The table's connection is lost and, where the server went down, the server back.
+  void LoseConnection() {
+    if (!Case().fault) return;
+    Cause(*Case().fault);
+    if (ServerGoesDown(*Case().fault)) BringServerBack();
+  }
+};
+
+// Every statement runs under the command time-out, on a renewed connection too: a write that
+// waits for another session's lock ends with the time-out error, the record kept for another
+// try, which goes through once the lock is gone.
+TEST_P(TableWriteBlockedByALock, EndsAtTheCommandTimeOut) {
+  AddRecords(2);
+  table->SetCommandTimeout(2);
+  table->Open();
+  while (CurrentName() != QLatin1String("r1") && !table->Eof()) table->Next();
+  RunAll(*table, Case().before);
+  LoseConnection();
+  HeldLock lock;
+  QElapsedTimer waited;
+  waited.start();
+  const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(Case().write)); });
+  EXPECT_TRUE(lock.Release()) << "the write waited for the lock to go";
+  EXPECT_TRUE(failure.contains(Database().Sql("database is locked", "max_statement_time exceeded",
+                                              "canceling statement due to statement timeout")))
+      << "after " << waited.elapsed() << " ms: " << failure.toStdString();
+  EXPECT_EQ(table->State(), Case().left);
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("r1 r2"));
+  RunStep(*table, QString::fromUtf8(Case().write));
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(Case().storedAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableWriteBlockedByALock,
+                         ::testing::ValuesIn(OnEveryEngine(kBlockedWriteCases,
+                                                           [](TestEngine engine, const auto& row) {
+                                                             return engine != TestEngine::SQLite ||
+                                                                    !row.fault;
+                                                           })),
+                         EngineRowName);
+
 struct NamedRow {
   const char* name;
 };
@@ -274,7 +392,8 @@ using DataSourceOptions = TableOnOwnServer;
 TEST_P(DataSourceOptions, KeptWithFoundRowsAddedAndReconnectTakenOut) {
   AddRecords(1);
   TableConnection connection(QStringLiteral("Provider=MSDASQL.1;Data Source=") +
-                             kDataSourceOptionsCases[GetParam().row].dataSource);
+                                 kDataSourceOptionsCases[GetParam().row].dataSource,
+                             30);
   OdbcStatement statement(connection.Connection());
   EXPECT_NO_THROW(statement.Execute(QStringLiteral("SELECT 1; SELECT 2")))
       << "the data source's multiple statements were lost";
