@@ -15,7 +15,8 @@ constexpr qsizetype kChunkBytes = 256 * 1024;
 // The most room a name buffer can be given (its length is an SQLSMALLINT).
 constexpr std::size_t kLongestName = 32767;
 
-// The bytes of one parameter, alive until the statement has run.
+// The bytes of one parameter, alive until the statement has run. Bytes share the caller's
+// value: they are only ever read (a write would copy them).
 struct ParameterBuffer {
   QByteArray bytes;
   std::u16string text;
@@ -23,6 +24,9 @@ struct ParameterBuffer {
   double real = 0;
   SQLLEN indicator = 0;
 };
+
+// The value's own storage, for the driver to read: a pointer for writing would copy it first.
+SQLPOINTER ReadOnly(const QByteArray& bytes) { return const_cast<char*>(bytes.constData()); }
 
 void BindParameter(SQLHSTMT statement, const OdbcHandle& handle, SQLUSMALLINT number,
                    const QVariant& value, ParameterBuffer& buffer) {
@@ -40,7 +44,7 @@ void BindParameter(SQLHSTMT statement, const OdbcHandle& handle, SQLUSMALLINT nu
       cType = SQL_C_BINARY;
       sqlType = SQL_LONGVARBINARY;
       columnSize = std::max<SQLULEN>(1, SQLULEN(buffer.bytes.size()));
-      data = buffer.bytes.data();
+      data = ReadOnly(buffer.bytes);
       length = buffer.bytes.size();
       break;
     case QMetaType::LongLong:
@@ -64,8 +68,33 @@ void BindParameter(SQLHSTMT statement, const OdbcHandle& handle, SQLUSMALLINT nu
       break;
   }
   if (!isNull) buffer.indicator = length;
+  // Bytes longer than a chunk go to the driver in chunks as it asks for them (data at
+  // execution), straight from the value's own storage: bound whole, drivers copy them into
+  // buffers of their own, several times over for a picture. The driver names the buffer when
+  // it wants the value.
+  if (!isNull && cType == SQL_C_BINARY && length > kChunkBytes) {
+    buffer.indicator = SQL_LEN_DATA_AT_EXEC(length);
+    data = &buffer;
+    length = 0;
+  }
   handle.Check(api.BindParameter(statement, number, SQL_PARAM_INPUT, cType, sqlType, columnSize, 0,
                                  data, length, &buffer.indicator));
+}
+
+// Hands over each value bound in pieces as the driver asks for it; the statement's result.
+SQLRETURN PutValuesInPieces(SQLHSTMT statement) {
+  const OdbcApi& api = OdbcApi::Instance();
+  SQLPOINTER asked = nullptr;
+  SQLRETURN result = SQL_SUCCESS;
+  while ((result = api.ParamData(statement, &asked)) == SQL_NEED_DATA) {
+    const QByteArray& bytes = static_cast<const ParameterBuffer*>(asked)->bytes;
+    for (qsizetype at = 0; at < bytes.size(); at += kChunkBytes) {
+      const SQLRETURN put = api.PutData(statement, static_cast<char*>(ReadOnly(bytes)) + at,
+                                        SQLLEN(std::min(kChunkBytes, bytes.size() - at)));
+      if (!SQL_SUCCEEDED(put)) return put;
+    }
+  }
+  return result;
 }
 
 // Unbinds every parameter of a statement at the end of its scope.
@@ -132,12 +161,17 @@ void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& par
   }
   std::u16string text = sql.toStdU16String();
   StartTimer();
-  const SQLRETURN result = api.ExecDirect(
-      statement_.Get(), reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size()));
+  SQLRETURN result = api.ExecDirect(statement_.Get(), reinterpret_cast<SQLWCHAR*>(text.data()),
+                                    SQLINTEGER(text.size()));
+  const bool inPieces = result == SQL_NEED_DATA;
+  if (inPieces) result = PutValuesInPieces(statement_.Get());
   // The diagnostics are collected here, before the reset's call on the handle clears them.
   if (result != SQL_NO_DATA && !SQL_SUCCEEDED(result)) {
     timer_.reset();
-    throw EOdbcError::FromHandle(SQL_HANDLE_STMT, statement_.Get());
+    const EOdbcError error = EOdbcError::FromHandle(SQL_HANDLE_STMT, statement_.Get());
+    // A failed piece leaves the statement waiting for the rest.
+    if (inPieces) Cancel();
+    throw error;
   }
   // A statement without a result is done.
   if (timer_ && ColumnCount() == 0) timer_.reset();

@@ -32,8 +32,8 @@ enum class Fault {
   IdleTimeOut,       // the server drops the idle connection after wait_timeout
   ServerKilled,      // the server process dies (SIGKILL) and comes back later
   ServerStopped,     // the server shuts down and comes back later
-  // The server takes no statement over max_allowed_packet and drops the connection while the
-  // client is still sending it (MariaDB only: PostgreSQL has no such limit).
+  // The server takes no value over max_allowed_packet (MariaDB only: PostgreSQL has no such
+  // limit).
   PacketTooLarge,
 };
 
@@ -469,7 +469,7 @@ const RecordLeft kNotDeleted = {DataSetState::dsBrowse, false, "r1", false};
 
 struct WriteInFlightCase {
   const char* name;
-  Fault fault;  // ConnectionKilled, ServerKilled or PacketTooLarge
+  Fault fault;  // ConnectionKilled or ServerKilled
   Write write;  // of "mine" with its picture over r1, as a new record, or deleting r1
   qsizetype pictureBytes;
   RecordLeft left;
@@ -482,8 +482,6 @@ const WriteInFlightCase kWriteInFlightCases[] = {
     {"InsertServerKilled", Fault::ServerKilled, Write::Insert, 1000, kStillInserting},
     {"DeleteConnectionKilled", Fault::ConnectionKilled, Write::Delete, 1000, kNotDeleted},
     {"LargePictureServerKilled", Fault::ServerKilled, Write::Update, 8 * 1024 * 1024,
-     kStillEditing},
-    {"LargePictureCutOffWhileSent", Fault::PacketTooLarge, Write::Update, 8 * 1024 * 1024,
      kStillEditing},
 };
 
@@ -593,14 +591,11 @@ TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
     table->FieldByName(QStringLiteral("Pic")).SetAsBytes(mine);
   }
   HoldWrites();
-  const bool held = Case().fault != Fault::PacketTooLarge;
-  std::thread faulter([this, held] {
-    if (held) FaultOnArrival(Case().fault);
-  });
+  std::thread faulter([this] { FaultOnArrival(Case().fault); });
   const QString failure =
       FailureOf([&] { RunStep(*table, write == Write::Delete ? "Delete" : "Post"); });
   faulter.join();
-  ASSERT_EQ(faulted, held) << "the write never reached the server: " << failure.toStdString();
+  ASSERT_TRUE(faulted) << "the write never reached the server: " << failure.toStdString();
   EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0), DataSetMessages::kWriteOutcomeUnknown);
   EXPECT_NE(failure.section(QLatin1Char('\n'), 1), QString()) << "the driver's text follows";
   // The record as the user left it.
@@ -611,8 +606,7 @@ TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
   EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), left.showsMine ? mine : old);
   EXPECT_EQ(table->RecordCount(), 2);
   if (Case().fault == Fault::ServerKilled) BringServerBack();
-  if (!held) Database().Execute(QStringLiteral("SET GLOBAL max_allowed_packet = 268435456"));
-  EXPECT_EQ(Attempts(), held ? 1 : 0);
+  EXPECT_EQ(Attempts(), 1);
   ReleaseWrites();
 
   RunAll(*table, "Cancel Refresh");
@@ -641,5 +635,36 @@ TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Servers, TableLosingWriteInFlight,
                          ::testing::ValuesIn(OnServers(kWriteInFlightCases)), EngineRowName);
+
+// A picture over the server's packet limit goes in pieces, which the server refuses as such
+// (sent whole, the statement used to lose the connection half-way): nothing is stored, the
+// user hears the server's reason with the record kept, and the connection goes on.
+using TableOverThePacketLimit = TableOnOwnServer;
+
+TEST_P(TableOverThePacketLimit, PictureIsRefusedWithTheRecordKept) {
+  AddRecords(1);
+  PrepareFor(Fault::PacketTooLarge);
+  table->Open();
+  RunAll(*table, "Edit Name=mine");
+  Field& pic = table->FieldByName(QStringLiteral("Pic"));
+  pic.SetAsBytes(Picture(8 * 1024 * 1024, 2));
+  const QString failure = FailureOf([&] { table->Post(); });
+  EXPECT_TRUE(failure.contains(QLatin1String("max_allowed_packet"))) << failure.toStdString();
+  EXPECT_FALSE(failure.startsWith(DataSetMessages::kWriteOutcomeUnknown));
+  EXPECT_EQ(table->State(), DataSetState::dsEdit);
+  EXPECT_EQ(CurrentName(), QStringLiteral("mine"));
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("r1"));
+  const QByteArray small = Picture(600 * 1024, 3);
+  pic.SetAsBytes(small);
+  table->Post();
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("mine"));
+  EXPECT_TRUE(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0) == small);
+  Database().Execute(QStringLiteral("SET GLOBAL max_allowed_packet = 268435456"));
+}
+
+const NamedRow kPacketTooLarge[] = {{"PacketTooLarge"}};
+
+INSTANTIATE_TEST_SUITE_P(MariaDB, TableOverThePacketLimit,
+                         ::testing::ValuesIn(OnMariaDb(kPacketTooLarge)), EngineRowName);
 
 }  // namespace
