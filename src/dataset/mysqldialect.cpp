@@ -80,6 +80,8 @@ QString MySqlDialect::InsertedRow(const TableShape& shape, const std::vector<Odb
          QStringLiteral(" = LAST_INSERT_ID()");
 }
 
+bool MySqlDialect::StreamsLongData() const { return true; }
+
 void MySqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
   if (OdbcStatement(connection).SetQueryTimeout(seconds)) {
     connection.LimitStatementTime(seconds, false);

@@ -79,6 +79,8 @@ QString SqlDialect::InsertedRow(const TableShape&, const std::vector<OdbcColumn>
   return {};
 }
 
+bool SqlDialect::StreamsLongData() const { return false; }
+
 void SqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
   connection.LimitStatementTime(seconds, false);
 }

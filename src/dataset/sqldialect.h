@@ -81,6 +81,9 @@ class SqlDialect {
                                             const std::vector<OdbcColumn>& columns,
                                             const std::vector<bool>& known) const;
 
+  // Whether the driver passes long values sent in pieces on as they come (see
+  // OdbcConnection::SetLongDataInPieces). The fallback: not known, so they are bound whole.
+  [[nodiscard]] virtual bool StreamsLongData() const;
   // Makes every statement on a new connection stop after the time-out (seconds), writes
   // included; asked once per connection, before anything else runs on it. The fallback: the
   // driver's own statement time-out.

@@ -13,7 +13,7 @@ TableConnection::TableConnection(const QString& connectionString, int timeoutSec
   driverHoldsWholeResults_ = dialect_->HoldsWholeResults(settings.dataSource);
   const QString added = dialect_->ConnectionSettings(settings.dataSource, timeoutSeconds_);
   if (added.isEmpty()) {
-    connection_ = Limited(std::move(first));
+    connection_ = Prepared(std::move(first));
     return;
   }
   first.reset();
@@ -31,11 +31,12 @@ const std::shared_ptr<OdbcConnection>& TableConnection::Shared() {
 }
 
 void TableConnection::Connect() {
-  connection_ = Limited(std::make_shared<OdbcConnection>(connectionString_));
+  connection_ = Prepared(std::make_shared<OdbcConnection>(connectionString_));
 }
 
-std::shared_ptr<OdbcConnection> TableConnection::Limited(
+std::shared_ptr<OdbcConnection> TableConnection::Prepared(
     std::shared_ptr<OdbcConnection> made) const {
+  made->SetLongDataInPieces(dialect_->StreamsLongData());
   // A connection whose limit failed is not kept: the next step makes a new one.
   if (timeoutSeconds_ > 0) dialect_->LimitTime(*made, timeoutSeconds_);
   return made;

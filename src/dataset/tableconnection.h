@@ -70,8 +70,10 @@ class TableConnection {
  private:
   [[nodiscard]] static EOdbcError WriteOutcomeUnknown(const EOdbcError& error);
   void Connect();
-  // The connection made, once every statement on it runs under the time-out.
-  [[nodiscard]] std::shared_ptr<OdbcConnection> Limited(std::shared_ptr<OdbcConnection> made) const;
+  // The connection made, once every statement on it runs under the time-out and sends long
+  // values as the driver takes them best.
+  [[nodiscard]] std::shared_ptr<OdbcConnection> Prepared(
+      std::shared_ptr<OdbcConnection> made) const;
 
   QString connectionString_;
   int timeoutSeconds_ = 0;

@@ -30,6 +30,12 @@ class OdbcConnection {
   [[nodiscard]] int StatementSeconds() const noexcept { return statementSeconds_; }
   [[nodiscard]] bool CancelsFromTimer() const noexcept { return cancelFromTimer_; }
 
+  // Whether statements made from now on send long binary values to the driver in pieces as it
+  // asks for them (data at execution) rather than bound whole: for a driver that passes the
+  // pieces on as they come, where one that collects them would only hold another copy.
+  void SetLongDataInPieces(bool on) noexcept { longDataInPieces_ = on; }
+  [[nodiscard]] bool LongDataInPieces() const noexcept { return longDataInPieces_; }
+
   // On (the default): every statement commits on its own. Off: statements join one
   // transaction, which Commit or Rollback ends; OdbcTransaction does that with its clean-up.
   void SetAutoCommit(bool on);
@@ -45,4 +51,5 @@ class OdbcConnection {
   bool transactionModeUnknown_ = false;
   int statementSeconds_ = 0;  // 0: no time-out
   bool cancelFromTimer_ = false;
+  bool longDataInPieces_ = false;
 };

@@ -29,7 +29,7 @@ struct ParameterBuffer {
 SQLPOINTER ReadOnly(const QByteArray& bytes) { return const_cast<char*>(bytes.constData()); }
 
 void BindParameter(SQLHSTMT statement, const OdbcHandle& handle, SQLUSMALLINT number,
-                   const QVariant& value, ParameterBuffer& buffer) {
+                   const QVariant& value, bool longDataInPieces, ParameterBuffer& buffer) {
   const OdbcApi& api = OdbcApi::Instance();
   const bool isNull = value.isNull();
   buffer.indicator = isNull ? SQL_NULL_DATA : 0;
@@ -69,10 +69,9 @@ void BindParameter(SQLHSTMT statement, const OdbcHandle& handle, SQLUSMALLINT nu
   }
   if (!isNull) buffer.indicator = length;
   // Bytes longer than a chunk go to the driver in chunks as it asks for them (data at
-  // execution), straight from the value's own storage: bound whole, drivers copy them into
-  // buffers of their own, several times over for a picture. The driver names the buffer when
-  // it wants the value.
-  if (!isNull && cType == SQL_C_BINARY && length > kChunkBytes) {
+  // execution), straight from the value's own storage, where the connection says that its
+  // driver passes them on as they come. The driver names the buffer when it wants the value.
+  if (longDataInPieces && !isNull && cType == SQL_C_BINARY && length > kChunkBytes) {
     buffer.indicator = SQL_LEN_DATA_AT_EXEC(length);
     data = &buffer;
     length = 0;
@@ -112,7 +111,8 @@ class ParameterReset {
 }  // namespace
 
 OdbcStatement::OdbcStatement(const OdbcConnection& connection)
-    : statement_(SQL_HANDLE_STMT, connection.Handle()) {
+    : statement_(SQL_HANDLE_STMT, connection.Handle()),
+      longDataInPieces_(connection.LongDataInPieces()) {
   const int seconds = connection.StatementSeconds();
   if (seconds <= 0) return;
   (void)SetQueryTimeout(seconds);
@@ -157,7 +157,8 @@ void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& par
   // also when a bind or the statement fails.
   const ParameterReset reset(statement_.Get());
   for (std::size_t i = 0; i < parameters.size(); ++i) {
-    BindParameter(statement_.Get(), statement_, SQLUSMALLINT(i + 1), parameters[i], buffers[i]);
+    BindParameter(statement_.Get(), statement_, SQLUSMALLINT(i + 1), parameters[i],
+                  longDataInPieces_, buffers[i]);
   }
   std::u16string text = sql.toStdU16String();
   StartTimer();

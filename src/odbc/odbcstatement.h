@@ -14,7 +14,9 @@ class OdbcConnection;
 
 // One statement on a connection. Every value goes in as a bound parameter: QString, QByteArray,
 // qint64 and double values bind as text, binary, integer and floating-point data; a null
-// QVariant of one of these types binds NULL of that type. It runs under the connection's
+// QVariant of one of these types binds NULL of that type. Bytes are read from the value's own
+// storage, never copied first; long ones go in pieces where the connection says so
+// (OdbcConnection::SetLongDataInPieces). It runs under the connection's
 // statement time-out (OdbcConnection::LimitStatementTime) from the start of its work until
 // its result is read to the end or closed.
 class OdbcStatement {
@@ -67,6 +69,7 @@ class OdbcStatement {
 
   OdbcHandle statement_;
   QByteArray chunk_;
+  bool longDataInPieces_ = false;
   int cancelAfterSeconds_ = 0;  // 0: the driver keeps the time-out itself
   // Declared last: it stops before the handle it cancels goes.
   std::unique_ptr<OdbcCancelTimer> timer_;
