@@ -44,7 +44,8 @@ bool OdbcConnection::Alive() const {
 
 void OdbcConnection::LimitStatementTime(int seconds, bool cancelFromTimer) {
   statementSeconds_ = seconds;
-  cancelFromTimer_ = cancelFromTimer;
+  cancelTimer_.reset();
+  if (cancelFromTimer) cancelTimer_ = std::make_unique<OdbcCancelTimer>(seconds);
 }
 
 void OdbcConnection::SetAutoCommit(bool on) {

@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
+#include "odbccanceltimer.h"
 #include "odbchandle.h"
 
 // One connection to a data source, with its own environment. Connects without any prompt:
@@ -28,7 +30,8 @@ class OdbcConnection {
   // up, for drivers that take the time-out but do not act on it while a statement runs.
   void LimitStatementTime(int seconds, bool cancelFromTimer);
   [[nodiscard]] int StatementSeconds() const noexcept { return statementSeconds_; }
-  [[nodiscard]] bool CancelsFromTimer() const noexcept { return cancelFromTimer_; }
+  // The timer that cancels the connection's statements; null without one.
+  [[nodiscard]] OdbcCancelTimer* CancelTimer() const noexcept { return cancelTimer_.get(); }
 
   // Whether statements made from now on send long binary values to the driver in pieces as it
   // asks for them (data at execution) rather than bound whole: for a driver that passes the
@@ -50,6 +53,6 @@ class OdbcConnection {
   QString dbmsName_;
   bool transactionModeUnknown_ = false;
   int statementSeconds_ = 0;  // 0: no time-out
-  bool cancelFromTimer_ = false;
+  std::unique_ptr<OdbcCancelTimer> cancelTimer_;
   bool longDataInPieces_ = false;
 };

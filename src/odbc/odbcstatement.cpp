@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "odbcapi.h"
-#include "odbccanceltimer.h"
 #include "odbcconnection.h"
 #include "odbcerror.h"
 
@@ -112,19 +111,19 @@ class ParameterReset {
 
 OdbcStatement::OdbcStatement(const OdbcConnection& connection)
     : statement_(SQL_HANDLE_STMT, connection.Handle()),
-      longDataInPieces_(connection.LongDataInPieces()) {
-  const int seconds = connection.StatementSeconds();
-  if (seconds <= 0) return;
-  (void)SetQueryTimeout(seconds);
-  if (connection.CancelsFromTimer()) cancelAfterSeconds_ = seconds;
+      longDataInPieces_(connection.LongDataInPieces()),
+      timer_(connection.CancelTimer()) {
+  if (connection.StatementSeconds() > 0) (void)SetQueryTimeout(connection.StatementSeconds());
 }
 
-OdbcStatement::~OdbcStatement() = default;
+OdbcStatement::~OdbcStatement() { StopTimer(); }
 
 void OdbcStatement::StartTimer() {
-  timer_.reset();
-  if (cancelAfterSeconds_ > 0)
-    timer_ = std::make_unique<OdbcCancelTimer>(*this, cancelAfterSeconds_);
+  if (timer_ != nullptr) timer_->Arm(*this);
+}
+
+void OdbcStatement::StopTimer() noexcept {
+  if (timer_ != nullptr) timer_->Disarm(*this);
 }
 
 bool OdbcStatement::SetQueryTimeout(int seconds) {
@@ -168,14 +167,14 @@ void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& par
   if (inPieces) result = PutValuesInPieces(statement_.Get());
   // The diagnostics are collected here, before the reset's call on the handle clears them.
   if (result != SQL_NO_DATA && !SQL_SUCCEEDED(result)) {
-    timer_.reset();
+    StopTimer();
     const EOdbcError error = EOdbcError::FromHandle(SQL_HANDLE_STMT, statement_.Get());
     // A failed piece leaves the statement waiting for the rest.
     if (inPieces) Cancel();
     throw error;
   }
   // A statement without a result is done.
-  if (timer_ && ColumnCount() == 0) timer_.reset();
+  if (timer_ != nullptr && ColumnCount() == 0) StopTimer();
 }
 
 void OdbcStatement::ExecuteThrough(const QString& sql) {
@@ -192,7 +191,7 @@ std::vector<OdbcColumn> OdbcStatement::Describe(const QString& sql) {
   statement_.Check(OdbcApi::Instance().Prepare(
       statement_.Get(), reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size())));
   std::vector<OdbcColumn> columns = Columns();
-  timer_.reset();
+  StopTimer();
   return columns;
 }
 
@@ -236,7 +235,7 @@ std::vector<OdbcColumn> OdbcStatement::Columns() {
 bool OdbcStatement::Fetch() {
   const SQLRETURN result = OdbcApi::Instance().Fetch(statement_.Get());
   if (result == SQL_NO_DATA) {
-    timer_.reset();
+    StopTimer();
     return false;
   }
   statement_.Check(result);
@@ -367,7 +366,7 @@ std::vector<QString> OdbcStatement::ColumnOfEachRow(SQLUSMALLINT column) {
 }
 
 void OdbcStatement::CloseCursor() {
-  timer_.reset();
+  StopTimer();
   OdbcApi::Instance().FreeStmt(statement_.Get(), SQL_CLOSE);
 }
 

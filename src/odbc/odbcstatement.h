@@ -3,7 +3,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <memory>
 #include <vector>
 
 #include "odbccolumn.h"
@@ -61,8 +60,10 @@ class OdbcStatement {
   void Cancel() noexcept;
 
  private:
-  // The connection's timer, where it asks for one, for the work that starts now.
+  // The connection's cancel timer, where it has one, for the work that starts now, and the
+  // end of that work.
   void StartTimer();
+  void StopTimer() noexcept;
   SQLSMALLINT ColumnCount();
   QByteArray ReadLong(SQLUSMALLINT column, SQLSMALLINT cType, int terminatorBytes, bool& isNull);
   std::vector<QString> ColumnOfEachRow(SQLUSMALLINT column);
@@ -70,7 +71,5 @@ class OdbcStatement {
   OdbcHandle statement_;
   QByteArray chunk_;
   bool longDataInPieces_ = false;
-  int cancelAfterSeconds_ = 0;  // 0: the driver keeps the time-out itself
-  // Declared last: it stops before the handle it cancels goes.
-  std::unique_ptr<OdbcCancelTimer> timer_;
+  OdbcCancelTimer* timer_ = nullptr;  // the connection's, which outlives the statement
 };
