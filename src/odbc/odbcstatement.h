@@ -15,9 +15,9 @@ class OdbcConnection;
 // qint64 and double values bind as text, binary, integer and floating-point data; a null
 // QVariant of one of these types binds NULL of that type. Bytes are read from the value's own
 // storage, never copied first; long ones go in pieces where the connection says so
-// (OdbcConnection::SetLongDataInPieces). It runs under the connection's
-// statement time-out (OdbcConnection::LimitStatementTime) from the start of its work until
-// its result is read to the end or closed.
+// (OdbcConnection::SetLongDataInPieces). A statement runs under the connection's time-out
+// (OdbcConnection::LimitStatementTime) from the start of its work until its result is read to
+// the end or closed.
 class OdbcStatement {
  public:
   explicit OdbcStatement(const OdbcConnection& connection);
