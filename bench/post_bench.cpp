@@ -8,7 +8,6 @@
 //   pixhold-post-bench CASE ENGINE BYTES       prints the case's extra peak in bytes
 // The peak is counted from the step's start: the kernel's peak counter is reset there.
 #include <QCoreApplication>
-#include <QFile>
 #include <QProcess>
 
 #include <cstdio>
@@ -21,6 +20,7 @@
 #include "field.h"
 #include "odbcconnection.h"
 #include "odbcstatement.h"
+#include "processmemory.h"
 
 namespace {
 
@@ -28,28 +28,6 @@ using Engine = BenchTable::Engine;
 
 constexpr qsizetype kPictureBytes = 50 * 1000 * 1000;
 constexpr double kGoal = 2.0;  // extra peak of a Post, in pictures
-
-qint64 StatusBytes(const char* key) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(key))
-      return line.mid(qstrlen(key)).trimmed().split(' ')[0].toLongLong() * 1024;
-  }
-  return 0;
-}
-
-// The resident memory now, with the peak counter started again from it.
-qint64 RestartPeak() {
-  QFile clear(QStringLiteral("/proc/self/clear_refs"));
-  if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) {
-    std::fprintf(stderr, "cannot reset the peak (/proc/self/clear_refs)\n");
-    std::exit(1);
-  }
-  clear.close();
-  return StatusBytes("VmRSS:");
-}
-qint64 Peak() { return StatusBytes("VmHWM:"); }
 
 // A picture of the size whose bytes differ with the seed (a different picture each time).
 QByteArray Picture(qsizetype size, int seed) {
@@ -74,9 +52,9 @@ std::unique_ptr<TADOQuery> OpenTable(const QString& dataSource) {
 
 // The extra peak of the step that follows the preparation, in bytes.
 qint64 Measure(const std::function<void()>& step) {
-  const qint64 before = RestartPeak();
+  const qint64 before = ProcessMemory::RestartPeak();
   step();
-  return Peak() - before;
+  return ProcessMemory::Peak() - before;
 }
 
 // A table whose only record holds a picture of the size.
