@@ -5,6 +5,7 @@
 
 #include <set>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
@@ -22,11 +23,38 @@ constexpr int kPictureVariants = 8;
 constexpr int kPictureSide = 300;
 constexpr int kPictureQuality = 90;
 
-QString MariaDbSettings() {
+using Engine = BenchTable::Engine;
+
+// The settings that reach the engine's private server (not its databases).
+QString ServerSettings(Engine engine) {
+  if (engine == Engine::PostgreSQL) {
+    return QStringLiteral("Driver=PostgreSQL Unicode;Servername=%1;Username=%2;Password=%3")
+        .arg(qEnvironmentVariable("PIXHOLD_TEST_POSTGRESQL_SOCKET"),
+             qEnvironmentVariable("PIXHOLD_TEST_POSTGRESQL_USER"),
+             qEnvironmentVariable("PIXHOLD_TEST_POSTGRESQL_PASSWORD"));
+  }
   return QStringLiteral("Driver=MariaDB Unicode;Socket=%1;User=%2;Password=%3")
       .arg(qEnvironmentVariable("PIXHOLD_TEST_MARIADB_SOCKET"),
            qEnvironmentVariable("PIXHOLD_TEST_MARIADB_USER"),
            qEnvironmentVariable("PIXHOLD_TEST_MARIADB_PASSWORD"));
+}
+
+// A connection to the server itself, to make and drop databases.
+QString ServerConnectionString(Engine engine) {
+  return ServerSettings(engine) +
+         (engine == Engine::PostgreSQL ? QStringLiteral(";Database=postgres") : QString());
+}
+
+const char* SchemaFile(Engine engine) {
+  switch (engine) {
+    case Engine::SQLite:
+      return "sqlite.sql";
+    case Engine::MariaDB:
+      return "mariadb.sql";
+    case Engine::PostgreSQL:
+      break;
+  }
+  return "postgresql.sql";
 }
 
 // The folder, the odbc.ini and the databases made so far; the MariaDB ones are dropped at
@@ -38,19 +66,17 @@ class DataSources {
     return sources;
   }
 
-  QString Prepared(BenchTable::Engine engine, int rows) {
+  QString Prepared(Engine engine, int rows) {
     const QString name = NameOf(engine, rows);
     if (made_.insert(name).second) {
-      if (engine == BenchTable::Engine::MariaDB) {
-        OdbcConnection server(MariaDbSettings());
+      if (engine != Engine::SQLite) {
+        OdbcConnection server(ServerConnectionString(engine));
         OdbcStatement(server).Execute(QStringLiteral("CREATE DATABASE %1").arg(name));
-        dropAtExit_.push_back(name);
+        dropAtExit_.emplace_back(engine, name);
       }
       {
         OdbcConnection connection(QStringLiteral("DSN=") + name);
-        CreateFromSchema(connection, engine == BenchTable::Engine::SQLite
-                                         ? QStringLiteral("sqlite.sql")
-                                         : QStringLiteral("mariadb.sql"));
+        CreateFromSchema(connection, QString::fromLatin1(SchemaFile(engine)));
       }
       BenchTable::Fill(name, rows);
     }
@@ -61,15 +87,20 @@ class DataSources {
     return folder_.filePath(name + QStringLiteral(".sqlite"));
   }
 
-  ~DataSources() {
-    try {
-      if (dropAtExit_.empty()) return;
-      OdbcConnection server(MariaDbSettings());
-      for (const QString& name : dropAtExit_) {
-        OdbcStatement(server).Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+  ~DataSources() { DropDatabases(); }
+
+  void DropDatabases() {
+    for (const auto& [engine, name] : std::exchange(dropAtExit_, {})) {
+      try {
+        OdbcConnection server(ServerConnectionString(engine));
+        OdbcStatement(server).Execute(
+            QString::fromLatin1(engine == Engine::PostgreSQL
+                                    ? "DROP DATABASE IF EXISTS %1 WITH (FORCE)"
+                                    : "DROP DATABASE IF EXISTS %1")
+                .arg(name));
+      } catch (const std::exception&) {
+        // The private server goes away with its folder; a database left on it harms nothing.
       }
-    } catch (const std::exception&) {
-      // The private server goes away with its folder; a database left on it harms nothing.
     }
   }
 
@@ -77,15 +108,15 @@ class DataSources {
   DataSources() {
     (void)OdbcApi::Instance();
     QString ini;
-    for (auto engine : {BenchTable::Engine::SQLite, BenchTable::Engine::MariaDB}) {
+    for (Engine engine : BenchTable::kEngines) {
       for (int rows : BenchTable::kRowCounts) {
         const QString name = NameOf(engine, rows);
         ini += QStringLiteral("[%1]\n").arg(name);
-        if (engine == BenchTable::Engine::SQLite) {
+        if (engine == Engine::SQLite) {
           // As scripts/demo-database writes it: rows handed out as SQLite steps through them.
           ini += QStringLiteral("Driver=SQLite3\nDatabase=%1\nStepAPI=1\n").arg(FileOf(name));
         } else {
-          ini += MariaDbSettings().replace(QLatin1Char(';'), QLatin1Char('\n')) +
+          ini += ServerSettings(engine).replace(QLatin1Char(';'), QLatin1Char('\n')) +
                  QStringLiteral("\nDatabase=%1\n").arg(name);
         }
       }
@@ -98,21 +129,45 @@ class DataSources {
     qputenv("ODBCINI", path.toLocal8Bit());
   }
 
-  static QString NameOf(BenchTable::Engine engine, int rows) {
-    const char* kind = engine == BenchTable::Engine::SQLite ? "sqlite" : "mariadb";
-    return QStringLiteral("pixhold_bench_%1_%2_%3").arg(getpid()).arg(kind).arg(rows);
+  static QString NameOf(Engine engine, int rows) {
+    return QStringLiteral("pixhold_bench_%1_%2_%3")
+        .arg(getpid())
+        .arg(QString::fromLatin1(BenchTable::Name(engine)).toLower())
+        .arg(rows);
   }
 
   QTemporaryDir folder_;
   std::set<QString> made_;
-  std::vector<QString> dropAtExit_;
+  std::vector<std::pair<Engine, QString>> dropAtExit_;
 };
 
 }  // namespace
 
 bool BenchTable::Available(Engine engine) {
-  return engine == Engine::SQLite || !qEnvironmentVariableIsEmpty("PIXHOLD_TEST_MARIADB_SOCKET");
+  switch (engine) {
+    case Engine::SQLite:
+      return true;
+    case Engine::MariaDB:
+      return !qEnvironmentVariableIsEmpty("PIXHOLD_TEST_MARIADB_SOCKET");
+    case Engine::PostgreSQL:
+      break;
+  }
+  return !qEnvironmentVariableIsEmpty("PIXHOLD_TEST_POSTGRESQL_SOCKET");
 }
+
+const char* BenchTable::Name(Engine engine) {
+  switch (engine) {
+    case Engine::SQLite:
+      return "SQLite";
+    case Engine::MariaDB:
+      return "MariaDB";
+    case Engine::PostgreSQL:
+      break;
+  }
+  return "PostgreSQL";
+}
+
+void BenchTable::DropDatabases() { DataSources::Instance().DropDatabases(); }
 
 QString BenchTable::ConnectionString(Engine engine, int rows) {
   return ConnectionStringOf(DataSourceName(engine, rows));

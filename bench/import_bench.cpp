@@ -33,6 +33,7 @@
 #include "odbcconnection.h"
 #include "odbcstatement.h"
 #include "pictureimport.h"
+#include "processmemory.h"
 #include "testphoto.h"
 
 namespace {
@@ -50,19 +51,6 @@ struct PhotoSet {
 };
 
 const PhotoSet kSets[] = {{"200 x 640x480", 640, 480, 200}, {"40 x 6000x4000", 6000, 4000, 40}};
-
-// Resident and peak resident memory of this process, in bytes.
-qint64 StatusBytes(const char* key) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(key))
-      return line.mid(qstrlen(key)).trimmed().split(' ')[0].toLongLong() * 1024;
-  }
-  return 0;
-}
-qint64 Resident() { return StatusBytes("VmRSS:"); }
-qint64 Peak() { return StatusBytes("VmHWM:"); }
 
 // Photo-like q90 files of the set's size: one photo, the others links to it.
 QStringList MakeFiles(const QTemporaryDir& folder, const PhotoSet& set) {
@@ -136,10 +124,10 @@ Engine EngineNamed(const QString& name) {
 }
 
 int MeasureOneFit(const QString& file) {
-  const qint64 before = Resident();
+  const qint64 before = ProcessMemory::Resident();
   TJPEGImage picture = FitFileForRecord(file);
   static_cast<void>(picture.SaveToBytes());
-  std::printf("%lld\n", static_cast<long long>(Peak() - before));
+  std::printf("%lld\n", static_cast<long long>(ProcessMemory::Peak() - before));
   return 0;
 }
 
@@ -149,7 +137,7 @@ int MeasureImport(Engine engine, const QStringList& files) {
   TImage image;
   image.show();
   QApplication::processEvents();
-  const qint64 before = Resident();
+  const qint64 before = ProcessMemory::Resident();
   QElapsedTimer timer;
   timer.start();
   ImportPictures(files, *table, image);
@@ -159,7 +147,7 @@ int MeasureImport(Engine engine, const QStringList& files) {
                  static_cast<long long>(files.size()));
     return 1;
   }
-  std::printf("%f %lld\n", wall, static_cast<long long>(Peak() - before));
+  std::printf("%f %lld\n", wall, static_cast<long long>(ProcessMemory::Peak() - before));
   return 0;
 }
 

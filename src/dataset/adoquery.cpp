@@ -209,7 +209,7 @@ void TADOQuery::Open() {
   Impl& d = *impl_;
   if (Active()) return;
   auto connection = std::make_unique<TableConnection>(d.connectionString, d.commandTimeout);
-  TableRead read = ReadTable(connection->Shared(), *connection, d.sql, d.commandTimeout);
+  TableRead read = ReadTable(connection->Shared(), *connection, d.sql);
   d.shape = std::move(read.shape);
   d.connection = std::move(connection);
   d.columns = read.result.columns;
@@ -366,7 +366,7 @@ void TADOQuery::Refresh() {
   // leaves say so when their pictures are asked for, rather than show a later state.
   if (d.kept) d.kept->Release();
   ResultCopy result = d.connection->ForRead([&](const std::shared_ptr<OdbcConnection>& from) {
-    return ReadTableAgain(from, *d.connection, d.sql, d.commandTimeout, d.shape);
+    return ReadTableAgain(from, *d.connection, d.sql, d.shape);
   });
   if (!SameLayout(result.columns, d.columns)) d.Raise(DataSetMessages::kLayoutChanged);
   // The record that was current stays current when it can still be found by its key.

@@ -27,7 +27,9 @@ class TADOQuery {
   [[nodiscard]] const QString& Name() const;
   void SetSQL(const QString& sql);
   void SetConnectionString(const QString& connectionString);
-  void SetCommandTimeout(int seconds);  // default 30
+  // Every statement's time-out (seconds, default 30; 0: none), for the connections of the
+  // next Open.
+  void SetCommandTimeout(int seconds);
   std::function<void(TADOQuery& sender)> AfterScroll;
 
   // State.

@@ -7,7 +7,7 @@
 
 #include "catalogrows.h"
 #include "datasourcesetting.h"
-#include "odbccanceltimer.h"
+#include "odbcconnection.h"
 #include "odbcerror.h"
 #include "odbcstatement.h"
 #include "tableshape.h"
@@ -119,14 +119,15 @@ QString MySqlDialect::InsertedRow(const TableShape& shape, const std::vector<Odb
          QStringLiteral(" = LAST_INSERT_ID()");
 }
 
-std::unique_ptr<OdbcCancelTimer> MySqlDialect::LimitTime(OdbcConnection& connection,
-                                                         OdbcStatement& statement,
-                                                         int seconds) const {
-  if (!statement.SetQueryTimeout(seconds)) {
-    OdbcStatement(connection)
-        .Execute(QStringLiteral("SET SESSION max_statement_time = %1").arg(seconds));
+bool MySqlDialect::StreamsLongData() const { return true; }
+
+void MySqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
+  if (OdbcStatement(connection).SetQueryTimeout(seconds)) {
+    connection.LimitStatementTime(seconds, false);
+    return;
   }
-  return nullptr;
+  OdbcStatement(connection)
+      .Execute(QStringLiteral("SET SESSION max_statement_time = %1").arg(seconds));
 }
 
 void MySqlDialect::ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,

@@ -29,9 +29,9 @@ class MySqlDialect : public SqlDialect {
   [[nodiscard]] QString InsertDefaults(const QString& quotedTable) const override;
   [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,
                                     const std::vector<bool>& known) const override;
-  [[nodiscard]] std::unique_ptr<OdbcCancelTimer> LimitTime(OdbcConnection& connection,
-                                                           OdbcStatement& statement,
-                                                           int seconds) const override;
+  // The driver sends each piece to the server as it comes (mysql_stmt_send_long_data).
+  [[nodiscard]] bool StreamsLongData() const override;
+  void LimitTime(OdbcConnection& connection, int seconds) const override;
   void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
                   TableShape& shape) const override;
 };

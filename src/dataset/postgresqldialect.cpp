@@ -4,7 +4,6 @@
 
 #include "catalogrows.h"
 #include "datasourcesetting.h"
-#include "odbccanceltimer.h"
 #include "odbcerror.h"
 #include "odbcstatement.h"
 #include "tableshape.h"
@@ -92,11 +91,9 @@ QString PostgreSqlDialect::InsertedRow(const TableShape& shape,
       .arg(Quote(column), TextLiteral(Quote(shape.table)), TextLiteral(column));
 }
 
-std::unique_ptr<OdbcCancelTimer> PostgreSqlDialect::LimitTime(OdbcConnection& connection,
-                                                              OdbcStatement&, int seconds) const {
+void PostgreSqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
   OdbcStatement(connection)
       .Execute(QStringLiteral("SET statement_timeout = %1").arg(qint64(seconds) * 1000));
-  return nullptr;
 }
 
 void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,

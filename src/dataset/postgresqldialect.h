@@ -26,9 +26,7 @@ class PostgreSqlDialect : public SqlDialect {
                                    const QString& where) const override;
   [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,
                                     const std::vector<bool>& known) const override;
-  [[nodiscard]] std::unique_ptr<OdbcCancelTimer> LimitTime(OdbcConnection& connection,
-                                                           OdbcStatement& statement,
-                                                           int seconds) const override;
+  void LimitTime(OdbcConnection& connection, int seconds) const override;
   void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
                   TableShape& shape) const override;
 };

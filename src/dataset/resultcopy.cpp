@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "odbccanceltimer.h"
 #include "odbcconnection.h"
 #include "odbcstatement.h"
 #include "sqldialect.h"
@@ -39,13 +38,10 @@ bool SameLayout(const std::vector<OdbcColumn>& a, const std::vector<OdbcColumn>&
 
 namespace {
 
-// Runs the query on statement under the time-out (seconds; 0: none) and reads every row; with
-// leaveLong, long values stay in the driver's result and each row notes its place there.
-ResultCopy ReadAll(OdbcConnection& connection, OdbcStatement& statement, const SqlDialect& dialect,
-                   const QString& sql, const std::vector<QVariant>& parameters, int timeoutSeconds,
-                   bool leaveLong) {
-  std::unique_ptr<OdbcCancelTimer> timer;
-  if (timeoutSeconds > 0) timer = dialect.LimitTime(connection, statement, timeoutSeconds);
+// Runs the query on statement and reads every row; with leaveLong, long values stay in the
+// driver's result and each row notes its place there.
+ResultCopy ReadAll(OdbcStatement& statement, const SqlDialect& dialect, const QString& sql,
+                   const std::vector<QVariant>& parameters, bool leaveLong) {
   statement.Execute(sql, parameters);
   ResultCopy result;
   result.columns = statement.Columns();
@@ -63,21 +59,19 @@ ResultCopy ReadAll(OdbcConnection& connection, OdbcStatement& statement, const S
 ResultCopy ReadWholeResult(OdbcConnection& connection, const SqlDialect& dialect,
                            const QString& sql, const std::vector<QVariant>& parameters) {
   OdbcStatement statement(connection);
-  return ReadAll(connection, statement, dialect, sql, parameters, 0, false);
+  return ReadAll(statement, dialect, sql, parameters, false);
 }
 
 ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection,
-                           const SqlDialect& dialect, const QString& sql, int timeoutSeconds,
-                           bool driverHoldsResult) {
+                           const SqlDialect& dialect, const QString& sql, bool driverHoldsResult) {
   if (driverHoldsResult) {
     auto kept = std::make_shared<StaticCursorResult>(connection, dialect);
     if (kept->Statement().SetStaticCursor()) {
-      ResultCopy result =
-          ReadAll(*connection, kept->Statement(), dialect, sql, {}, timeoutSeconds, true);
+      ResultCopy result = ReadAll(kept->Statement(), dialect, sql, {}, true);
       result.kept = std::move(kept);
       return result;
     }
   }
   OdbcStatement statement(*connection);
-  return ReadAll(*connection, statement, dialect, sql, {}, timeoutSeconds, false);
+  return ReadAll(statement, dialect, sql, {}, false);
 }

@@ -26,13 +26,12 @@ struct ResultCopy {
                                          const QString& sql,
                                          const std::vector<QVariant>& parameters = {});
 
-// The table's query, read the same way under the command time-out (seconds; 0: none) as the
-// dialect makes it hold; but where the driver holds the whole result on the client anyway
-// (driverHoldsResult), its long values are left there (see StaticCursorResult) instead of
-// copied.
+// The table's query, read the same way; but where the driver holds the whole result on the
+// client anyway (driverHoldsResult), its long values are left there (see StaticCursorResult)
+// instead of copied.
 [[nodiscard]] ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection,
                                          const SqlDialect& dialect, const QString& sql,
-                                         int timeoutSeconds, bool driverHoldsResult);
+                                         bool driverHoldsResult);
 
 // NULL of the column's value type.
 [[nodiscard]] QVariant NullValue(const OdbcColumn& column);

@@ -56,7 +56,7 @@ StoredRow RowWriter::Update(const StoredRow& original, const StoredRow& edited,
   for (std::size_t i = 0; i < known.size(); ++i) known[i] = known[i] && !shape_.computed[i];
   std::vector<QVariant> keyParameters;
   const QString where = KeyCondition(merged, keyParameters);
-  return ReadBack(merged, where, keyParameters, known);
+  return ReadBack(merged, written, where, keyParameters, known);
 }
 
 StoredRow RowWriter::Insert(const StoredRow& edited, const std::vector<bool>& changed) {
@@ -88,7 +88,7 @@ StoredRow RowWriter::Insert(const StoredRow& edited, const std::vector<bool>& ch
     // Without a key, the values written find the new row, when no other row holds them too.
     if (condition.where.isEmpty()) condition = Matching(inserted, written);
   }
-  return ReadBack(edited, condition.where, condition.parameters, known);
+  return ReadBack(edited, written, condition.where, condition.parameters, known);
 }
 
 void RowWriter::Delete(const StoredRow& original) {
@@ -168,18 +168,37 @@ QString RowWriter::KeyCondition(const StoredRow& row, std::vector<QVariant>& par
   return terms.join(QStringLiteral(" AND "));
 }
 
-StoredRow RowWriter::ReadBack(const StoredRow& written, const QString& where,
-                              const std::vector<QVariant>& parameters,
+StoredRow RowWriter::ReadBack(const StoredRow& written, const std::vector<int>& sent,
+                              const QString& where, const std::vector<QVariant>& parameters,
                               const std::vector<bool>& known) {
-  if (!where.isEmpty()) {
+  // Long binary values are stored as sent: read back, a picture would be held twice more for
+  // a moment (the driver's copy and ours).
+  std::vector<std::size_t> read;
+  std::vector<OdbcColumn> readColumns;
+  QStringList names;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    const bool sentWhole =
+        columns_[i].IsLongBinary() && std::find(sent.begin(), sent.end(), int(i)) != sent.end();
+    if (sentWhole) continue;
+    read.push_back(i);
+    readColumns.push_back(columns_[i]);
+    names.push_back(dialect_.Quote(columns_[i].name));
+  }
+  if (!where.isEmpty() && !read.empty()) {
     // The row is written already: failing to read it back must not report the write as
     // failed, or posting again would write it twice.
     try {
-      ResultCopy stored = ReadWholeResult(
-          connection_, dialect_, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Table(), where),
-          parameters);
-      if (stored.rows.size() == 1 && SameLayout(stored.columns, columns_)) {
-        return std::move(stored.rows.front());
+      ResultCopy stored =
+          ReadWholeResult(connection_, dialect_,
+                          QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                              .arg(names.join(QStringLiteral(", ")), Table(), where),
+                          parameters);
+      if (stored.rows.size() == 1 && SameLayout(stored.columns, readColumns)) {
+        StoredRow row = StoredRow::Known(written.values);
+        for (std::size_t k = 0; k < read.size(); ++k) {
+          row.values[read[k]] = std::move(stored.rows.front().values[k]);
+        }
+        return row;
       }
     } catch (const Exception&) {
     }

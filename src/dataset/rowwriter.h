@@ -54,8 +54,10 @@ class RowWriter {
   [[nodiscard]] qint64 CountMatching(const Condition& row);
   [[nodiscard]] bool KeyUsable(const StoredRow& row) const;
   [[nodiscard]] QString KeyCondition(const StoredRow& row, std::vector<QVariant>& parameters) const;
-  [[nodiscard]] StoredRow ReadBack(const StoredRow& written, const QString& where,
-                                   const std::vector<QVariant>& parameters,
+  // The row as stored, found by where; the values of the columns sent are taken as written
+  // where reading them back would only cost memory.
+  [[nodiscard]] StoredRow ReadBack(const StoredRow& written, const std::vector<int>& sent,
+                                   const QString& where, const std::vector<QVariant>& parameters,
                                    const std::vector<bool>& known);
   // Runs a write meant for one row in a transaction of its own; row is the condition that found
   // it (none for an insert).

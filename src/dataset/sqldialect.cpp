@@ -1,7 +1,6 @@
 #include "sqldialect.h"
 
 #include "mysqldialect.h"
-#include "odbccanceltimer.h"
 #include "odbcconnection.h"
 #include "odbcerror.h"
 #include "odbcstatement.h"
@@ -83,10 +82,10 @@ QString SqlDialect::InsertedRow(const TableShape&, const std::vector<OdbcColumn>
   return {};
 }
 
-std::unique_ptr<OdbcCancelTimer> SqlDialect::LimitTime(OdbcConnection&, OdbcStatement& statement,
-                                                       int seconds) const {
-  (void)statement.SetQueryTimeout(seconds);
-  return nullptr;
+bool SqlDialect::StreamsLongData() const { return false; }
+
+void SqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
+  connection.LimitStatementTime(seconds, false);
 }
 
 void SqlDialect::ProbeTable(OdbcConnection&, const std::vector<OdbcColumn>&,

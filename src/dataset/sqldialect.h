@@ -13,7 +13,6 @@
 #include "resultcopy.h"
 
 class EOdbcError;
-class OdbcCancelTimer;
 class OdbcConnection;
 class OdbcStatement;
 struct TableShape;
@@ -31,7 +30,7 @@ class SqlDialect {
 
   // Settings to append to the connection string ("" when none) so that the connection works as
   // the table needs, where the data source's own settings (dataSource names it) fall short;
-  // timeoutSeconds is the table's command time-out (0: none).
+  // every statement's time-out is timeoutSeconds (0: none).
   [[nodiscard]] virtual QString ConnectionSettings(const QString& dataSource,
                                                    int timeoutSeconds) const;
   // The error says that the connection to the database is gone (SQLSTATE class 08).
@@ -85,11 +84,13 @@ class SqlDialect {
                                             const std::vector<OdbcColumn>& columns,
                                             const std::vector<bool>& known) const;
 
-  // Makes the statement (and what else runs on the connection) stop after the time-out; what
-  // it returns, if anything, must live while the statement runs.
-  [[nodiscard]] virtual std::unique_ptr<OdbcCancelTimer> LimitTime(OdbcConnection& connection,
-                                                                   OdbcStatement& statement,
-                                                                   int seconds) const;
+  // Whether the driver passes long values sent in pieces on as they come (see
+  // OdbcConnection::SetLongDataInPieces). The fallback: not known, so they are bound whole.
+  [[nodiscard]] virtual bool StreamsLongData() const;
+  // Makes every statement on a new connection stop after the time-out (seconds), writes
+  // included; asked once per connection, before anything else runs on it. The fallback: the
+  // driver's own statement time-out.
+  virtual void LimitTime(OdbcConnection& connection, int seconds) const;
   // Fills what the engine's catalog tells of the table shape.table: whether it takes writes,
   // and per column whether the database fills it and numbers it on insert.
   virtual void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,

@@ -5,7 +5,6 @@
 #include "catalogrows.h"
 #include "connectionstring.h"
 #include "datasourcesetting.h"
-#include "odbccanceltimer.h"
 #include "odbcconnection.h"
 #include "odbcerror.h"
 #include "odbcstatement.h"
@@ -41,12 +40,10 @@ bool Writable(OdbcConnection& connection, const SqlDialect& dialect) {
   return path.isEmpty() || SqliteFileAccessOf(path) == SqliteFileAccess::Writable;
 }
 
-}  // namespace
-
 // A file this user cannot write opens read-only. Opened as it is, a database in WAL mode in a
 // folder the user cannot write would not open at all (SQLite cannot make its log there), and
 // any other would refuse every write only when it comes.
-QString SqliteDialect::ConnectionSettings(const QString& dataSource) const {
+QString ReadOnlySettings(const QString& dataSource) {
   const QString path = DataSourceSetting(dataSource, QStringLiteral("Database"));
   // A URI says itself how the file opens.
   if (path.isEmpty() || path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return {};
@@ -59,6 +56,27 @@ QString SqliteDialect::ConnectionSettings(const QString& dataSource) const {
     return QStringLiteral(";Database=") + readOnly;
   }
   return QStringLiteral(";Database=") + SqliteFileUri(path, QStringLiteral("mode=ro&immutable=1"));
+}
+
+// A cancel does not end the driver's wait for another connection's lock, which it limits by
+// its Timeout (milliseconds; 100 s when the data source sets none) and waits twice over: in
+// SQLite's wait, then once more as it tries the statement again. (SQLite's own busy_timeout
+// in its place makes the driver wait without end.) Half the time-out keeps the wait within it;
+// a data source's shorter Timeout stays.
+QString LockWaitSettings(const QString& dataSource, int timeoutSeconds) {
+  if (timeoutSeconds <= 0) return {};
+  const qint64 wanted = qint64(timeoutSeconds) * 1000 / 2;
+  bool isNumber = false;
+  const qint64 own =
+      DataSourceSetting(dataSource, QStringLiteral("Timeout")).trimmed().toLongLong(&isNumber);
+  if (isNumber && own <= wanted) return {};
+  return QStringLiteral(";Timeout=%1").arg(wanted);
+}
+
+}  // namespace
+
+QString SqliteDialect::ConnectionSettings(const QString& dataSource, int timeoutSeconds) const {
+  return ReadOnlySettings(dataSource) + LockWaitSettings(dataSource, timeoutSeconds);
 }
 
 // The driver builds every result in memory unless the data source says StepAPI, with which a
@@ -85,8 +103,9 @@ std::optional<ResultCopy> SqliteDialect::ReadSnapshot(const QString& connectionS
                                                       const std::vector<OdbcColumn>& columns,
                                                       int timeoutSeconds) const {
   if (shape.rowId.isEmpty()) return std::nullopt;
-  auto snapshot = std::make_shared<SqliteSnapshot>(connectionString, *this, shape, columns);
-  std::vector<StoredRow> rows = snapshot->ReadRows(timeoutSeconds);
+  auto snapshot =
+      std::make_shared<SqliteSnapshot>(connectionString, *this, shape, columns, timeoutSeconds);
+  std::vector<StoredRow> rows = snapshot->ReadRows();
   return ResultCopy{columns, std::move(rows), std::move(snapshot)};
 }
 
@@ -118,10 +137,8 @@ QString SqliteDialect::InsertedRow(const TableShape& shape, const std::vector<Od
   return shape.rowId + QStringLiteral(" = last_insert_rowid()");
 }
 
-std::unique_ptr<OdbcCancelTimer> SqliteDialect::LimitTime(OdbcConnection&, OdbcStatement& statement,
-                                                          int seconds) const {
-  (void)statement.SetQueryTimeout(seconds);
-  return std::make_unique<OdbcCancelTimer>(statement, seconds);
+void SqliteDialect::LimitTime(OdbcConnection& connection, int seconds) const {
+  connection.LimitStatementTime(seconds, true);
 }
 
 void SqliteDialect::ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,

@@ -5,12 +5,14 @@
 // SQLite through its ODBC driver: values read as text and kept in their own storage class,
 // compared by that class and byte for byte (sqlitestorage.h); a row id that no column shadows
 // for telling rows apart and for the inserted row; and a timer that cancels a statement over
-// its time, since the driver takes the time-out but lets a running statement go on. A database
+// its time, since the driver takes the time-out but lets a running statement go on, and the
+// driver's own limit on waiting for a lock within it. A database
 // in WAL mode is read in a snapshot that leaves the pictures in the file (sqlitesnapshot.h).
 // A database file this user cannot write opens read-only, and its table is not modifiable.
 class SqliteDialect : public SqlDialect {
  public:
-  [[nodiscard]] QString ConnectionSettings(const QString& dataSource) const override;
+  [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
+                                           int timeoutSeconds) const override;
   [[nodiscard]] bool HoldsWholeResults(const QString& dataSource) const override;
   [[nodiscard]] bool KeepsSnapshots(OdbcConnection& connection) const override;
   [[nodiscard]] std::optional<ResultCopy> ReadSnapshot(const QString& connectionString,
@@ -27,9 +29,7 @@ class SqliteDialect : public SqlDialect {
                                    const QString& where) const override;
   [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,
                                     const std::vector<bool>& known) const override;
-  [[nodiscard]] std::unique_ptr<OdbcCancelTimer> LimitTime(OdbcConnection& connection,
-                                                           OdbcStatement& statement,
-                                                           int seconds) const override;
+  void LimitTime(OdbcConnection& connection, int seconds) const override;
   void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
                   TableShape& shape) const override;
 

@@ -6,7 +6,6 @@
 
 #include "databaseerror.h"
 #include "datasetmessages.h"
-#include "odbccanceltimer.h"
 #include "odbcerror.h"
 #include "odbcstatement.h"
 #include "resultcopy.h"
@@ -14,20 +13,22 @@
 #include "tableshape.h"
 
 SqliteSnapshot::SqliteSnapshot(const QString& connectionString, const SqlDialect& dialect,
-                               const TableShape& shape, const std::vector<OdbcColumn>& columns)
+                               const TableShape& shape, const std::vector<OdbcColumn>& columns,
+                               int timeoutSeconds)
     : connection_(std::make_unique<OdbcConnection>(connectionString)),
       dialect_(dialect),
       quotedTable_(dialect.Quote(shape.table)),
       rowId_(shape.rowId),
       columns_(columns) {
   snapshot_.emplace(*connection_);
+  if (timeoutSeconds > 0) dialect.LimitTime(*connection_, timeoutSeconds);
   // The open scans the table once and then reads a picture at a time, so pages kept from the
   // scan would only take memory: a small cache holds the table's inner pages that each read
   // passes.
   OdbcStatement(*connection_).ExecuteThrough(QStringLiteral("PRAGMA cache_size = -256"));
 }
 
-std::vector<StoredRow> SqliteSnapshot::ReadRows(int timeoutSeconds) {
+std::vector<StoredRow> SqliteSnapshot::ReadRows() {
   QStringList selected{rowId_};
   for (const OdbcColumn& column : columns_) {
     if (!column.IsLong()) selected.push_back(dialect_.Quote(column.name));
@@ -37,8 +38,6 @@ std::vector<StoredRow> SqliteSnapshot::ReadRows(int timeoutSeconds) {
   const QString sql = QStringLiteral("SELECT %1 FROM %2 NOT INDEXED")
                           .arg(selected.join(QLatin1String(", ")), quotedTable_);
   OdbcStatement statement(*connection_);
-  std::unique_ptr<OdbcCancelTimer> timer;
-  if (timeoutSeconds > 0) timer = dialect_.LimitTime(*connection_, statement, timeoutSeconds);
   statement.Execute(sql);
   std::vector<StoredRow> rows;
   rowIds_.clear();

@@ -20,14 +20,16 @@ struct TableShape;
 // by row id when a record needs them, so opening a table of pictures reads no picture.
 class SqliteSnapshot : public KeptResult {
  public:
-  // Connects anew (connectionString); the dialect outlives the snapshot. shape names the table
-  // and its row id, columns are the table query's own.
+  // Connects anew (connectionString), every statement under the time-out (seconds; 0: none);
+  // the dialect outlives the snapshot. shape names the table and its row id, columns are the
+  // table query's own.
   SqliteSnapshot(const QString& connectionString, const SqlDialect& dialect,
-                 const TableShape& shape, const std::vector<OdbcColumn>& columns);
+                 const TableShape& shape, const std::vector<OdbcColumn>& columns,
+                 int timeoutSeconds);
 
   // Every row as the table's query gives it (its order, its values), long values left out.
-  // This read starts the snapshot; the time-out (seconds; 0: none) holds for it.
-  [[nodiscard]] std::vector<StoredRow> ReadRows(int timeoutSeconds);
+  // This read starts the snapshot.
+  [[nodiscard]] std::vector<StoredRow> ReadRows();
   [[nodiscard]] QVariant Value(qint64 row, int index, const OdbcColumn& column) override;
   // Ends the snapshot and lets the log start afresh: what the log holds is copied into the
   // database and the log emptied, or, where another program still reads or writes it, as much

@@ -10,10 +10,12 @@
 
 // The picture table's connection to its data source, opened anew when it was lost, with the
 // dialect of the engine behind it. Where the engine's dialect needs settings that the data
-// source lacks, the connection is made again with them added to the connection string.
+// source lacks, the connection is made again with them added to the connection string. Every
+// connection, the first and each renewed one, runs every statement under the time-out before
+// anything else is sent on it.
 class TableConnection {
  public:
-  // Connects at once; timeoutSeconds is the command time-out that the statements run under.
+  // Connects at once; the time-out in seconds (0: none).
   TableConnection(const QString& connectionString, int timeoutSeconds);
   ~TableConnection();
   TableConnection(const TableConnection&) = delete;
@@ -25,6 +27,8 @@ class TableConnection {
 
   // What connects to the data source, with the dialect's settings added.
   [[nodiscard]] const QString& ConnectionString() const noexcept { return connectionString_; }
+  // The time-out of every statement, for connections of its own made with that string.
+  [[nodiscard]] int TimeoutSeconds() const noexcept { return timeoutSeconds_; }
 
   // The connection for a step that sends nothing that could change the database.
   [[nodiscard]] OdbcConnection& Connection();
@@ -66,8 +70,13 @@ class TableConnection {
  private:
   [[nodiscard]] static EOdbcError WriteOutcomeUnknown(const EOdbcError& error);
   void Connect();
+  // The connection made, once every statement on it runs under the time-out and sends long
+  // values as the driver takes them best.
+  [[nodiscard]] std::shared_ptr<OdbcConnection> Prepared(
+      std::shared_ptr<OdbcConnection> made) const;
 
   QString connectionString_;
+  int timeoutSeconds_ = 0;
   std::shared_ptr<OdbcConnection> connection_;
   std::unique_ptr<const SqlDialect> dialect_;
   bool driverHoldsWholeResults_ = false;

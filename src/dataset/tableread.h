@@ -15,17 +15,16 @@ class TableConnection;
 // keeps one without holding up writers (SQLite in WAL mode); leaving them in the driver's
 // result where the driver holds it whole anyway; otherwise copying every value.
 
-// The read of Open (over the connection given, with the table connection's dialect and
-// settings), with the shape of the table behind the query.
+// The read of Open (over the connection given, with the table connection's dialect, settings
+// and time-out), with the shape of the table behind the query.
 struct TableRead {
   ResultCopy result;
   TableShape shape;
 };
 [[nodiscard]] TableRead ReadTable(const std::shared_ptr<OdbcConnection>& over,
-                                  const TableConnection& connection, const QString& sql,
-                                  int timeoutSeconds);
+                                  const TableConnection& connection, const QString& sql);
 
 // The read of Refresh, the table's shape known.
 [[nodiscard]] ResultCopy ReadTableAgain(const std::shared_ptr<OdbcConnection>& over,
                                         const TableConnection& connection, const QString& sql,
-                                        int timeoutSeconds, const TableShape& shape);
+                                        const TableShape& shape);

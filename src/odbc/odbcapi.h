@@ -17,6 +17,8 @@
   X(GetDiagRec, SQLGetDiagRecW)         \
   X(SetStmtAttr, SQLSetStmtAttrW)       \
   X(ExecDirect, SQLExecDirectW)         \
+  X(ParamData, SQLParamData)            \
+  X(PutData, SQLPutData)                \
   X(Prepare, SQLPrepareW)               \
   X(BindParameter, SQLBindParameter)    \
   X(NumResultCols, SQLNumResultCols)    \

@@ -1,22 +1,46 @@
 #include "odbccanceltimer.h"
 
-#include <chrono>
-
 #include "odbcstatement.h"
 
-OdbcCancelTimer::OdbcCancelTimer(OdbcStatement& statement, int seconds)
-    : thread_([this, &statement, seconds] {
-        std::unique_lock lock(mutex_);
-        if (!done_.wait_for(lock, std::chrono::seconds(seconds), [this] { return finished_; })) {
-          statement.Cancel();
-        }
-      }) {}
+OdbcCancelTimer::OdbcCancelTimer(int seconds) : limit_(seconds), watcher_([this] { Watch(); }) {}
 
 OdbcCancelTimer::~OdbcCancelTimer() {
   {
     std::lock_guard lock(mutex_);
-    finished_ = true;
+    ending_ = true;
   }
-  done_.notify_one();
-  thread_.join();
+  changed_.notify_one();
+  watcher_.join();
+}
+
+void OdbcCancelTimer::Arm(OdbcStatement& statement) {
+  {
+    std::lock_guard lock(mutex_);
+    armed_ = &statement;
+    deadline_ = std::chrono::steady_clock::now() + limit_;
+  }
+  changed_.notify_one();
+}
+
+void OdbcCancelTimer::Disarm(const OdbcStatement& statement) noexcept {
+  std::lock_guard lock(mutex_);
+  if (armed_ == &statement) armed_ = nullptr;
+}
+
+void OdbcCancelTimer::Watch() {
+  std::unique_lock lock(mutex_);
+  while (!ending_) {
+    if (armed_ == nullptr) {
+      changed_.wait(lock);
+      continue;
+    }
+    const auto deadline = deadline_;
+    const OdbcStatement* watched = armed_;
+    const bool changed = changed_.wait_until(
+        lock, deadline, [&] { return ending_ || armed_ != watched || deadline_ != deadline; });
+    if (changed) continue;
+    // Under the lock: Disarm waits, so the statement is still there.
+    armed_->Cancel();
+    armed_ = nullptr;
+  }
 }

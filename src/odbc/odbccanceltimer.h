@@ -1,24 +1,36 @@
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
 class OdbcStatement;
 
-// Cancels a statement that is still running when its time is up, for drivers that accept the
-// query time-out but do not act on it while a statement runs (SQLite's). Lives for the length
-// of the statement's work on the calling thread.
+// Cancels the statement running on a connection when its time is up, for drivers that accept
+// the query time-out but do not act on it while a statement runs (SQLite's). One thread per
+// connection watches the statement armed last, so that a statement costs no thread of its own.
 class OdbcCancelTimer {
  public:
-  OdbcCancelTimer(OdbcStatement& statement, int seconds);
+  explicit OdbcCancelTimer(int seconds);
   ~OdbcCancelTimer();
   OdbcCancelTimer(const OdbcCancelTimer&) = delete;
   OdbcCancelTimer& operator=(const OdbcCancelTimer&) = delete;
 
+  // The statement's work starts now: it is cancelled when the time is up, unless disarmed.
+  void Arm(OdbcStatement& statement);
+  // Its work is over (nothing when another statement was armed since). Once this returns, the
+  // timer no longer touches the statement.
+  void Disarm(const OdbcStatement& statement) noexcept;
+
  private:
+  void Watch();
+
+  const std::chrono::seconds limit_;
   std::mutex mutex_;
-  std::condition_variable done_;
-  bool finished_ = false;
-  std::thread thread_;
+  std::condition_variable changed_;
+  OdbcStatement* armed_ = nullptr;
+  std::chrono::steady_clock::time_point deadline_;
+  bool ending_ = false;
+  std::thread watcher_;
 };

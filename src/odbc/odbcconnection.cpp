@@ -42,6 +42,12 @@ bool OdbcConnection::Alive() const {
   return !SQL_SUCCEEDED(result) || dead != SQL_CD_TRUE;
 }
 
+void OdbcConnection::LimitStatementTime(int seconds, bool cancelFromTimer) {
+  statementSeconds_ = seconds;
+  cancelTimer_.reset();
+  if (cancelFromTimer) cancelTimer_ = std::make_unique<OdbcCancelTimer>(seconds);
+}
+
 void OdbcConnection::SetAutoCommit(bool on) {
   const auto value = on ? SQL_AUTOCOMMIT_ON : SQL_AUTOCOMMIT_OFF;
   const SQLRETURN result = OdbcApi::Instance().SetConnectAttr(

@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
+#include "odbccanceltimer.h"
 #include "odbchandle.h"
 
 // One connection to a data source, with its own environment. Connects without any prompt:
@@ -23,6 +25,20 @@ class OdbcConnection {
   // tell count as alive, and the next statement reports the loss.
   [[nodiscard]] bool Alive() const;
 
+  // Every statement made on the connection from now on asks the driver to stop after the
+  // time-out (seconds); with cancelFromTimer it is also cancelled from a timer when its time is
+  // up, for drivers that take the time-out but do not act on it while a statement runs.
+  void LimitStatementTime(int seconds, bool cancelFromTimer);
+  [[nodiscard]] int StatementSeconds() const noexcept { return statementSeconds_; }
+  // The timer that cancels the connection's statements; null without one.
+  [[nodiscard]] OdbcCancelTimer* CancelTimer() const noexcept { return cancelTimer_.get(); }
+
+  // Whether statements made from now on send long binary values to the driver in pieces as it
+  // asks for them (data at execution) rather than bound whole: for a driver that passes the
+  // pieces on as they come, where one that collects them would only hold another copy.
+  void SetLongDataInPieces(bool on) noexcept { longDataInPieces_ = on; }
+  [[nodiscard]] bool LongDataInPieces() const noexcept { return longDataInPieces_; }
+
   // On (the default): every statement commits on its own. Off: statements join one
   // transaction, which Commit or Rollback ends; OdbcTransaction does that with its clean-up.
   void SetAutoCommit(bool on);
@@ -36,4 +52,7 @@ class OdbcConnection {
   OdbcHandle connection_;
   QString dbmsName_;
   bool transactionModeUnknown_ = false;
+  int statementSeconds_ = 0;  // 0: no time-out
+  std::unique_ptr<OdbcCancelTimer> cancelTimer_;
+  bool longDataInPieces_ = false;
 };

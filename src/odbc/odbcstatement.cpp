@@ -14,7 +14,8 @@ constexpr qsizetype kChunkBytes = 256 * 1024;
 // The most room a name buffer can be given (its length is an SQLSMALLINT).
 constexpr std::size_t kLongestName = 32767;
 
-// The bytes of one parameter, alive until the statement has run.
+// The bytes of one parameter, alive until the statement has run. Bytes share the caller's
+// value: they are only ever read (a write would copy them).
 struct ParameterBuffer {
   QByteArray bytes;
   std::u16string text;
@@ -23,8 +24,11 @@ struct ParameterBuffer {
   SQLLEN indicator = 0;
 };
 
+// The value's own storage, for the driver to read: a pointer for writing would copy it first.
+SQLPOINTER ReadOnly(const QByteArray& bytes) { return const_cast<char*>(bytes.constData()); }
+
 void BindParameter(SQLHSTMT statement, const OdbcHandle& handle, SQLUSMALLINT number,
-                   const QVariant& value, ParameterBuffer& buffer) {
+                   const QVariant& value, bool longDataInPieces, ParameterBuffer& buffer) {
   const OdbcApi& api = OdbcApi::Instance();
   const bool isNull = value.isNull();
   buffer.indicator = isNull ? SQL_NULL_DATA : 0;
@@ -39,7 +43,7 @@ void BindParameter(SQLHSTMT statement, const OdbcHandle& handle, SQLUSMALLINT nu
       cType = SQL_C_BINARY;
       sqlType = SQL_LONGVARBINARY;
       columnSize = std::max<SQLULEN>(1, SQLULEN(buffer.bytes.size()));
-      data = buffer.bytes.data();
+      data = ReadOnly(buffer.bytes);
       length = buffer.bytes.size();
       break;
     case QMetaType::LongLong:
@@ -63,8 +67,32 @@ void BindParameter(SQLHSTMT statement, const OdbcHandle& handle, SQLUSMALLINT nu
       break;
   }
   if (!isNull) buffer.indicator = length;
+  // Bytes longer than a chunk go to the driver in chunks as it asks for them (data at
+  // execution), straight from the value's own storage, where the connection says that its
+  // driver passes them on as they come. The driver names the buffer when it wants the value.
+  if (longDataInPieces && !isNull && cType == SQL_C_BINARY && length > kChunkBytes) {
+    buffer.indicator = SQL_LEN_DATA_AT_EXEC(length);
+    data = &buffer;
+    length = 0;
+  }
   handle.Check(api.BindParameter(statement, number, SQL_PARAM_INPUT, cType, sqlType, columnSize, 0,
                                  data, length, &buffer.indicator));
+}
+
+// Hands over each value bound in pieces as the driver asks for it; the statement's result.
+SQLRETURN PutValuesInPieces(SQLHSTMT statement) {
+  const OdbcApi& api = OdbcApi::Instance();
+  SQLPOINTER asked = nullptr;
+  SQLRETURN result = SQL_SUCCESS;
+  while ((result = api.ParamData(statement, &asked)) == SQL_NEED_DATA) {
+    const QByteArray& bytes = static_cast<const ParameterBuffer*>(asked)->bytes;
+    for (qsizetype at = 0; at < bytes.size(); at += kChunkBytes) {
+      const SQLRETURN put = api.PutData(statement, static_cast<char*>(ReadOnly(bytes)) + at,
+                                        SQLLEN(std::min(kChunkBytes, bytes.size() - at)));
+      if (!SQL_SUCCEEDED(put)) return put;
+    }
+  }
+  return result;
 }
 
 // Unbinds every parameter of a statement at the end of its scope.
@@ -82,7 +110,21 @@ class ParameterReset {
 }  // namespace
 
 OdbcStatement::OdbcStatement(const OdbcConnection& connection)
-    : statement_(SQL_HANDLE_STMT, connection.Handle()) {}
+    : statement_(SQL_HANDLE_STMT, connection.Handle()),
+      longDataInPieces_(connection.LongDataInPieces()),
+      timer_(connection.CancelTimer()) {
+  if (connection.StatementSeconds() > 0) (void)SetQueryTimeout(connection.StatementSeconds());
+}
+
+OdbcStatement::~OdbcStatement() { StopTimer(); }
+
+void OdbcStatement::StartTimer() {
+  if (timer_ != nullptr) timer_->Arm(*this);
+}
+
+void OdbcStatement::StopTimer() noexcept {
+  if (timer_ != nullptr) timer_->Disarm(*this);
+}
 
 bool OdbcStatement::SetQueryTimeout(int seconds) {
   const SQLRETURN result = OdbcApi::Instance().SetStmtAttr(
@@ -114,15 +156,25 @@ void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& par
   // also when a bind or the statement fails.
   const ParameterReset reset(statement_.Get());
   for (std::size_t i = 0; i < parameters.size(); ++i) {
-    BindParameter(statement_.Get(), statement_, SQLUSMALLINT(i + 1), parameters[i], buffers[i]);
+    BindParameter(statement_.Get(), statement_, SQLUSMALLINT(i + 1), parameters[i],
+                  longDataInPieces_, buffers[i]);
   }
   std::u16string text = sql.toStdU16String();
-  const SQLRETURN result = api.ExecDirect(
-      statement_.Get(), reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size()));
+  StartTimer();
+  SQLRETURN result = api.ExecDirect(statement_.Get(), reinterpret_cast<SQLWCHAR*>(text.data()),
+                                    SQLINTEGER(text.size()));
+  const bool inPieces = result == SQL_NEED_DATA;
+  if (inPieces) result = PutValuesInPieces(statement_.Get());
   // The diagnostics are collected here, before the reset's call on the handle clears them.
   if (result != SQL_NO_DATA && !SQL_SUCCEEDED(result)) {
-    throw EOdbcError::FromHandle(SQL_HANDLE_STMT, statement_.Get());
+    StopTimer();
+    const EOdbcError error = EOdbcError::FromHandle(SQL_HANDLE_STMT, statement_.Get());
+    // A failed piece leaves the statement waiting for the rest.
+    if (inPieces) Cancel();
+    throw error;
   }
+  // A statement without a result is done.
+  if (timer_ != nullptr && ColumnCount() == 0) StopTimer();
 }
 
 void OdbcStatement::ExecuteThrough(const QString& sql) {
@@ -135,9 +187,12 @@ void OdbcStatement::ExecuteThrough(const QString& sql) {
 std::vector<OdbcColumn> OdbcStatement::Describe(const QString& sql) {
   CloseCursor();
   std::u16string text = sql.toStdU16String();
+  StartTimer();
   statement_.Check(OdbcApi::Instance().Prepare(
       statement_.Get(), reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size())));
-  return Columns();
+  std::vector<OdbcColumn> columns = Columns();
+  StopTimer();
+  return columns;
 }
 
 SQLSMALLINT OdbcStatement::ColumnCount() {
@@ -179,7 +234,10 @@ std::vector<OdbcColumn> OdbcStatement::Columns() {
 
 bool OdbcStatement::Fetch() {
   const SQLRETURN result = OdbcApi::Instance().Fetch(statement_.Get());
-  if (result == SQL_NO_DATA) return false;
+  if (result == SQL_NO_DATA) {
+    StopTimer();
+    return false;
+  }
   statement_.Check(result);
   return true;
 }
@@ -273,6 +331,7 @@ qint64 OdbcStatement::RowCount() {
 std::vector<QString> OdbcStatement::PrimaryKeys(const QString& table) {
   CloseCursor();
   std::u16string name = table.toStdU16String();
+  StartTimer();
   statement_.Check(OdbcApi::Instance().PrimaryKeys(statement_.Get(), nullptr, 0, nullptr, 0,
                                                    reinterpret_cast<SQLWCHAR*>(name.data()),
                                                    SQLSMALLINT(name.size())));
@@ -291,6 +350,7 @@ std::vector<QString> OdbcStatement::PrimaryKeys(const QString& table) {
 std::vector<QString> OdbcStatement::BestRowIdentifier(const QString& table) {
   CloseCursor();
   std::u16string name = table.toStdU16String();
+  StartTimer();
   statement_.Check(
       OdbcApi::Instance().SpecialColumns(statement_.Get(), SQL_BEST_ROWID, nullptr, 0, nullptr, 0,
                                          reinterpret_cast<SQLWCHAR*>(name.data()),
@@ -305,6 +365,9 @@ std::vector<QString> OdbcStatement::ColumnOfEachRow(SQLUSMALLINT column) {
   return values;
 }
 
-void OdbcStatement::CloseCursor() { OdbcApi::Instance().FreeStmt(statement_.Get(), SQL_CLOSE); }
+void OdbcStatement::CloseCursor() {
+  StopTimer();
+  OdbcApi::Instance().FreeStmt(statement_.Get(), SQL_CLOSE);
+}
 
 void OdbcStatement::Cancel() noexcept { OdbcApi::Instance().Cancel(statement_.Get()); }

@@ -8,14 +8,22 @@
 #include "odbccolumn.h"
 #include "odbchandle.h"
 
+class OdbcCancelTimer;
 class OdbcConnection;
 
 // One statement on a connection. Every value goes in as a bound parameter: QString, QByteArray,
 // qint64 and double values bind as text, binary, integer and floating-point data; a null
-// QVariant of one of these types binds NULL of that type.
+// QVariant of one of these types binds NULL of that type. Bytes are read from the value's own
+// storage, never copied first; long ones go in pieces where the connection says so
+// (OdbcConnection::SetLongDataInPieces). A statement runs under the connection's time-out
+// (OdbcConnection::LimitStatementTime) from the start of its work until its result is read to
+// the end or closed.
 class OdbcStatement {
  public:
   explicit OdbcStatement(const OdbcConnection& connection);
+  ~OdbcStatement();
+  OdbcStatement(const OdbcStatement&) = delete;
+  OdbcStatement& operator=(const OdbcStatement&) = delete;
 
   // False when the driver does not take the time-out (it then keeps its own).
   bool SetQueryTimeout(int seconds);
@@ -52,10 +60,16 @@ class OdbcStatement {
   void Cancel() noexcept;
 
  private:
+  // The connection's cancel timer, where it has one, for the work that starts now, and the
+  // end of that work.
+  void StartTimer();
+  void StopTimer() noexcept;
   SQLSMALLINT ColumnCount();
   QByteArray ReadLong(SQLUSMALLINT column, SQLSMALLINT cType, int terminatorBytes, bool& isNull);
   std::vector<QString> ColumnOfEachRow(SQLUSMALLINT column);
 
   OdbcHandle statement_;
   QByteArray chunk_;
+  bool longDataInPieces_ = false;
+  OdbcCancelTimer* timer_ = nullptr;  // the connection's, which outlives the statement
 };

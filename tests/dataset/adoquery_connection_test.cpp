@@ -2,14 +2,17 @@
 // the private Galera cluster: a lost connection shows first at the next write (moves stay on the
 // copy), which opens a new connection when nothing was sent yet; a write whose connection died
 // after it was sent is never sent again; a server that refuses or does not answer is told apart
-// from a lost connection.
+// from a lost connection. A write that waits for another session's lock ends at the time-out, on
+// every engine and on every connection.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -33,8 +36,8 @@ enum class Fault {
   IdleTimeOut,       // the server drops the idle connection after wait_timeout
   ServerKilled,      // the server process dies (SIGKILL) and comes back later
   ServerStopped,     // the server shuts down and comes back later
-  // The server takes no statement over max_allowed_packet and drops the connection while the
-  // client is still sending it (MariaDB only: PostgreSQL has no such limit).
+  // The server takes no value over max_allowed_packet (MariaDB only: PostgreSQL has no such
+  // limit).
   PacketTooLarge,
   // The server's process is stopped (SIGSTOP): it keeps its connections and answers nothing
   // (MariaDB, whose driver has time-outs of its own).
@@ -398,6 +401,120 @@ INSTANTIATE_TEST_SUITE_P(MariaDB, TableMeetingUnansweringServer,
 INSTANTIATE_TEST_SUITE_P(Galera, TableMeetingUnansweringServer,
                          ::testing::ValuesIn(OnCluster(kUnansweredCases)), EngineRowName);
 
+// Another connection holds a lock on the row r1 (on SQLite, where locks cover the database:
+// its write lock) until it lets go, at the latest after kLongestHold: a write that no time-out
+// ends goes through then, so the test ends either way.
+class HeldLock {
+ public:
+  static constexpr std::chrono::seconds kLongestHold{20};
+
+  HeldLock() : connection_(QStringLiteral("DSN=mysql_test")) {
+    connection_.SetAutoCommit(false);
+    OdbcStatement(connection_)
+        .Execute(QStringLiteral("UPDATE jpegpic SET PicName = PicName WHERE PicName = 'r1'"));
+    holder_ = std::thread([this] {
+      std::unique_lock lock(mutex_);
+      letGo_.wait_for(lock, kLongestHold, [this] { return released_; });
+      released_ = true;
+      connection_.Rollback();
+    });
+  }
+  ~HeldLock() { (void)Release(); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+  // Lets go now; false when it had let go by itself already.
+  bool Release() {
+    bool held = false;
+    {
+      std::lock_guard lock(mutex_);
+      held = !released_;
+      released_ = true;
+    }
+    letGo_.notify_one();
+    if (holder_.joinable()) holder_.join();
+    return held;
+  }
+
+ private:
+  OdbcConnection connection_;
+  std::mutex mutex_;
+  std::condition_variable letGo_;
+  bool released_ = false;
+  std::thread holder_;
+};
+
+struct BlockedWriteCase {
+  const char* name;
+  std::optional<Fault> fault;  // what became of the table's first connection meanwhile
+  const char* before;          // steps on r1 before the fault
+  const char* write;           // meets the lock
+  DataSetState left;           // the state the failed write leaves
+  const char* storedAfter;     // the stored names once the write went through after all
+};
+
+const BlockedWriteCase kBlockedWriteCases[] = {
+    {"PostOnFirstConnection", std::nullopt, "Edit Name=mine", "Post", DataSetState::dsEdit,
+     "mine r2"},
+    {"DeleteOnFirstConnection", std::nullopt, "", "Delete", DataSetState::dsBrowse, "r2"},
+    {"ConnectionKilledThenPost", Fault::ConnectionKilled, "Edit Name=mine", "Post",
+     DataSetState::dsEdit, "mine r2"},
+    {"ServerRestartedThenPost", Fault::ServerStopped, "Edit Name=mine", "Post",
+     DataSetState::dsEdit, "mine r2"},
+    {"ServerKilledThenDelete", Fault::ServerKilled, "", "Delete", DataSetState::dsBrowse, "r2"},
+};
+
+// A server of the test's own only where the case loses the connection.
+class TableWriteBlockedByALock : public TableOnOwnServer {
+ protected:
+  void SetUp() override {
+    if (Case().fault) {
+      TableOnOwnServer::SetUp();
+    } else {
+      TableTest::SetUp();
+    }
+  }
+  [[nodiscard]] static const BlockedWriteCase& Case() { return kBlockedWriteCases[GetParam().row]; }
+  // The table's connection is lost and, where the server went down, the server back.
+  void LoseConnection() {
+    if (!Case().fault) return;
+    Cause(*Case().fault);
+    if (ServerGoesDown(*Case().fault)) BringServerBack();
+  }
+};
+
+// Every statement runs under the command time-out, on a renewed connection too: a write that
+// waits for another session's lock ends with the time-out error, the record kept for another
+// try, which goes through once the lock is gone.
+TEST_P(TableWriteBlockedByALock, EndsAtTheCommandTimeOut) {
+  AddRecords(2);
+  table->SetCommandTimeout(2);
+  table->Open();
+  while (CurrentName() != QLatin1String("r1") && !table->Eof()) table->Next();
+  RunAll(*table, Case().before);
+  LoseConnection();
+  HeldLock lock;
+  QElapsedTimer waited;
+  waited.start();
+  const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(Case().write)); });
+  EXPECT_TRUE(lock.Release()) << "the write waited for the lock to go";
+  EXPECT_TRUE(failure.contains(Database().Sql("database is locked", "max_statement_time exceeded",
+                                              "canceling statement due to statement timeout")))
+      << "after " << waited.elapsed() << " ms: " << failure.toStdString();
+  EXPECT_EQ(table->State(), Case().left);
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("r1 r2"));
+  RunStep(*table, QString::fromUtf8(Case().write));
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(Case().storedAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableWriteBlockedByALock,
+                         ::testing::ValuesIn(OnEveryEngine(kBlockedWriteCases,
+                                                           [](TestEngine engine, const auto& row) {
+                                                             return engine != TestEngine::SQLite ||
+                                                                    !row.fault;
+                                                           })),
+                         EngineRowName);
+
 struct NamedRow {
   const char* name;
 };
@@ -527,7 +644,7 @@ const RecordLeft kNotDeleted = {DataSetState::dsBrowse, false, "r1", false};
 
 struct WriteInFlightCase {
   const char* name;
-  Fault fault;  // ConnectionKilled, ServerKilled or PacketTooLarge
+  Fault fault;  // ConnectionKilled or ServerKilled
   Write write;  // of "mine" with its picture over r1, as a new record, or deleting r1
   qsizetype pictureBytes;
   RecordLeft left;
@@ -540,8 +657,6 @@ const WriteInFlightCase kWriteInFlightCases[] = {
     {"InsertServerKilled", Fault::ServerKilled, Write::Insert, 1000, kStillInserting},
     {"DeleteConnectionKilled", Fault::ConnectionKilled, Write::Delete, 1000, kNotDeleted},
     {"LargePictureServerKilled", Fault::ServerKilled, Write::Update, 8 * 1024 * 1024,
-     kStillEditing},
-    {"LargePictureCutOffWhileSent", Fault::PacketTooLarge, Write::Update, 8 * 1024 * 1024,
      kStillEditing},
 };
 
@@ -651,14 +766,11 @@ TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
     table->FieldByName(QStringLiteral("Pic")).SetAsBytes(mine);
   }
   HoldWrites();
-  const bool held = Case().fault != Fault::PacketTooLarge;
-  std::thread faulter([this, held] {
-    if (held) FaultOnArrival(Case().fault);
-  });
+  std::thread faulter([this] { FaultOnArrival(Case().fault); });
   const QString failure =
       FailureOf([&] { RunStep(*table, write == Write::Delete ? "Delete" : "Post"); });
   faulter.join();
-  ASSERT_EQ(faulted, held) << "the write never reached the server: " << failure.toStdString();
+  ASSERT_TRUE(faulted) << "the write never reached the server: " << failure.toStdString();
   EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0), DataSetMessages::kWriteOutcomeUnknown);
   EXPECT_NE(failure.section(QLatin1Char('\n'), 1), QString()) << "the driver's text follows";
   // The record as the user left it.
@@ -669,8 +781,7 @@ TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
   EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), left.showsMine ? mine : old);
   EXPECT_EQ(table->RecordCount(), 2);
   if (Case().fault == Fault::ServerKilled) BringServerBack();
-  if (!held) Database().Execute(QStringLiteral("SET GLOBAL max_allowed_packet = 268435456"));
-  EXPECT_EQ(Attempts(), held ? 1 : 0);
+  EXPECT_EQ(Attempts(), 1);
   ReleaseWrites();
 
   RunAll(*table, "Cancel Refresh");
@@ -699,5 +810,36 @@ TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Servers, TableLosingWriteInFlight,
                          ::testing::ValuesIn(OnServers(kWriteInFlightCases)), EngineRowName);
+
+// A picture over the server's packet limit goes in pieces, which the server refuses as such
+// (sent whole, the statement used to lose the connection half-way): nothing is stored, the
+// user hears the server's reason with the record kept, and the connection goes on.
+using TableOverThePacketLimit = TableOnOwnServer;
+
+TEST_P(TableOverThePacketLimit, PictureIsRefusedWithTheRecordKept) {
+  AddRecords(1);
+  PrepareFor(Fault::PacketTooLarge);
+  table->Open();
+  RunAll(*table, "Edit Name=mine");
+  Field& pic = table->FieldByName(QStringLiteral("Pic"));
+  pic.SetAsBytes(Picture(8 * 1024 * 1024, 2));
+  const QString failure = FailureOf([&] { table->Post(); });
+  EXPECT_TRUE(failure.contains(QLatin1String("max_allowed_packet"))) << failure.toStdString();
+  EXPECT_FALSE(failure.startsWith(DataSetMessages::kWriteOutcomeUnknown));
+  EXPECT_EQ(table->State(), DataSetState::dsEdit);
+  EXPECT_EQ(CurrentName(), QStringLiteral("mine"));
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("r1"));
+  const QByteArray small = Picture(600 * 1024, 3);
+  pic.SetAsBytes(small);
+  table->Post();
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("mine"));
+  EXPECT_TRUE(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0) == small);
+  Database().Execute(QStringLiteral("SET GLOBAL max_allowed_packet = 268435456"));
+}
+
+const NamedRow kPacketTooLarge[] = {{"PacketTooLarge"}};
+
+INSTANTIATE_TEST_SUITE_P(MariaDB, TableOverThePacketLimit,
+                         ::testing::ValuesIn(OnMariaDb(kPacketTooLarge)), EngineRowName);
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "datasetmessages.h"
 #include "field.h"
@@ -92,6 +94,17 @@ const SnapshotCase kSnapshotCases[] = {
 
 class TableSnapshot : public TableTest {
  protected:
+  // Before the open: the table over the data source.
+  void UseDataSource(DataSource dataSource) {
+    if (Database().Engine() == TestEngine::SQLite &&
+        (dataSource == kProgramRollbackJournal || dataSource == kWhole)) {
+      (void)Database().Query(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    }
+    if (dataSource == kWhole || dataSource == kWholeWal) {
+      table->SetConnectionString(QStringLiteral("Provider=MSDASQL.1;Data Source=") +
+                                 TestDatabase::kWholeResultsDataSource);
+    }
+  }
   void RunSteps(const char* steps) {
     for (const QString& step :
          QString::fromUtf8(steps).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
@@ -108,14 +121,7 @@ TEST_P(TableSnapshot, OtherClientsChangesShowOnlyAfterRefresh) {
   const SnapshotCase& c = kSnapshotCases[GetParam().row];
   Database().AddRecord(QStringLiteral("r1"), Picture(kAtOpen));
   Database().AddRecord(QStringLiteral("r2"), std::nullopt);
-  if (Database().Engine() == TestEngine::SQLite &&
-      (c.dataSource == kProgramRollbackJournal || c.dataSource == kWhole)) {
-    (void)Database().Query(QStringLiteral("PRAGMA journal_mode = DELETE"));
-  }
-  if (c.dataSource == kWhole || c.dataSource == kWholeWal) {
-    table->SetConnectionString(QStringLiteral("Provider=MSDASQL.1;Data Source=") +
-                               TestDatabase::kWholeResultsDataSource);
-  }
+  UseDataSource(c.dataSource);
   table->Open();
   const QString other = QString::fromUtf8(c.other);
   Database().Execute(other, other.contains(QLatin1Char('?'))
@@ -139,9 +145,14 @@ TEST_P(TableSnapshot, OtherClientsChangesShowOnlyAfterRefresh) {
   EXPECT_TRUE(stored[0].at(1).toByteArray() == Picture(c.storedPicture));
 }
 
+// Only SQLite has the modes other than the schema's.
+bool OnEngine(TestEngine engine, DataSource dataSource) {
+  return engine == TestEngine::SQLite || dataSource == kProgram || dataSource == kWhole;
+}
+
 std::vector<EngineRow> SnapshotRuns() {
   return OnEveryEngine(kSnapshotCases, [](TestEngine engine, const SnapshotCase& row) {
-    return engine == TestEngine::SQLite || row.dataSource == kProgram || row.dataSource == kWhole;
+    return OnEngine(engine, row.dataSource);
   });
 }
 
@@ -207,6 +218,43 @@ INSTANTIATE_TEST_SUITE_P(Engines, SqliteLog,
                          ::testing::ValuesIn(OnEveryEngine(kLogCases,
                                                            [](TestEngine engine, const LogCase&) {
                                                              return engine == TestEngine::SQLite;
+                                                           })),
+                         EngineRowName);
+
+struct KeptResultCase {
+  const char* name;
+  DataSource dataSource;
+};
+const KeptResultCase kKeptResultCases[] = {
+    {"Program", kProgram},
+    {"ProgramRollbackJournal", kProgramRollbackJournal},
+    {"WholeResults", kWhole},
+    {"WholeResultsWal", kWholeWal},
+};
+
+using TableIdleOverTheTimeOut = TableSnapshot;
+
+// The time-out holds for each statement's own work: a table left open for longer still reads
+// its pictures from where it keeps them, and writes.
+TEST_P(TableIdleOverTheTimeOut, StillReadsAndWrites) {
+  Database().AddRecord(QStringLiteral("r1"), Picture(kAtOpen));
+  Database().AddRecord(QStringLiteral("r2"), Picture(kTheirs));
+  UseDataSource(kKeptResultCases[GetParam().row].dataSource);
+  table->SetCommandTimeout(1);
+  table->Open();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  RunAll(*table, "Next");
+  EXPECT_TRUE(table->FieldByName(QStringLiteral("Pic")).AsBytes() == Picture(kTheirs));
+  RunAll(*table, "Prior Edit Name=mine Post");
+  EXPECT_TRUE(table->FieldByName(QStringLiteral("Pic")).AsBytes() == Picture(kAtOpen));
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("mine r2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableIdleOverTheTimeOut,
+                         ::testing::ValuesIn(OnEveryEngine(kKeptResultCases,
+                                                           [](TestEngine engine, const auto& row) {
+                                                             return OnEngine(engine,
+                                                                             row.dataSource);
                                                            })),
                          EngineRowName);
 

@@ -568,6 +568,33 @@ TEST_P(TableWrites, PictureOfSeveralMegabytesRoundTrips) {
   EXPECT_TRUE(reader.FieldByName(QStringLiteral("Pic")).AsBytes() == picture);
 }
 
+// Pictures larger than one piece go to the driver in pieces, the old one too, which the Post
+// compares to find the row unchanged: a change of its last byte by another client is a
+// conflict, and an unchanged one lets the new picture in whole.
+TEST_P(TableWrites, LargePictureIsSentWholeAndComparedWhole) {
+  QByteArray old(3 * 1024 * 1024 + 5, Qt::Uninitialized);
+  QRandomGenerator random(20261225);
+  for (char& byte : old) byte = char(random.bounded(256));
+  QByteArray mine = old;
+  mine[0] = char(~mine[0]);
+  QByteArray theirs = old;
+  theirs[theirs.size() - 1] = char(~theirs[theirs.size() - 1]);
+  Database().AddRecord(QStringLiteral("r1"), old);
+  table->Open();
+  Field& pic = table->FieldByName(QStringLiteral("Pic"));
+  table->Edit();
+  pic.SetAsBytes(mine);
+  Database().Execute(QStringLiteral("UPDATE jpegpic SET Pic = ?"), {theirs});
+  EXPECT_EQ(FailureOf([&] { table->Post(); }), DataSetMessages::kRowChanged);
+  EXPECT_TRUE(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0) == theirs);
+
+  RunAll(*table, "Cancel Refresh Edit");
+  pic.SetAsBytes(mine);
+  table->Post();
+  EXPECT_TRUE(pic.AsBytes() == mine) << "the posted record holds what was sent";
+  EXPECT_TRUE(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0) == mine);
+}
+
 TEST_P(TableWrites, MissingDataSourceLeavesTableClosed) {
   table->SetConnectionString(
       QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=no_such_source"));

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QtGlobal>
+
+// This process's memory as the kernel counts it (/proc/self/status), in bytes.
+class ProcessMemory {
+ public:
+  [[nodiscard]] static qint64 Resident();
+  // The most resident since the process started, or since RestartPeak.
+  [[nodiscard]] static qint64 Peak();
+  // Starts the peak again from the resident memory now, which it returns; exits the process
+  // when the kernel does not allow it.
+  static qint64 RestartPeak();
+};
