@@ -257,6 +257,10 @@ bool TADOQuery::IsEmpty() const {
 
 int TADOQuery::RecordCount() const { return int(impl_->rows.size()); }
 
+DatabaseFiles TADOQuery::OpenFiles() const {
+  return impl_->connection ? impl_->connection->Files() : DatabaseFiles();
+}
+
 Field& TADOQuery::FieldByName(const QString& name) {
   Field* field = FindField(name);
   if (field == nullptr) impl_->Raise(DataSetMessages::FieldNotFound(name));

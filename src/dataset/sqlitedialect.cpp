@@ -12,6 +12,36 @@
 #include "sqlitestorage.h"
 #include "tableshape.h"
 
+// The database file and its companions, the write-ahead log and its index in WAL mode (open
+// for as long as the connection is), the rollback journal otherwise (there only while a write
+// runs). Asking for the journal mode reads the file, which opens the log and its index, so
+// that they are recorded as the connection holds them.
+DatabaseFiles SqliteDialect::OpenFiles(OdbcConnection& connection) const {
+  const bool wal = KeepsSnapshots(connection);
+  OdbcStatement statement(connection);
+  statement.Execute(QStringLiteral("PRAGMA database_list"));
+  QString path;
+  while (statement.Fetch()) {
+    if (statement.Value(2, OdbcValueType::Text).toString() == QLatin1String("main")) {
+      path = statement.Value(3, OdbcValueType::Text).toString();
+    }
+  }
+  if (path.isEmpty()) return {};  // a database in memory
+  const QString log = path + QStringLiteral("-wal");
+  const QString index = path + QStringLiteral("-shm");
+  const QString journal = path + QStringLiteral("-journal");
+  if (wal) return DatabaseFiles({path, log, index}, {journal});
+  return DatabaseFiles({path}, {log, index, journal});
+}
+
+// A file copied over the database file (a backup put back) keeps its inode, while its log
+// and index were removed: the connection still holds the old ones, and the last connection
+// of the process to close writes the old log into the file now there, which mixes the two
+// databases. Once the file was moved or deleted the engine itself leaves it alone at close.
+bool SqliteDialect::ClosingHarms(const DatabaseFiles& files) const {
+  return files.MainStillAtItsPath() && !files.StillAtTheirPaths();
+}
+
 // The driver builds every result in memory unless the data source says StepAPI, with which a
 // forward cursor steps through the file and the table's own copy is the only one (a static
 // cursor would still be held whole, in a form that costs more than the table's copy).

@@ -9,6 +9,8 @@
 // in WAL mode is read in a snapshot that leaves the pictures in the file (sqlitesnapshot.h).
 class SqliteDialect : public SqlDialect {
  public:
+  [[nodiscard]] DatabaseFiles OpenFiles(OdbcConnection& connection) const override;
+  [[nodiscard]] bool ClosingHarms(const DatabaseFiles& files) const override;
   [[nodiscard]] bool HoldsWholeResults(const QString& dataSource) const override;
   [[nodiscard]] bool KeepsSnapshots(OdbcConnection& connection) const override;
   [[nodiscard]] std::optional<ResultCopy> ReadSnapshot(const QString& connectionString,

@@ -1,6 +1,9 @@
 #include "tableconnection.h"
 
+#include <vector>
+
 #include "connectionstring.h"
+#include "databaseerror.h"
 #include "datasetmessages.h"
 
 TableConnection::TableConnection(const QString& connectionString) {
@@ -8,6 +11,7 @@ TableConnection::TableConnection(const QString& connectionString) {
   connectionString_ = settings.text;
   Connect();
   dialect_ = SqlDialect::ForDbms(connection_->DbmsName());
+  files_ = dialect_->OpenFiles(*connection_);
   driverHoldsWholeResults_ = dialect_->HoldsWholeResults(settings.dataSource);
   const QString added = dialect_->ConnectionSettings(settings.dataSource);
   if (added.isEmpty()) return;
@@ -16,7 +20,22 @@ TableConnection::TableConnection(const QString& connectionString) {
   Connect();
 }
 
-TableConnection::~TableConnection() = default;
+namespace {
+
+// Connections that must not be closed while the process runs (see SqlDialect::ClosingHarms);
+// the system drops them when it ends, without their closing steps.
+void KeepOpenUntilTheEnd(std::shared_ptr<OdbcConnection> connection) {
+  static auto* const kept = new std::vector<std::shared_ptr<OdbcConnection>>;
+  kept->push_back(std::move(connection));
+}
+
+}  // namespace
+
+TableConnection::~TableConnection() {
+  if (connection_ && dialect_ && dialect_->ClosingHarms(files_)) {
+    KeepOpenUntilTheEnd(std::move(connection_));
+  }
+}
 
 OdbcConnection& TableConnection::Connection() { return *Shared(); }
 
@@ -27,6 +46,21 @@ const std::shared_ptr<OdbcConnection>& TableConnection::Shared() {
 
 void TableConnection::Connect() {
   connection_ = std::make_shared<OdbcConnection>(connectionString_);
+  // The first connection learns its dialect only once it is made.
+  if (dialect_) files_ = dialect_->OpenFiles(*connection_);
+}
+
+void TableConnection::CheckFilesStillAtTheirPaths() const {
+  if (!files_.StillAtTheirPaths()) {
+    throw EDatabaseError(DataSetMessages::DatabaseFileReplaced(files_.MainPath()));
+  }
+}
+
+void TableConnection::LeaveMovedFiles() {
+  if (dialect_->ClosingHarms(files_)) {
+    throw EDatabaseError(DataSetMessages::DatabaseFileWrittenOver(files_.MainPath()));
+  }
+  connection_.reset();
 }
 
 EOdbcError TableConnection::WriteOutcomeUnknown(const EOdbcError& error) {

@@ -4,17 +4,21 @@
 
 #include <memory>
 
+#include "databasefiles.h"
 #include "odbcconnection.h"
 #include "odbcerror.h"
 #include "sqldialect.h"
 
 // The picture table's connection to its data source, opened anew when it was lost, with the
 // dialect of the engine behind it. Where the engine's dialect needs settings that the data
-// source lacks, the connection is made again with them added to the connection string.
+// source lacks, the connection is made again with them added to the connection string. A
+// database kept in files on this machine (SQLite) may be replaced or deleted under the open
+// connection, which then writes to files that no path names any longer: writes are refused
+// then, and the next read opens a new connection to the file now at the path.
 class TableConnection {
  public:
   explicit TableConnection(const QString& connectionString);  // connects at once
-  ~TableConnection();
+  ~TableConnection();  // a connection whose closing would harm the file stays open instead
   TableConnection(const TableConnection&) = delete;
   TableConnection& operator=(const TableConnection&) = delete;
 
@@ -30,11 +34,14 @@ class TableConnection {
   // The same, shared with what must keep it open (a result read over it).
   [[nodiscard]] const std::shared_ptr<OdbcConnection>& Shared();
   [[nodiscard]] const SqlDialect& Dialect() const noexcept { return *dialect_; }
+  // The database's files that the connection holds (none on a server).
+  [[nodiscard]] const DatabaseFiles& Files() const noexcept { return files_; }
 
   // Runs a read, given the shared connection. When the connection turns out lost, the read
   // runs once more on a new one: reading twice does no harm.
   template <class Read>
   auto ForRead(Read&& read) {
+    if (connection_ && !files_.StillAtTheirPaths()) LeaveMovedFiles();
     try {
       return read(Shared());
     } catch (const EOdbcError& error) {
@@ -48,9 +55,11 @@ class TableConnection {
   // answers: until the write starts, nothing is lost by that. When the connection dies during
   // the write, the statement may have reached the database and been stored, so it is never
   // sent again here; the caller hears that the outcome is unknown, with the driver's text,
-  // and the next step connects anew.
+  // and the next step connects anew. Nothing is sent while the database's files are no longer
+  // at their paths.
   template <class Write>
   auto ForWrite(Write&& write) {
+    if (connection_) CheckFilesStillAtTheirPaths();
     if (connection_ && !dialect_->Alive(*connection_)) connection_.reset();
     OdbcConnection& connection = Connection();
     try {
@@ -65,9 +74,15 @@ class TableConnection {
  private:
   [[nodiscard]] static EOdbcError WriteOutcomeUnknown(const EOdbcError& error);
   void Connect();
+  void CheckFilesStillAtTheirPaths() const;
+  // Drops the connection to files that are no longer at their paths, so that the next one
+  // opens those there now; raises where the old connection may not be closed (the new one
+  // could then not read the file).
+  void LeaveMovedFiles();
 
   QString connectionString_;
   std::shared_ptr<OdbcConnection> connection_;
   std::unique_ptr<const SqlDialect> dialect_;
+  DatabaseFiles files_;  // of connection_, recorded when it was made
   bool driverHoldsWholeResults_ = false;
 };
