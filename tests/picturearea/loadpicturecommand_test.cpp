@@ -1,6 +1,7 @@
 #include "loadpicturecommand.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,6 +15,7 @@
 #include "openpicturedialog.h"
 #include "picturetabletest.h"
 #include "picturetestfiles.h"
+#include "processlocks.h"
 #include "qtprinters.h"
 #include "reportederrors.h"
 #include "specialfiles.h"
@@ -173,6 +175,9 @@ QByteArray RleClaimingFarMoreThanItsData() {
   return bytes;
 }
 
+// Files of the open SQLite database, which nothing but the driver may open.
+enum class DatabaseFile { None, Itself, Log, LinkNamedJpg };
+
 // Loads that produce no picture. The field keeps the bytes it had before the click, unchanged
 // and unmarked, so nothing the user had is lost.
 struct FailedLoadCase {
@@ -183,6 +188,7 @@ struct FailedLoadCase {
   const char* failure;  // "%1" is the path
   bool areaKeepsPicture;
   SpecialFile special = SpecialFile::None;
+  DatabaseFile database = DatabaseFile::None;
 };
 
 const FailedLoadCase kFailedLoads[] = {
@@ -196,7 +202,31 @@ const FailedLoadCase kFailedLoads[] = {
     {"FifoNamedJpg", "x.jpg", QByteArray(), "", "Cannot open file %1", true, SpecialFile::Fifo},
     {"LinkToDevZeroNamedJpg", "z.jpg", QByteArray(), "", "Cannot open file %1", true,
      SpecialFile::LinkToDevZero},
+    // Opening and closing it would drop the database's locks.
+    {"DatabaseFileItself", "", QByteArray(), "All Files (*)", "Cannot open file %1", true,
+     SpecialFile::None, DatabaseFile::Itself},
+    {"DatabaseLog", "", QByteArray(), "All Files (*)", "Cannot open file %1", true,
+     SpecialFile::None, DatabaseFile::Log},
+    {"LinkToDatabaseNamedJpg", "database.jpg", QByteArray(), "", "Cannot open file %1", true,
+     SpecialFile::None, DatabaseFile::LinkNamedJpg},
 };
+
+QString PathOf(const FailedLoadCase& row, const QTemporaryDir& files) {
+  switch (row.database) {
+    case DatabaseFile::Itself:
+      return TestDatabase::SqliteFile();
+    case DatabaseFile::Log:
+      return TestDatabase::SqliteFile() + QStringLiteral("-wal");
+    case DatabaseFile::LinkNamedJpg: {
+      const QString link = files.filePath(QString::fromLatin1(row.file));
+      EXPECT_TRUE(QFile::link(TestDatabase::SqliteFile(), link));
+      return link;
+    }
+    case DatabaseFile::None:
+      break;
+  }
+  return files.filePath(QString::fromLatin1(row.file));
+}
 
 class FailedLoad : public LoadPictureTest {};
 
@@ -205,7 +235,8 @@ TEST_P(FailedLoad, KeepsTheFieldsBytes) {
   const QByteArray stored = StoredPicture(50, 40);
   Database().AddRecord(QStringLiteral("r1"), stored);
   table->Open();
-  const QString path = files.filePath(QString::fromLatin1(row.file));
+  const QStringList locks = ProcessLocks(QCoreApplication::applicationPid());
+  const QString path = PathOf(row, files);
   if (!row.content.isNull()) WriteFile(path, row.content);
   MakeSpecialFile(row.special, path);
 
@@ -229,10 +260,19 @@ TEST_P(FailedLoad, KeepsTheFieldsBytes) {
       row.areaKeepsPicture ? std::vector<QString>{} : std::vector<QString>{"JPEG error #41"};
   EXPECT_EQ(errors.messages, expected);
 
+  EXPECT_EQ(ProcessLocks(QCoreApplication::applicationPid()), locks);
+
   table->Post();
   EXPECT_EQ(StoredRows().at(0).second, stored);
 }
 
-PIXHOLD_ON_EVERY_ENGINE(FailedLoad, kFailedLoads);
+INSTANTIATE_TEST_SUITE_P(Engines, FailedLoad,
+                         ::testing::ValuesIn(OnEveryEngine(kFailedLoads,
+                                                           [](TestEngine engine, const auto& row) {
+                                                             return engine == TestEngine::SQLite ||
+                                                                    row.database ==
+                                                                        DatabaseFile::None;
+                                                           })),
+                         EngineRowName);
 
 }  // namespace

@@ -176,6 +176,8 @@ QString TestDatabase::Spelled(const char* name) const {
 
 QString TestDatabase::Folder() { return ProcessFolder(); }
 
+QString TestDatabase::SqliteFile() { return ProcessFolder() + QStringLiteral("/pictures.sqlite"); }
+
 QString TestDatabase::OdbcIniPath() {
   static const QString path = [] {
     const QString file = ProcessFolder() + QStringLiteral("/odbc.ini");
