@@ -20,6 +20,7 @@
 #include "openpicturedialog.h"
 #include "picturetestfiles.h"
 #include "picturewindowtest.h"
+#include "processlocks.h"
 #include "qtprinters.h"
 
 namespace {
@@ -28,7 +29,15 @@ const QByteArray kStoredBefore = StoredPicture(50, 40);
 
 // Where the picture comes from and how it reaches the record.
 enum class Way { Drop, DropOnNameBox, PasteKeys };
-enum class Source { JpegFile, BitmapFile, ClipboardImage, TransparentClipboardImage, FailingFile };
+enum class Source {
+  JpegFile,
+  BitmapFile,
+  ClipboardImage,
+  TransparentClipboardImage,
+  FailingFile,
+  DatabaseFile,  // the open SQLite database's own file: never opened here
+  LinkToDatabaseNamedJpg,
+};
 enum class Table { Writable, ReadOnly, Closed };
 
 struct PictureInCase {
@@ -36,7 +45,7 @@ struct PictureInCase {
   Way way;
   Source source;
   Table table;
-  const char* failure;  // empty: the picture goes in
+  const char* failure;  // empty: the picture goes in; "%1" is the path
 };
 
 const PictureInCase kPicturesIn[] = {
@@ -49,6 +58,11 @@ const PictureInCase kPicturesIn[] = {
      Table::Writable, ""},
     {"drop_failing_file", Way::Drop, Source::FailingFile, Table::Writable, "JPEG error #52"},
     {"paste_failing_file", Way::PasteKeys, Source::FailingFile, Table::Writable, "JPEG error #52"},
+    {"drop_database_file", Way::Drop, Source::DatabaseFile, Table::Writable, "Cannot open file %1"},
+    {"drop_link_to_database_file", Way::Drop, Source::LinkToDatabaseNamedJpg, Table::Writable,
+     "Cannot open file %1"},
+    {"paste_copied_database_file", Way::PasteKeys, Source::DatabaseFile, Table::Writable,
+     "Cannot open file %1"},
     {"drop_on_read_only_table", Way::Drop, Source::JpegFile, Table::ReadOnly,
      "ADOTAble1: Cannot modify a read-only dataset"},
     {"paste_image_on_read_only_table", Way::PasteKeys, Source::ClipboardImage, Table::ReadOnly,
@@ -98,6 +112,13 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
         return file.readAll();
       }());
       break;
+    case Source::DatabaseFile:
+      path = TestDatabase::SqliteFile();
+      break;
+    case Source::LinkToDatabaseNamedJpg:
+      path = files.filePath("photo.jpg");
+      EXPECT_TRUE(QFile::link(TestDatabase::SqliteFile(), path));
+      break;
     case Source::ClipboardImage:
       QGuiApplication::clipboard()->setImage(TestPattern(500, 260, 3));
       expectedFrom = WriteBitmapFile(files.filePath("same.bmp"), 500, 260, 3);
@@ -116,6 +137,7 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
   Show();
   if (row.table == Table::Closed) Table().Close();
   form->DBEdit1->setFocus();
+  const QStringList locks = ProcessLocks(QCoreApplication::applicationPid());
 
   switch (row.way) {
     case Way::Drop:
@@ -130,9 +152,10 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
   }
   QApplication::processEvents();
 
-  const QString failure = QString::fromUtf8(row.failure);
+  const QString failure = QString::fromUtf8(row.failure).replace(QStringLiteral("%1"), path);
   EXPECT_EQ(errors->messages,
             failure.isEmpty() ? std::vector<QString>{} : std::vector<QString>{failure});
+  EXPECT_EQ(ProcessLocks(QCoreApplication::applicationPid()), locks);
   EXPECT_EQ(form->Dlg->FileName(), "");  // the load dialog's choice is its own
   EXPECT_EQ(form->DBEdit1->text(), row.table == Table::Closed ? "" : "Harbour");
   if (row.table == Table::Closed) {
@@ -154,7 +177,15 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
   EXPECT_EQ(StoredRows()[0].second, FittedBytes(expectedFrom));
 }
 
-PIXHOLD_ON_EVERY_ENGINE(PictureIn, kPicturesIn);
+INSTANTIATE_TEST_SUITE_P(
+    Engines, PictureIn,
+    ::testing::ValuesIn(OnEveryEngine(kPicturesIn,
+                                      [](TestEngine engine, const auto& row) {
+                                        return engine == TestEngine::SQLite ||
+                                               (row.source != Source::DatabaseFile &&
+                                                row.source != Source::LinkToDatabaseNamedJpg);
+                                      })),
+    EngineRowName);
 
 // Copy and save take the field's current bytes: the stored picture, or the fitted one after
 // a load that is not posted yet.
