@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,6 +14,7 @@
 #include "field.h"
 #include "image.h"
 #include "openpicturedialog.h"
+#include "picturepreview.h"
 #include "picturetabletest.h"
 #include "picturetestfiles.h"
 #include "processlocks.h"
@@ -128,6 +130,28 @@ TEST_P(LoadCommand, CancelledEditKeepsTheRowAndTheAreaKeepsTheLoadedPicture) {
 TEST_P(LoadCommand, ClosedTableFailsAfterTheDialog) {
   EXPECT_EQ(Load(jpeg), "ADOTAble1: Cannot perform this operation on a closed dataset");
   EXPECT_EQ(image.Graphic(), nullptr);
+}
+
+// The dialog's preview reads the file selected or typed; a file of the open database shows as
+// no picture, unread, also through a link named like a picture.
+TEST_P(LoadCommand, PreviewShowsADatabaseFileAsNoPictureUnread) {
+  if (Database().Engine() != TestEngine::SQLite) GTEST_SKIP() << "a server keeps no files here";
+  table->Open();
+  const QString link = files.filePath("database.jpg");
+  ASSERT_TRUE(QFile::link(TestDatabase::SqliteFile(), link));
+  const QStringList locks = ProcessLocks(QCoreApplication::applicationPid());
+  PicturePreview preview;
+  preview.SetDatabaseFiles(table->OpenFiles());
+  for (const QString& path : {TestDatabase::SqliteFile(), link}) {
+    preview.ShowFile(path);
+    EXPECT_FALSE(preview.Reading());
+    EXPECT_EQ(preview.Caption(), PicturePreview::kNoPictureCaption);
+  }
+  QSignalSpy shown(&preview, &PicturePreview::Shown);
+  preview.ShowFile(jpeg);
+  ASSERT_TRUE(shown.wait(20000));
+  EXPECT_EQ(preview.Caption(), " (640x480)");
+  EXPECT_EQ(ProcessLocks(QCoreApplication::applicationPid()), locks);
 }
 
 PIXHOLD_ON_EVERY_ENGINE(LoadCommand);
