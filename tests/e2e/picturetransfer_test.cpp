@@ -65,7 +65,10 @@ class PictureTransferEndToEnd : public EndToEndTest {
     QThread::msleep(200);
     Xdotool({"mouseup", "1"});
     EXPECT_TRUE(source->waitForReadyRead(10000));
-    return source->readAllStandardOutput().trimmed();
+    const QByteArray outcome = source->readAllStandardOutput().trimmed();
+    // The target fetches the dropped data from the source after the drop; it ends by itself.
+    EXPECT_TRUE(source->waitForFinished(15000));
+    return outcome;
   }
 
   static QImage Drawing(int width, int height, int blue) {
@@ -164,8 +167,7 @@ TEST_F(PictureTransferEndToEnd, PictureGoesInAndOutThroughTheRealClipboard) {
 // lists read each file's first bytes for its type and icon, which dropped SQLite's locks on
 // the database in the folder shown: another program reading the file then took it for unused
 // and removed the log the program still wrote to, and a record posted afterwards was lost.
-// (The drop of the database file is refused as the load is: see the window tests.)
-TEST_F(PictureTransferEndToEnd, DatabaseFilesKeepTheirLocksThroughTheDialogsAndImport) {
+TEST_F(PictureTransferEndToEnd, DatabaseFilesKeepTheirLocksThroughTheDialogsDropAndImport) {
   const QProcessEnvironment environment = WithEmptyDatabase();
   const QString folder = TestDatabase::Folder();
   const QString database = DatabasePath();
@@ -216,6 +218,9 @@ TEST_F(PictureTransferEndToEnd, DatabaseFilesKeepTheirLocksThroughTheDialogsAndI
     return program->VisibleWindow(title) == 0;
   };
 
+  EXPECT_EQ(DragOntoImageArea(*program, database), "dropped");
+  EXPECT_EQ(boxText(), QStringLiteral("Cannot open file %1.").arg(database));
+  locksKept("after the database file was dropped");
   Click(*program, QString::fromUtf8("載入相片"));
   ASSERT_NE(program->WaitForWindow(QStringLiteral("Open")), 0u);
   locksKept("while the load dialog shows the database's folder");
