@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -242,14 +243,17 @@ TEST_P(PictureOut, SaveWritesTheExactBytesUnderTheProposedName) {
 PIXHOLD_ON_EVERY_ENGINE(PictureOut, kPicturesOut);
 
 // The save dialog's question before replacing a file: "No" keeps the file and the dialog
-// open (then cancelled), "Yes" replaces it.
+// open (then cancelled), "Yes" replaces it, but never the open database's file: the table
+// would lose its data.
 struct OverwriteCase {
   const char* name;
   QMessageBox::StandardButton answer;
+  bool databaseFile = false;  // the name typed is that of the SQLite database file
 };
 
 const OverwriteCase kOverwrites[] = {{"answer_no", QMessageBox::No},
-                                     {"answer_yes", QMessageBox::Yes}};
+                                     {"answer_yes", QMessageBox::Yes},
+                                     {"answer_yes_over_the_database_file", QMessageBox::Yes, true}};
 
 class OverwriteQuestion : public PictureWindowTest {};
 
@@ -257,7 +261,10 @@ TEST_P(OverwriteQuestion, DecidesWhetherTheFileIsReplaced) {
   const OverwriteCase& row = kOverwrites[GetParam().row];
   Database().AddRecord(QStringLiteral("Harbour"), kStoredBefore);
   Show();
-  const QString target = WriteFile(files.filePath("Harbour.jpg"), QByteArray("keep me"));
+  const QString target = row.databaseFile
+                             ? TestDatabase::SqliteFile()
+                             : WriteFile(files.filePath("Harbour.jpg"), QByteArray("keep me"));
+  const QString folder = QFileInfo(target).absolutePath();
   QString question;
   int dialogsSeen = 0;
   QTimer answerer;
@@ -269,10 +276,11 @@ TEST_P(OverwriteQuestion, DecidesWhetherTheFileIsReplaced) {
       box->button(row.answer)->click();
     } else if (auto* dialog = qobject_cast<QFileDialog*>(modal);
                dialog != nullptr && dialog->isVisible() && dialogsSeen++ == 0) {
-      dialog->setDirectory(files.path());
-      QTimer::singleShot(200, dialog, [dialog] {
-        QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")),
-                        Qt::Key_Return);
+      dialog->setDirectory(folder);
+      QTimer::singleShot(200, dialog, [dialog, &target] {
+        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        nameBox->setText(QFileInfo(target).fileName());
+        QTest::keyClick(nameBox, Qt::Key_Return);
       });
     } else if (dialog != nullptr && dialog->isVisible() && !question.isEmpty()) {
       dialog->reject();
@@ -280,14 +288,30 @@ TEST_P(OverwriteQuestion, DecidesWhetherTheFileIsReplaced) {
   });
   answerer.start();
   QTest::keyClick(form->DBEdit1, Qt::Key_S, Qt::ControlModifier);
-  EXPECT_TRUE(question.contains(QStringLiteral("Harbour.jpg"))) << question.toStdString();
+  EXPECT_TRUE(question.contains(QFileInfo(target).fileName())) << question.toStdString();
+  if (row.databaseFile) {
+    EXPECT_EQ(errors->messages,
+              std::vector<QString>{QStringLiteral("Cannot create file %1").arg(target)});
+    // The table still has its file.
+    Table().Edit();
+    Table().FieldByName(QStringLiteral("PicName")).SetAsString(QStringLiteral("after"));
+    Table().Post();
+    EXPECT_EQ(StoredRows().at(0).first, "after");
+    return;
+  }
   QFile saved(target);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), row.answer == QMessageBox::Yes ? kStoredBefore : "keep me");
-  EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{"Harbour.jpg"});
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"Harbour.jpg"});
 }
 
-PIXHOLD_ON_EVERY_ENGINE(OverwriteQuestion, kOverwrites);
+INSTANTIATE_TEST_SUITE_P(Engines, OverwriteQuestion,
+                         ::testing::ValuesIn(OnEveryEngine(kOverwrites,
+                                                           [](TestEngine engine, const auto& row) {
+                                                             return engine == TestEngine::SQLite ||
+                                                                    !row.databaseFile;
+                                                           })),
+                         EngineRowName);
 
 // The context menu offers what can apply: paste needs a writable table and a picture or
 // files on the clipboard; copy and save a picture in the record; import a writable table.
