@@ -363,6 +363,9 @@ void TADOQuery::Delete() {
 void TADOQuery::Refresh() {
   Impl& d = *impl_;
   d.CheckBrowseMode();
+  // First of all: nothing of the old read may end, nor take a checkpoint, while a database
+  // file written over in place is still taken for the one opened (see LeaveMovedFiles).
+  d.connection->LeaveMovedFiles();
   ResultCopy result = d.connection->ForRead([&](const std::shared_ptr<OdbcConnection>& from) {
     return ReadTableAgain(from, *d.connection, d.sql, d.commandTimeout, d.shape);
   });

@@ -57,6 +57,7 @@ void TableConnection::CheckFilesStillAtTheirPaths() const {
 }
 
 void TableConnection::LeaveMovedFiles() {
+  if (!connection_ || files_.StillAtTheirPaths()) return;
   if (dialect_->ClosingHarms(files_)) {
     throw EDatabaseError(DataSetMessages::DatabaseFileWrittenOver(files_.MainPath()));
   }

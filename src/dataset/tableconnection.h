@@ -14,7 +14,8 @@
 // source lacks, the connection is made again with them added to the connection string. A
 // database kept in files on this machine (SQLite) may be replaced or deleted under the open
 // connection, which then writes to files that no path names any longer: writes are refused
-// then, and the next read opens a new connection to the file now at the path.
+// then, and the next read of the whole table opens a new connection to the file now at the
+// path (LeaveMovedFiles).
 class TableConnection {
  public:
   explicit TableConnection(const QString& connectionString);  // connects at once
@@ -37,11 +38,16 @@ class TableConnection {
   // The database's files that the connection holds (none on a server).
   [[nodiscard]] const DatabaseFiles& Files() const noexcept { return files_; }
 
+  // Before a read of the whole table: when the database's files are no longer at their paths,
+  // drops the connection to them, so that the next one opens the files there now. Raises
+  // where the old connection may not be closed (SqlDialect::ClosingHarms): no new connection
+  // of this process could read the file then.
+  void LeaveMovedFiles();
+
   // Runs a read, given the shared connection. When the connection turns out lost, the read
   // runs once more on a new one: reading twice does no harm.
   template <class Read>
   auto ForRead(Read&& read) {
-    if (connection_ && !files_.StillAtTheirPaths()) LeaveMovedFiles();
     try {
       return read(Shared());
     } catch (const EOdbcError& error) {
@@ -75,10 +81,6 @@ class TableConnection {
   [[nodiscard]] static EOdbcError WriteOutcomeUnknown(const EOdbcError& error);
   void Connect();
   void CheckFilesStillAtTheirPaths() const;
-  // Drops the connection to files that are no longer at their paths, so that the next one
-  // opens those there now; raises where the old connection may not be closed (the new one
-  // could then not read the file).
-  void LeaveMovedFiles();
 
   QString connectionString_;
   std::shared_ptr<OdbcConnection> connection_;
