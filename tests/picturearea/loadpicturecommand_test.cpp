@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileSystemModel>
+#include <QIcon>
+#include <QMimeDatabase>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -12,6 +15,7 @@
 
 #include "dialoganswer.h"
 #include "field.h"
+#include "filenamedialog.h"
 #include "image.h"
 #include "openpicturedialog.h"
 #include "picturepreview.h"
@@ -152,6 +156,41 @@ TEST_P(LoadCommand, PreviewShowsADatabaseFileAsNoPictureUnread) {
   ASSERT_TRUE(shown.wait(20000));
   EXPECT_EQ(preview.Caption(), " (640x480)");
   EXPECT_EQ(ProcessLocks(QCoreApplication::applicationPid()), locks);
+}
+
+// The dialog's list, in its detail view too, has icons and types by name: Qt's own provider
+// read each listed file's first bytes, and closing the database's files dropped its locks.
+TEST_P(LoadCommand, DialogListsTheDatabaseFolderByNamesOnly) {
+  if (Database().Engine() != TestEngine::SQLite) GTEST_SKIP() << "a server keeps no files here";
+  table->Open();
+  // A JPEG under a name that says nothing: read, it would be listed as one.
+  WriteFile(TestDatabase::Folder() + QStringLiteral("/unnamed"), StoredPicture(8, 8));
+  const QStringList locks = ProcessLocks(QCoreApplication::applicationPid());
+  FileNameDialog dialog;
+  dialog.setViewMode(QFileDialog::Detail);
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  ASSERT_NE(model, nullptr);
+  QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+  dialog.setDirectory(TestDatabase::Folder());
+  dialog.show();
+  ASSERT_TRUE(loaded.count() > 0 || loaded.wait(10000));
+  QTest::qWait(500);  // what the list shows is gathered on a thread of the model's own
+  const QModelIndex folder = model->index(TestDatabase::Folder());
+  QStringList listed;
+  for (int row = 0; row < model->rowCount(folder); ++row) {
+    const QModelIndex entry = model->index(row, 0, folder);
+    EXPECT_FALSE(model->data(entry, Qt::DecorationRole).value<QIcon>().isNull());
+    listed.push_back(model->fileName(entry) + QStringLiteral(": ") + model->type(entry));
+  }
+  QTest::qWait(500);
+  EXPECT_EQ(ProcessLocks(QCoreApplication::applicationPid()), locks);
+  EXPECT_TRUE(
+      listed.contains(QStringLiteral("pictures.sqlite-wal: ") +
+                      QMimeDatabase().mimeTypeForName("application/octet-stream").comment()))
+      << listed.join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(listed.contains(QStringLiteral("unnamed: ") +
+                               QMimeDatabase().mimeTypeForName("image/jpeg").comment()))
+      << "typed by its content";
 }
 
 PIXHOLD_ON_EVERY_ENGINE(LoadCommand);
