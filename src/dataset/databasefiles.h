@@ -24,7 +24,6 @@ class DatabaseFiles {
   // they are when asked.
   DatabaseFiles(const QStringList& held, QStringList passing);
 
-  [[nodiscard]] bool Empty() const { return held_.empty(); }
   // The database file's path; empty when there are none.
   [[nodiscard]] QString MainPath() const;
 
