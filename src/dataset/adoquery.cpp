@@ -155,6 +155,8 @@ struct TADOQuery::Impl {
   // read (the driver lost its result, the database file was damaged) raises the driver's text.
   const QVariant& StoredValue(const StoredRow& row, std::size_t column) {
     if (row.keptRow == 0 || !columns[column].IsLong()) return row.values[column];
+    // Left with files that moved, and not read again (see Refresh).
+    if (!kept) throw EDatabaseError(DataSetMessages::kKeptRowMissing);
     auto& last = lastKept[column];
     if (last.first != row.keptRow) {
       last = {};
@@ -364,8 +366,14 @@ void TADOQuery::Refresh() {
   Impl& d = *impl_;
   d.CheckBrowseMode();
   // First of all: nothing of the old read may end, nor take a checkpoint, while a database
-  // file written over in place is still taken for the one opened (see LeaveMovedFiles).
-  d.connection->LeaveMovedFiles();
+  // file written over in place is still taken for the one opened (see LeaveMovedFiles). Where
+  // the files moved, what the rows left in them goes too before the read opens the files now
+  // at their paths: the engine lets no new connection of this process read a file that an old
+  // one still holds, and the last old one to close saves its log into it.
+  if (d.connection->LeaveMovedFiles()) {
+    d.kept.reset();
+    d.lastKept.assign(d.columns.size(), {});
+  }
   ResultCopy result = d.connection->ForRead([&](const std::shared_ptr<OdbcConnection>& from) {
     return ReadTableAgain(from, *d.connection, d.sql, d.commandTimeout, d.shape);
   });

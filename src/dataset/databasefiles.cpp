@@ -9,6 +9,7 @@
 DatabaseFiles::DatabaseFiles(const QStringList& held, QStringList passing)
     : passing_(std::move(passing)) {
   for (const QString& path : held) held_.emplace_back(path, IdentityAt(path));
+  NoteMainWritten();
 }
 
 QString DatabaseFiles::MainPath() const { return held_.empty() ? QString() : held_.front().first; }
@@ -20,6 +21,19 @@ std::optional<DatabaseFiles::Identity> DatabaseFiles::IdentityAt(const QString& 
   }
   return Identity{status.st_dev, status.st_ino};
 }
+
+std::optional<DatabaseFiles::Stamp> DatabaseFiles::StampAt(const QString& path) {
+  struct stat status {};
+  if (path.isEmpty() || ::stat(QFile::encodeName(path).constData(), &status) != 0) {
+    return std::nullopt;
+  }
+  return Stamp{qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+               qint64(status.st_size)};
+}
+
+void DatabaseFiles::NoteMainWritten() { mainStamp_ = StampAt(MainPath()); }
+
+bool DatabaseFiles::MainChangedSinceNoted() const { return StampAt(MainPath()) != mainStamp_; }
 
 bool DatabaseFiles::Holds(const QString& path) const {
   if (held_.empty()) return false;

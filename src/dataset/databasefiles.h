@@ -36,6 +36,12 @@ class DatabaseFiles {
   // have been written over all the same).
   [[nodiscard]] bool MainStillAtItsPath() const;
 
+  // Notes the database file's time of change and size as they are now, as this process's own
+  // writes leave them.
+  void NoteMainWritten();
+  // Whether the database file changed since it was recorded or noted: someone else wrote it.
+  [[nodiscard]] bool MainChangedSinceNoted() const;
+
  private:
   struct Identity {
     dev_t device;
@@ -43,8 +49,15 @@ class DatabaseFiles {
     bool operator==(const Identity&) const = default;
   };
   [[nodiscard]] static std::optional<Identity> IdentityAt(const QString& path);
+  struct Stamp {
+    qint64 modifiedNanoseconds;
+    qint64 size;
+    bool operator==(const Stamp&) const = default;
+  };
+  [[nodiscard]] static std::optional<Stamp> StampAt(const QString& path);
 
   // Per held path the file there at the time of recording (none: it had none yet).
   std::vector<std::pair<QString, std::optional<Identity>>> held_;
   QStringList passing_;
+  std::optional<Stamp> mainStamp_;
 };

@@ -34,12 +34,14 @@ DatabaseFiles SqliteDialect::OpenFiles(OdbcConnection& connection) const {
   return DatabaseFiles({path}, {log, index, journal});
 }
 
-// A file copied over the database file (a backup put back) keeps its inode, while its log
-// and index were removed: the connection still holds the old ones, and the last connection
-// of the process to close writes the old log into the file now there, which mixes the two
-// databases. Once the file was moved or deleted the engine itself leaves it alone at close.
+// The last connection of the process to close writes its log into the database file. A file
+// copied over the database file (a backup put back) keeps its inode, while its log and index
+// were removed: that would write the old log into the file now there and mix the two
+// databases. Where only the log and index were removed, the old log holds the only copy of
+// what was written since the last checkpoint, and closing saves it into the file. Once the
+// file was moved or deleted the engine itself leaves it alone at close.
 bool SqliteDialect::ClosingHarms(const DatabaseFiles& files) const {
-  return files.MainStillAtItsPath() && !files.StillAtTheirPaths();
+  return files.MainStillAtItsPath() && !files.StillAtTheirPaths() && files.MainChangedSinceNoted();
 }
 
 // The driver builds every result in memory unless the data source says StepAPI, with which a

@@ -56,12 +56,13 @@ void TableConnection::CheckFilesStillAtTheirPaths() const {
   }
 }
 
-void TableConnection::LeaveMovedFiles() {
-  if (!connection_ || files_.StillAtTheirPaths()) return;
+bool TableConnection::LeaveMovedFiles() {
+  if (!connection_ || files_.StillAtTheirPaths()) return false;
   if (dialect_->ClosingHarms(files_)) {
     throw EDatabaseError(DataSetMessages::DatabaseFileWrittenOver(files_.MainPath()));
   }
   connection_.reset();
+  return true;
 }
 
 EOdbcError TableConnection::WriteOutcomeUnknown(const EOdbcError& error) {

@@ -39,10 +39,10 @@ class TableConnection {
   [[nodiscard]] const DatabaseFiles& Files() const noexcept { return files_; }
 
   // Before a read of the whole table: when the database's files are no longer at their paths,
-  // drops the connection to them, so that the next one opens the files there now. Raises
-  // where the old connection may not be closed (SqlDialect::ClosingHarms): no new connection
-  // of this process could read the file then.
-  void LeaveMovedFiles();
+  // drops the connection to them, so that the next one opens the files there now, and says
+  // so. Raises where the old connection may not be closed (SqlDialect::ClosingHarms): no new
+  // connection of this process could read the file then.
+  bool LeaveMovedFiles();
 
   // Runs a read, given the shared connection. When the connection turns out lost, the read
   // runs once more on a new one: reading twice does no harm.
@@ -68,6 +68,7 @@ class TableConnection {
     if (connection_) CheckFilesStillAtTheirPaths();
     if (connection_ && !dialect_->Alive(*connection_)) connection_.reset();
     OdbcConnection& connection = Connection();
+    const WrittenHere noted{files_};
     try {
       return write(connection);
     } catch (const EOdbcError& error) {
@@ -81,6 +82,12 @@ class TableConnection {
   [[nodiscard]] static EOdbcError WriteOutcomeUnknown(const EOdbcError& error);
   void Connect();
   void CheckFilesStillAtTheirPaths() const;
+  // At the end of a write: the database file as the connection's own writes (and their
+  // checkpoints) leave it, which tells them from someone else's (SqlDialect::ClosingHarms).
+  struct WrittenHere {
+    DatabaseFiles& files;
+    ~WrittenHere() { files.NoteMainWritten(); }
+  };
 
   QString connectionString_;
   std::shared_ptr<OdbcConnection> connection_;

@@ -534,6 +534,7 @@ enum class FileFault {
   CopiedOver,  // a backup copied over the file in place, its -wal and -shm removed
   MovedOver,   // the same backup moved over it (a new file at the path)
   Deleted,     // the file removed with its -wal and -shm
+  LogRemoved,  // only its -wal and -shm removed
 };
 
 struct FileFaultCase {
@@ -558,6 +559,9 @@ const FileFaultCase kFileFaultCases[] = {
     {"DeletedThenPostOfInsert", false, FileFault::Deleted, "Insert Name=mine", "Post",
      kStillInserting},
     {"DeletedThenDelete", false, FileFault::Deleted, "", "Delete", kNotDeleted},
+    // A post before the log goes, which only the old log holds.
+    {"LogRemovedThenPost", false, FileFault::LogRemoved,
+     "Next Edit Name=mine2 Post First Edit Name=mine", "Post", kStillEditing},
     {"RollbackJournalMovedOverThenPost", true, FileFault::MovedOver, "Edit Name=mine", "Post",
      kStillEditing},
     {"RollbackJournalDeletedThenDelete", true, FileFault::Deleted, "", "Delete", kNotDeleted},
@@ -606,6 +610,9 @@ class TableOverReplacedFile : public TableTest {
         RemoveLogAndIndex();
         ASSERT_TRUE(QFile::remove(File()));
         break;
+      case FileFault::LogRemoved:
+        RemoveLogAndIndex();
+        break;
     }
   }
 };
@@ -646,11 +653,16 @@ TEST_P(TableOverReplacedFile, WritesAreRefusedAndRefreshReadsTheFileNowThere) {
       EXPECT_EQ(NamesInFile(), QStringLiteral("r1 r2")) << "closing wrote the old log into it";
       break;
     case FileFault::MovedOver:
+    case FileFault::LogRemoved: {
+      // The backup's rows, or those the old log held: closing it saved them into the file.
+      const QString rows =
+          c.fault == FileFault::MovedOver ? QStringLiteral("r2") : QStringLiteral("mine2");
       EXPECT_EQ(refreshFailure, QString());
-      EXPECT_EQ(NamesInTable(*table), QStringLiteral("r1 r2"));
+      EXPECT_EQ(NamesInTable(*table), QStringLiteral("r1 ") + rows);
       RunAll(*table, "First Edit Name=mine Post");
-      EXPECT_EQ(NamesInFile(), QStringLiteral("mine r2"));
+      EXPECT_EQ(NamesInFile(), QStringLiteral("mine ") + rows);
       break;
+    }
     case FileFault::Deleted:
       EXPECT_NE(refreshFailure, QString()) << "the file now at the path has no table";
       break;
