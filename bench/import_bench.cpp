@@ -125,7 +125,7 @@ Engine EngineNamed(const QString& name) {
 
 int MeasureOneFit(const QString& file) {
   const qint64 before = ProcessMemory::Resident();
-  TJPEGImage picture = FitFileForRecord(file);
+  TJPEGImage picture = FitFileForRecord(file, DatabaseFiles());
   static_cast<void>(picture.SaveToBytes());
   std::printf("%lld\n", static_cast<long long>(ProcessMemory::Peak() - before));
   return 0;
@@ -199,7 +199,7 @@ int main(int argc, char* argv[]) {
       for (const QString& file : files) {
         QElapsedTimer timer;
         timer.start();
-        TJPEGImage picture = FitFileForRecord(file);
+        TJPEGImage picture = FitFileForRecord(file, DatabaseFiles());
         rowBytes += static_cast<double>(picture.SaveToBytes().size());
         seconds += Seconds(timer);
         fitted.push_back(picture);

@@ -155,6 +155,8 @@ struct TADOQuery::Impl {
   // read (the driver lost its result, the database file was damaged) raises the driver's text.
   const QVariant& StoredValue(const StoredRow& row, std::size_t column) {
     if (row.keptRow == 0 || !columns[column].IsLong()) return row.values[column];
+    // Left with files that moved, and not read again (see Refresh).
+    if (!kept) throw EDatabaseError(DataSetMessages::kKeptRowMissing);
     auto& last = lastKept[column];
     if (last.first != row.keptRow) {
       last = {};
@@ -256,6 +258,10 @@ bool TADOQuery::IsEmpty() const {
 }
 
 int TADOQuery::RecordCount() const { return int(impl_->rows.size()); }
+
+DatabaseFiles TADOQuery::OpenFiles() const {
+  return impl_->connection ? impl_->connection->Files() : DatabaseFiles();
+}
 
 Field& TADOQuery::FieldByName(const QString& name) {
   Field* field = FindField(name);
@@ -361,7 +367,16 @@ void TADOQuery::Delete() {
 void TADOQuery::Refresh() {
   Impl& d = *impl_;
   d.CheckBrowseMode();
-  // The snapshot of the open or the last refresh ends first: a new one taken while it lasts
+  // First of all: nothing of the old read may end, nor take a checkpoint, while a database
+  // file written over in place is still taken for the one opened (see LeaveMovedFiles). Where
+  // the files moved, what the rows left in them goes too before the read opens the files now
+  // at their paths: the engine lets no new connection of this process read a file that an old
+  // one still holds, and the last old one to close saves its log into it.
+  if (d.connection->LeaveMovedFiles()) {
+    d.kept.reset();
+    d.lastKept.assign(d.columns.size(), {});
+  }
+  // The snapshot of the open or the last refresh ends next: a new one taken while it lasts
   // would hold the database's log from starting afresh. Should the read fail, the rows it
   // leaves say so when their pictures are asked for, rather than show a later state.
   if (d.kept) d.kept->Release();

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "databasefiles.h"
 #include "datasetstate.h"
 
 class TDataSource;
@@ -44,6 +45,9 @@ class TADOQuery {
   [[nodiscard]] bool CanModify() const;
   [[nodiscard]] bool IsEmpty() const;
   [[nodiscard]] int RecordCount() const;
+  // The files of the open database on this machine (none while closed or on a server): no part
+  // of the program but the driver may open them (see DatabaseFiles).
+  [[nodiscard]] DatabaseFiles OpenFiles() const;
 
   // Fields of the current record, found by name ignoring case.
   [[nodiscard]] Field& FieldByName(const QString& name);  // "<Name>: Field '%s' not found"

@@ -37,6 +37,23 @@ inline const QString kWriteOutcomeUnknown = QStringLiteral(
     "The connection to the database was lost after the change was sent, so it is not known "
     "whether the database stored it. Cancel the change and refresh to see what was stored, then "
     "apply the change again if it is missing");
+// The database file the table opened is no longer at its path (replaced, say by a backup
+// copied over it, or deleted): its connection would write where no one reads.
+[[nodiscard]] inline QString DatabaseFileReplaced(const QString& path) {
+  return QStringLiteral(
+             "The database file %1 was replaced or deleted since the table opened it, so the "
+             "change was not stored. Cancel the change and refresh to read the file now there, "
+             "then apply the change again")
+      .arg(path);
+}
+// The database file's content was written over under the table (its inode kept): the table's
+// connection must stay open to the end, and no other of this process can read the file.
+[[nodiscard]] inline QString DatabaseFileWrittenOver(const QString& path) {
+  return QStringLiteral(
+             "The database file %1 was written over since the table opened it; close the "
+             "program and start it again to read the file now there")
+      .arg(path);
+}
 // Where the table left a row's long values (see KeptResult) no longer has that row.
 inline const QString kKeptRowMissing = QStringLiteral(
     "The record's values can no longer be read from the query's result; refresh to read them "

@@ -27,6 +27,10 @@ bool SqlDialect::ConnectionLost(const EOdbcError& error) const {
 
 bool SqlDialect::Alive(OdbcConnection& connection) const { return connection.Alive(); }
 
+DatabaseFiles SqlDialect::OpenFiles(OdbcConnection&) const { return {}; }
+
+bool SqlDialect::ClosingHarms(const DatabaseFiles&) const { return false; }
+
 QString SqlDialect::Quote(const QString& identifier) const {
   QString escaped = identifier;
   escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));

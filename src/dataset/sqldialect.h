@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "columnequality.h"
+#include "databasefiles.h"
 #include "odbccolumn.h"
 #include "resultcopy.h"
 
@@ -37,6 +38,12 @@ class SqlDialect {
   [[nodiscard]] virtual bool ConnectionLost(const EOdbcError& error) const;
   // False when the connection is known to be gone; asked before each write.
   [[nodiscard]] virtual bool Alive(OdbcConnection& connection) const;
+  // The files on this machine that the connection has open, as they are now (see
+  // DatabaseFiles). The fallback: none, as for a server.
+  [[nodiscard]] virtual DatabaseFiles OpenFiles(OdbcConnection& connection) const;
+  // Whether closing a connection that opened these files would harm the file now at their
+  // path, so that it must stay open until the process ends. The fallback: never.
+  [[nodiscard]] virtual bool ClosingHarms(const DatabaseFiles& files) const;
 
   [[nodiscard]] virtual QString Quote(const QString& identifier) const;
   // Whether the driver holds a static cursor's whole result on the client in any case (the

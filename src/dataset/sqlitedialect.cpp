@@ -79,6 +79,38 @@ QString SqliteDialect::ConnectionSettings(const QString& dataSource, int timeout
   return ReadOnlySettings(dataSource) + LockWaitSettings(dataSource, timeoutSeconds);
 }
 
+// The database file and its companions, the write-ahead log and its index in WAL mode (open
+// for as long as the connection is), the rollback journal otherwise (there only while a write
+// runs). Asking for the journal mode reads the file, which opens the log and its index, so
+// that they are recorded as the connection holds them.
+DatabaseFiles SqliteDialect::OpenFiles(OdbcConnection& connection) const {
+  const bool wal = KeepsSnapshots(connection);
+  OdbcStatement statement(connection);
+  statement.Execute(QStringLiteral("PRAGMA database_list"));
+  QString path;
+  while (statement.Fetch()) {
+    if (statement.Value(2, OdbcValueType::Text).toString() == QLatin1String("main")) {
+      path = statement.Value(3, OdbcValueType::Text).toString();
+    }
+  }
+  if (path.isEmpty()) return {};  // a database in memory
+  const QString log = path + QStringLiteral("-wal");
+  const QString index = path + QStringLiteral("-shm");
+  const QString journal = path + QStringLiteral("-journal");
+  if (wal) return DatabaseFiles({path, log, index}, {journal});
+  return DatabaseFiles({path}, {log, index, journal});
+}
+
+// The last connection of the process to close writes its log into the database file. A file
+// copied over the database file (a backup put back) keeps its inode, while its log and index
+// were removed: that would write the old log into the file now there and mix the two
+// databases. Where only the log and index were removed, the old log holds the only copy of
+// what was written since the last checkpoint, and closing saves it into the file. Once the
+// file was moved or deleted the engine itself leaves it alone at close.
+bool SqliteDialect::ClosingHarms(const DatabaseFiles& files) const {
+  return files.MainStillAtItsPath() && !files.StillAtTheirPaths() && files.MainChangedSinceNoted();
+}
+
 // The driver builds every result in memory unless the data source says StepAPI, with which a
 // forward cursor steps through the file and the table's own copy is the only one (a static
 // cursor would still be held whole, in a form that costs more than the table's copy).

@@ -13,6 +13,8 @@ class SqliteDialect : public SqlDialect {
  public:
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
                                            int timeoutSeconds) const override;
+  [[nodiscard]] DatabaseFiles OpenFiles(OdbcConnection& connection) const override;
+  [[nodiscard]] bool ClosingHarms(const DatabaseFiles& files) const override;
   [[nodiscard]] bool HoldsWholeResults(const QString& dataSource) const override;
   [[nodiscard]] bool KeepsSnapshots(OdbcConnection& connection) const override;
   [[nodiscard]] std::optional<ResultCopy> ReadSnapshot(const QString& connectionString,

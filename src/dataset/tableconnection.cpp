@@ -1,6 +1,9 @@
 #include "tableconnection.h"
 
+#include <vector>
+
 #include "connectionstring.h"
+#include "databaseerror.h"
 #include "datasetmessages.h"
 
 TableConnection::TableConnection(const QString& connectionString, int timeoutSeconds)
@@ -10,6 +13,7 @@ TableConnection::TableConnection(const QString& connectionString, int timeoutSec
   // The engine, and so how to limit the time, is known once connected.
   auto first = std::make_shared<OdbcConnection>(connectionString_);
   dialect_ = SqlDialect::ForDbms(first->DbmsName());
+  files_ = dialect_->OpenFiles(*first);
   driverHoldsWholeResults_ = dialect_->HoldsWholeResults(settings.dataSource);
   const QString added = dialect_->ConnectionSettings(settings.dataSource, timeoutSeconds_);
   if (added.isEmpty()) {
@@ -21,7 +25,22 @@ TableConnection::TableConnection(const QString& connectionString, int timeoutSec
   Connect();
 }
 
-TableConnection::~TableConnection() = default;
+namespace {
+
+// Connections that must not be closed while the process runs (see SqlDialect::ClosingHarms);
+// the system drops them when it ends, without their closing steps.
+void KeepOpenUntilTheEnd(std::shared_ptr<OdbcConnection> connection) {
+  static auto* const kept = new std::vector<std::shared_ptr<OdbcConnection>>;
+  kept->push_back(std::move(connection));
+}
+
+}  // namespace
+
+TableConnection::~TableConnection() {
+  if (connection_ && dialect_ && dialect_->ClosingHarms(files_)) {
+    KeepOpenUntilTheEnd(std::move(connection_));
+  }
+}
 
 OdbcConnection& TableConnection::Connection() { return *Shared(); }
 
@@ -32,6 +51,7 @@ const std::shared_ptr<OdbcConnection>& TableConnection::Shared() {
 
 void TableConnection::Connect() {
   connection_ = Prepared(std::make_shared<OdbcConnection>(connectionString_));
+  files_ = dialect_->OpenFiles(*connection_);
 }
 
 std::shared_ptr<OdbcConnection> TableConnection::Prepared(
@@ -40,6 +60,21 @@ std::shared_ptr<OdbcConnection> TableConnection::Prepared(
   // A connection whose limit failed is not kept: the next step makes a new one.
   if (timeoutSeconds_ > 0) dialect_->LimitTime(*made, timeoutSeconds_);
   return made;
+}
+
+void TableConnection::CheckFilesStillAtTheirPaths() const {
+  if (!files_.StillAtTheirPaths()) {
+    throw EDatabaseError(DataSetMessages::DatabaseFileReplaced(files_.MainPath()));
+  }
+}
+
+bool TableConnection::LeaveMovedFiles() {
+  if (!connection_ || files_.StillAtTheirPaths()) return false;
+  if (dialect_->ClosingHarms(files_)) {
+    throw EDatabaseError(DataSetMessages::DatabaseFileWrittenOver(files_.MainPath()));
+  }
+  connection_.reset();
+  return true;
 }
 
 EOdbcError TableConnection::WriteOutcomeUnknown(const EOdbcError& error) {

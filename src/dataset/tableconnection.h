@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "databasefiles.h"
 #include "odbcconnection.h"
 #include "odbcerror.h"
 #include "sqldialect.h"
@@ -12,12 +13,15 @@
 // dialect of the engine behind it. Where the engine's dialect needs settings that the data
 // source lacks, the connection is made again with them added to the connection string. Every
 // connection, the first and each renewed one, runs every statement under the time-out before
-// anything else is sent on it.
+// anything else is sent on it. A database kept in files on this machine (SQLite) may be
+// replaced or deleted under the open connection, which then writes to files that no path names
+// any longer: writes are refused then, and the next read of the whole table opens a new
+// connection to the file now at the path (LeaveMovedFiles).
 class TableConnection {
  public:
   // Connects at once; the time-out in seconds (0: none).
   TableConnection(const QString& connectionString, int timeoutSeconds);
-  ~TableConnection();
+  ~TableConnection();  // a connection whose closing would harm the file stays open instead
   TableConnection(const TableConnection&) = delete;
   TableConnection& operator=(const TableConnection&) = delete;
 
@@ -35,6 +39,14 @@ class TableConnection {
   // The same, shared with what must keep it open (a result read over it).
   [[nodiscard]] const std::shared_ptr<OdbcConnection>& Shared();
   [[nodiscard]] const SqlDialect& Dialect() const noexcept { return *dialect_; }
+  // The database's files that the connection holds (none on a server).
+  [[nodiscard]] const DatabaseFiles& Files() const noexcept { return files_; }
+
+  // Before a read of the whole table: when the database's files are no longer at their paths,
+  // drops the connection to them, so that the next one opens the files there now, and says
+  // so. Raises where the old connection may not be closed (SqlDialect::ClosingHarms): no new
+  // connection of this process could read the file then.
+  bool LeaveMovedFiles();
 
   // Runs a read, given the shared connection. When the connection turns out lost, the read
   // runs once more on a new one: reading twice does no harm.
@@ -53,11 +65,14 @@ class TableConnection {
   // answers: until the write starts, nothing is lost by that. When the connection dies during
   // the write, the statement may have reached the database and been stored, so it is never
   // sent again here; the caller hears that the outcome is unknown, with the driver's text,
-  // and the next step connects anew.
+  // and the next step connects anew. Nothing is sent while the database's files are no longer
+  // at their paths.
   template <class Write>
   auto ForWrite(Write&& write) {
+    if (connection_) CheckFilesStillAtTheirPaths();
     if (connection_ && !dialect_->Alive(*connection_)) connection_.reset();
     OdbcConnection& connection = Connection();
+    const WrittenHere noted{files_};
     try {
       return write(connection);
     } catch (const EOdbcError& error) {
@@ -74,10 +89,18 @@ class TableConnection {
   // values as the driver takes them best.
   [[nodiscard]] std::shared_ptr<OdbcConnection> Prepared(
       std::shared_ptr<OdbcConnection> made) const;
+  void CheckFilesStillAtTheirPaths() const;
+  // At the end of a write: the database file as the connection's own writes (and their
+  // checkpoints) leave it, which tells them from someone else's (SqlDialect::ClosingHarms).
+  struct WrittenHere {
+    DatabaseFiles& files;
+    ~WrittenHere() { files.NoteMainWritten(); }
+  };
 
   QString connectionString_;
   int timeoutSeconds_ = 0;
   std::shared_ptr<OdbcConnection> connection_;
   std::unique_ptr<const SqlDialect> dialect_;
+  DatabaseFiles files_;  // of connection_, recorded when it was made
   bool driverHoldsWholeResults_ = false;
 };

@@ -8,9 +8,10 @@
 #include <QPushButton>
 
 #include "exceptionsink.h"
+#include "nameonlyiconprovider.h"
 
 FileNameDialog::FileNameDialog(QWidget* parent) : QFileDialog(parent) {
-  setOption(QFileDialog::DontUseNativeDialog);
+  NameOnlyIconProvider::UseIn(*this);
   nameBox_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   if (nameBox_ == nullptr) return;  // another Qt: its own rules
   // After Qt's own handlers, which run first since they were connected first.

@@ -7,9 +7,10 @@
 
 class QLineEdit;
 
-// A file dialog (non-native, the same on every desktop) that opens the file whose name is
-// typed or pasted into its name box: a full path, a path relative to the folder it shows, or a
-// bare name, of an existing or a missing file. Qt's own dialog (6.4) fails a typed full path
+// A file dialog (non-native, the same on every desktop, listing files by name only: see
+// NameOnlyIconProvider) that opens the file whose name is typed or pasted into its name box: a
+// full path, a path relative to the folder it shows, or a bare name, of an existing or a
+// missing file. Qt's own dialog (6.4) fails a typed full path
 // when the folder it shows has sibling folders: its type-ahead selects a folder while the path
 // is typed, takes that selection for the choice and leaves "Open" disabled, so Enter does
 // nothing. A typed name of a folder opens that folder, as in Qt's dialog.

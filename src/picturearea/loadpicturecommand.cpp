@@ -7,6 +7,7 @@
 #include "adoquery.h"
 #include "datasetstate.h"
 #include "field.h"
+#include "fileerrors.h"
 #include "fitbitmaptojpeg.h"
 #include "fitpicturetojpeg.h"
 #include "image.h"
@@ -19,7 +20,8 @@ constexpr int kQuality = 70;
 
 }  // namespace
 
-TJPEGImage FitFileForRecord(const QString& path) {
+TJPEGImage FitFileForRecord(const QString& path, const DatabaseFiles& databaseFiles) {
+  if (databaseFiles.Holds(path)) throw EFOpenError(path);
   return FitPictureToJpeg(path, kBoxSize, kBoxSize, kQuality);
 }
 
@@ -28,12 +30,12 @@ TJPEGImage FitBitmapForRecord(const QImage& bitmap) {
 }
 
 void RunLoadPictureCommand(TOpenPictureDialog& dialog, TADOQuery& table, TImage& image) {
-  if (!dialog.Execute()) return;
+  if (!dialog.Execute(table.OpenFiles())) return;
   PutFileIntoRecord(dialog.FileName(), table, image);
 }
 
 void PutFileIntoRecord(const QString& path, TADOQuery& table, TImage& image) {
-  PutPictureIntoRecord(table, image, [&] { return FitFileForRecord(path); });
+  PutPictureIntoRecord(table, image, [&] { return FitFileForRecord(path, table.OpenFiles()); });
 }
 
 void PutPictureIntoRecord(TADOQuery& table, TImage& image, const std::function<TJPEGImage()>& fit) {

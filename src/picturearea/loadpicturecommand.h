@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "databasefiles.h"
 #include "jpegimage.h"
 
 class QImage;
@@ -28,6 +29,8 @@ void PutFileIntoRecord(const QString& path, TADOQuery& table, TImage& image);
 void PutPictureIntoRecord(TADOQuery& table, TImage& image, const std::function<TJPEGImage()>& fit);
 
 // What a record's picture is made of a file or of a bitmap: fitted into 300 x 300 on white,
-// quality 70. Neither touches anything but its argument, so both may run on any thread.
-[[nodiscard]] TJPEGImage FitFileForRecord(const QString& path);
+// quality 70. Neither touches anything but its argument, so both may run on any thread. A file
+// of the open database (databaseFiles) is refused with "Cannot open file %s" before anything
+// opens it: closing it again would drop the database's locks.
+[[nodiscard]] TJPEGImage FitFileForRecord(const QString& path, const DatabaseFiles& databaseFiles);
 [[nodiscard]] TJPEGImage FitBitmapForRecord(const QImage& bitmap);

@@ -36,7 +36,7 @@ QStringList TOpenPictureDialog::NameFilters() const {
   return filters;
 }
 
-void TOpenPictureDialog::Prepare(FileNameDialog& dialog) const {
+void TOpenPictureDialog::Prepare(FileNameDialog& dialog, const DatabaseFiles& databaseFiles) const {
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);  // a typed name of a missing file is accepted
   dialog.setSizeGripEnabled(true);
@@ -47,6 +47,7 @@ void TOpenPictureDialog::Prepare(FileNameDialog& dialog) const {
   if (!fileName_.isEmpty()) dialog.selectFile(fileName_);
 
   auto* preview = new PicturePreview(&dialog);
+  preview->SetDatabaseFiles(databaseFiles);
   if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
     grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
   }
@@ -67,9 +68,9 @@ void TOpenPictureDialog::Prepare(FileNameDialog& dialog) const {
   preview->ShowFile(fileName_);
 }
 
-bool TOpenPictureDialog::Execute() {
+bool TOpenPictureDialog::Execute(const DatabaseFiles& databaseFiles) {
   FileNameDialog dialog(parent_);
-  Prepare(dialog);
+  Prepare(dialog, databaseFiles);
   if (dialog.exec() != QDialog::Accepted || dialog.ChosenFile().isEmpty()) return false;
   fileName_ = QDir::toNativeSeparators(dialog.ChosenFile());
   filterIndex_ = static_cast<int>(NameFilters().indexOf(dialog.selectedNameFilter())) + 1;

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "databasefiles.h"
+
 class FileNameDialog;
 class QWidget;
 
@@ -23,14 +25,15 @@ class TOpenPictureDialog {
   [[nodiscard]] int FilterIndex() const;
   [[nodiscard]] const QString& FileName() const;  // full path of the confirmed file
 
-  // Shows the dialog modally; true when the user confirmed a file.
-  bool Execute();
+  // Shows the dialog modally; true when the user confirmed a file. The preview shows the files
+  // of the open database as no picture, without opening them.
+  bool Execute(const DatabaseFiles& databaseFiles = {});
 
   // The filter as the file dialog's name filters ("Bitmaps (*.bmp)").
   [[nodiscard]] QStringList NameFilters() const;
 
  private:
-  void Prepare(FileNameDialog& dialog) const;
+  void Prepare(FileNameDialog& dialog, const DatabaseFiles& databaseFiles) const;
 
   QWidget* parent_;
   QString filter_;

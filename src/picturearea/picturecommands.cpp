@@ -16,8 +16,10 @@
 #include "adoquery.h"
 #include "exceptionsink.h"
 #include "field.h"
+#include "fileerrors.h"
 #include "image.h"
 #include "loadpicturecommand.h"
+#include "nameonlyiconprovider.h"
 #include "picturefilewriter.h"
 #include "pictureimport.h"
 #include "picturemimedata.h"
@@ -128,12 +130,15 @@ void PictureCommands::SaveAs() {
   if (picture.isEmpty()) return;
   // The name as the box shows it, typed but not yet written into the record or not.
   const QString path = saveDialog_->Execute(ProposedPictureFileName(nameBox_.text()));
-  if (!path.isEmpty()) WriteFileAtomically(path, picture);
+  if (path.isEmpty()) return;
+  // Put in place of the database file, the picture would take the table's data away.
+  if (table_.OpenFiles().Holds(path)) throw EFCreateError(path);
+  WriteFileAtomically(path, picture);
 }
 
 void PictureCommands::Import() {
   QFileDialog dialog(&window_);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);  // the same on every desktop
+  NameOnlyIconProvider::UseIn(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFiles);
   dialog.setWindowTitle(QStringLiteral("Import pictures"));

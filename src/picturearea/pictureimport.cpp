@@ -39,10 +39,10 @@ struct FittedFile {
 
 // Runs on a worker thread: the fit touches nothing but its own objects. Encoding here too
 // leaves the window's thread only the posts.
-FittedFile FitForImport(const QString& path) {
+FittedFile FitForImport(const QString& path, const DatabaseFiles& databaseFiles) {
   FittedFile fitted;
   try {
-    fitted.picture = FitFileForRecord(path);
+    fitted.picture = FitFileForRecord(path, databaseFiles);
     // An import must not store a record without its picture.
     if (fitted.picture.Empty()) throw Exception(UnknownPictureExtension(QFileInfo(path).suffix()));
     static_cast<void>(fitted.picture.SaveToBytes());
@@ -141,7 +141,8 @@ Import::~Import() {
 
 void Import::StartFitsUpTo(qsizetype end) {
   for (; started_ < std::min(end, files_.size()); ++started_) {
-    inFlight_.push_back(QtConcurrent::run(&pool_, FitForImport, files_[started_]));
+    inFlight_.push_back(
+        QtConcurrent::run(&pool_, FitForImport, files_[started_], table_.OpenFiles()));
   }
 }
 

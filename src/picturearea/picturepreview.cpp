@@ -79,7 +79,7 @@ void PicturePreview::ShowFile(const QString& path) {
   path_ = path;
   request_.request_stop();
   request_ = std::stop_source();
-  if (path.isEmpty() || PictureKindOf(path) == PictureKind::None) {
+  if (path.isEmpty() || PictureKindOf(path) == PictureKind::None || databaseFiles_.Holds(path)) {
     Present(Picture{path, {}, {}});
     return;
   }
@@ -88,6 +88,8 @@ void PicturePreview::ShowFile(const QString& path) {
   reader_.setFuture(
       QtConcurrent::run(&readers_, &PicturePreview::Read, path, request_.get_token()));
 }
+
+void PicturePreview::SetDatabaseFiles(DatabaseFiles files) { databaseFiles_ = std::move(files); }
 
 void PicturePreview::Present(const Picture& picture) {
   if (picture.path != path_) return;  // an older read that finished late

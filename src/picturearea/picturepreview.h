@@ -9,6 +9,8 @@
 
 #include <stop_token>
 
+#include "databasefiles.h"
+
 class QLabel;
 class QToolButton;
 
@@ -43,6 +45,9 @@ class PicturePreview : public QWidget {
 
   // Starts showing the file (empty: nothing); the panel changes when it has been read.
   void ShowFile(const QString& path);
+  // Files of the open database: they show as no picture and are never opened, since closing
+  // one again would drop the database's locks.
+  void SetDatabaseFiles(DatabaseFiles files);
 
   [[nodiscard]] QString Caption() const;
   [[nodiscard]] const QImage& Image() const;  // null while "(None)" shows
@@ -61,6 +66,7 @@ class PicturePreview : public QWidget {
   void OpenLarger();
 
   QString path_;
+  DatabaseFiles databaseFiles_;
   // Until the panel shows the last file asked for: a finished read is handed over later, from
   // the event loop.
   bool reading_ = false;

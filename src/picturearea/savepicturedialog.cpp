@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "nameonlyiconprovider.h"
+
 QString ProposedPictureFileName(const QString& pictureName) {
   static const QString kReserved = QStringLiteral("/\\:*?\"<>|");
   QString name = pictureName.trimmed();
@@ -21,7 +23,7 @@ SavePictureDialog::SavePictureDialog(QWidget* parent) : parent_(parent) {}
 
 QString SavePictureDialog::Execute(const QString& proposedName) {
   QFileDialog dialog(parent_);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);  // the same on every desktop
+  NameOnlyIconProvider::UseIn(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setWindowTitle(QStringLiteral("Save picture as"));

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -20,6 +21,7 @@
 #include "openpicturedialog.h"
 #include "picturetestfiles.h"
 #include "picturewindowtest.h"
+#include "processlocks.h"
 #include "qtprinters.h"
 
 namespace {
@@ -28,7 +30,15 @@ const QByteArray kStoredBefore = StoredPicture(50, 40);
 
 // Where the picture comes from and how it reaches the record.
 enum class Way { Drop, DropOnNameBox, PasteKeys };
-enum class Source { JpegFile, BitmapFile, ClipboardImage, TransparentClipboardImage, FailingFile };
+enum class Source {
+  JpegFile,
+  BitmapFile,
+  ClipboardImage,
+  TransparentClipboardImage,
+  FailingFile,
+  DatabaseFile,  // the open SQLite database's own file: never opened here
+  LinkToDatabaseNamedJpg,
+};
 enum class Table { Writable, ReadOnly, Closed };
 
 struct PictureInCase {
@@ -36,7 +46,7 @@ struct PictureInCase {
   Way way;
   Source source;
   Table table;
-  const char* failure;  // empty: the picture goes in
+  const char* failure;  // empty: the picture goes in; "%1" is the path
 };
 
 const PictureInCase kPicturesIn[] = {
@@ -49,6 +59,11 @@ const PictureInCase kPicturesIn[] = {
      Table::Writable, ""},
     {"drop_failing_file", Way::Drop, Source::FailingFile, Table::Writable, "JPEG error #52"},
     {"paste_failing_file", Way::PasteKeys, Source::FailingFile, Table::Writable, "JPEG error #52"},
+    {"drop_database_file", Way::Drop, Source::DatabaseFile, Table::Writable, "Cannot open file %1"},
+    {"drop_link_to_database_file", Way::Drop, Source::LinkToDatabaseNamedJpg, Table::Writable,
+     "Cannot open file %1"},
+    {"paste_copied_database_file", Way::PasteKeys, Source::DatabaseFile, Table::Writable,
+     "Cannot open file %1"},
     {"drop_on_read_only_table", Way::Drop, Source::JpegFile, Table::ReadOnly,
      "ADOTAble1: Cannot modify a read-only dataset"},
     {"paste_image_on_read_only_table", Way::PasteKeys, Source::ClipboardImage, Table::ReadOnly,
@@ -98,6 +113,13 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
         return file.readAll();
       }());
       break;
+    case Source::DatabaseFile:
+      path = TestDatabase::SqliteFile();
+      break;
+    case Source::LinkToDatabaseNamedJpg:
+      path = files.filePath("photo.jpg");
+      EXPECT_TRUE(QFile::link(TestDatabase::SqliteFile(), path));
+      break;
     case Source::ClipboardImage:
       QGuiApplication::clipboard()->setImage(TestPattern(500, 260, 3));
       expectedFrom = WriteBitmapFile(files.filePath("same.bmp"), 500, 260, 3);
@@ -116,6 +138,7 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
   Show();
   if (row.table == Table::Closed) Table().Close();
   form->DBEdit1->setFocus();
+  const QStringList locks = ProcessLocks(QCoreApplication::applicationPid());
 
   switch (row.way) {
     case Way::Drop:
@@ -130,9 +153,10 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
   }
   QApplication::processEvents();
 
-  const QString failure = QString::fromUtf8(row.failure);
+  const QString failure = QString::fromUtf8(row.failure).replace(QStringLiteral("%1"), path);
   EXPECT_EQ(errors->messages,
             failure.isEmpty() ? std::vector<QString>{} : std::vector<QString>{failure});
+  EXPECT_EQ(ProcessLocks(QCoreApplication::applicationPid()), locks);
   EXPECT_EQ(form->Dlg->FileName(), "");  // the load dialog's choice is its own
   EXPECT_EQ(form->DBEdit1->text(), row.table == Table::Closed ? "" : "Harbour");
   if (row.table == Table::Closed) {
@@ -154,7 +178,15 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
   EXPECT_EQ(StoredRows()[0].second, FittedBytes(expectedFrom));
 }
 
-PIXHOLD_ON_EVERY_ENGINE(PictureIn, kPicturesIn);
+INSTANTIATE_TEST_SUITE_P(
+    Engines, PictureIn,
+    ::testing::ValuesIn(OnEveryEngine(kPicturesIn,
+                                      [](TestEngine engine, const auto& row) {
+                                        return engine == TestEngine::SQLite ||
+                                               (row.source != Source::DatabaseFile &&
+                                                row.source != Source::LinkToDatabaseNamedJpg);
+                                      })),
+    EngineRowName);
 
 // Copy and save take the field's current bytes: the stored picture, or the fitted one after
 // a load that is not posted yet.
@@ -211,14 +243,17 @@ TEST_P(PictureOut, SaveWritesTheExactBytesUnderTheProposedName) {
 PIXHOLD_ON_EVERY_ENGINE(PictureOut, kPicturesOut);
 
 // The save dialog's question before replacing a file: "No" keeps the file and the dialog
-// open (then cancelled), "Yes" replaces it.
+// open (then cancelled), "Yes" replaces it, but never the open database's file: the table
+// would lose its data.
 struct OverwriteCase {
   const char* name;
   QMessageBox::StandardButton answer;
+  bool databaseFile = false;  // the name typed is that of the SQLite database file
 };
 
 const OverwriteCase kOverwrites[] = {{"answer_no", QMessageBox::No},
-                                     {"answer_yes", QMessageBox::Yes}};
+                                     {"answer_yes", QMessageBox::Yes},
+                                     {"answer_yes_over_the_database_file", QMessageBox::Yes, true}};
 
 class OverwriteQuestion : public PictureWindowTest {};
 
@@ -226,7 +261,10 @@ TEST_P(OverwriteQuestion, DecidesWhetherTheFileIsReplaced) {
   const OverwriteCase& row = kOverwrites[GetParam().row];
   Database().AddRecord(QStringLiteral("Harbour"), kStoredBefore);
   Show();
-  const QString target = WriteFile(files.filePath("Harbour.jpg"), QByteArray("keep me"));
+  const QString target = row.databaseFile
+                             ? TestDatabase::SqliteFile()
+                             : WriteFile(files.filePath("Harbour.jpg"), QByteArray("keep me"));
+  const QString folder = QFileInfo(target).absolutePath();
   QString question;
   int dialogsSeen = 0;
   QTimer answerer;
@@ -238,10 +276,11 @@ TEST_P(OverwriteQuestion, DecidesWhetherTheFileIsReplaced) {
       box->button(row.answer)->click();
     } else if (auto* dialog = qobject_cast<QFileDialog*>(modal);
                dialog != nullptr && dialog->isVisible() && dialogsSeen++ == 0) {
-      dialog->setDirectory(files.path());
-      QTimer::singleShot(200, dialog, [dialog] {
-        QTest::keyClick(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")),
-                        Qt::Key_Return);
+      dialog->setDirectory(folder);
+      QTimer::singleShot(200, dialog, [dialog, &target] {
+        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        nameBox->setText(QFileInfo(target).fileName());
+        QTest::keyClick(nameBox, Qt::Key_Return);
       });
     } else if (dialog != nullptr && dialog->isVisible() && !question.isEmpty()) {
       dialog->reject();
@@ -249,14 +288,30 @@ TEST_P(OverwriteQuestion, DecidesWhetherTheFileIsReplaced) {
   });
   answerer.start();
   QTest::keyClick(form->DBEdit1, Qt::Key_S, Qt::ControlModifier);
-  EXPECT_TRUE(question.contains(QStringLiteral("Harbour.jpg"))) << question.toStdString();
+  EXPECT_TRUE(question.contains(QFileInfo(target).fileName())) << question.toStdString();
+  if (row.databaseFile) {
+    EXPECT_EQ(errors->messages,
+              std::vector<QString>{QStringLiteral("Cannot create file %1").arg(target)});
+    // The table still has its file.
+    Table().Edit();
+    Table().FieldByName(QStringLiteral("PicName")).SetAsString(QStringLiteral("after"));
+    Table().Post();
+    EXPECT_EQ(StoredRows().at(0).first, "after");
+    return;
+  }
   QFile saved(target);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_EQ(saved.readAll(), row.answer == QMessageBox::Yes ? kStoredBefore : "keep me");
-  EXPECT_EQ(QDir(files.path()).entryList(QDir::Files), QStringList{"Harbour.jpg"});
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"Harbour.jpg"});
 }
 
-PIXHOLD_ON_EVERY_ENGINE(OverwriteQuestion, kOverwrites);
+INSTANTIATE_TEST_SUITE_P(Engines, OverwriteQuestion,
+                         ::testing::ValuesIn(OnEveryEngine(kOverwrites,
+                                                           [](TestEngine engine, const auto& row) {
+                                                             return engine == TestEngine::SQLite ||
+                                                                    !row.databaseFile;
+                                                           })),
+                         EngineRowName);
 
 // The context menu offers what can apply: paste needs a writable table and a picture or
 // files on the clipboard; copy and save a picture in the record; import a writable table.

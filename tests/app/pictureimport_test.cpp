@@ -18,6 +18,7 @@
 #include "image.h"
 #include "picturetestfiles.h"
 #include "picturewindowtest.h"
+#include "processlocks.h"
 #include "qtprinters.h"
 
 namespace {
@@ -131,6 +132,34 @@ TEST_P(PictureImport, FailedPostStopsThereWithTheRecordStillBeingInserted) {
   EXPECT_EQ(lines[0], "Files not imported (2 of 3):");
   EXPECT_TRUE(lines[1].startsWith("b.jpg: ")) << lines[1].toStdString();
   EXPECT_EQ(lines.back(), "c.jpg: not tried after the failed post");
+}
+
+// The database's folder chosen whole: its own files are left out before anything opens them,
+// and the process keeps its locks on them (the import dialog lists them by name only).
+TEST_P(PictureImport, DatabaseFilesAreLeftOutUnopened) {
+  if (Database().Engine() != TestEngine::SQLite) GTEST_SKIP() << "a server keeps no files here";
+  const QString folder = TestDatabase::Folder();
+  const QString photo = WriteFile(folder + QStringLiteral("/photo.jpg"), StoredPicture(64, 48));
+  const QString link = files.filePath("database.jpg");
+  ASSERT_TRUE(QFile::link(TestDatabase::SqliteFile(), link));
+  Show();
+  const QStringList locks = ProcessLocks(QCoreApplication::applicationPid());
+  DialogAnswer answer(QStringLiteral(R"("%1" "%2" "%3" "%4")")
+                          .arg(photo, TestDatabase::SqliteFile(),
+                               TestDatabase::SqliteFile() + QStringLiteral("-wal"), link));
+  QTest::keyClick(form->DBEdit1, Qt::Key_I, Qt::ControlModifier);
+  ASSERT_TRUE(answer.Shown());
+
+  EXPECT_EQ(ProcessLocks(QCoreApplication::applicationPid()), locks);
+  const auto rows = StoredRows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].first, "photo");
+  EXPECT_EQ(errors->messages,
+            std::vector<QString>{QStringLiteral("Files not imported (3 of 4):\n"
+                                                "database.jpg: Cannot open file %1\n"
+                                                "pictures.sqlite: Cannot open file %2\n"
+                                                "pictures.sqlite-wal: Cannot open file %2-wal")
+                                     .arg(link, TestDatabase::SqliteFile())});
 }
 
 TEST_P(PictureImport, TableThatTakesNoRecordsFailsAsTheLoadDoes) {

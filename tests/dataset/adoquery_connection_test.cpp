@@ -3,10 +3,13 @@
 // copy), which opens a new connection when nothing was sent yet; a write whose connection died
 // after it was sent is never sent again; a server that refuses or does not answer is told apart
 // from a lost connection. A write that waits for another session's lock ends at the time-out, on
-// every engine and on every connection.
+// every engine and on every connection. On SQLite: the database file replaced or deleted under
+// the open table.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
 
 #include <atomic>
 #include <chrono>
@@ -15,6 +18,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include <cstdio>
 
 #include "datasetmessages.h"
 #include "field.h"
@@ -50,6 +55,15 @@ enum class Fault {
   NodeIsolated,
   NodeFrozen,
 };
+
+// The names in the table's copy, first to last (moves only; the table is in browse state).
+QString NamesInTable(TADOQuery& table) {
+  QStringList names;
+  for (table.First(); !table.Eof(); table.Next()) {
+    names.push_back(table.FieldByName(QStringLiteral("PicName")).AsString());
+  }
+  return names.join(QLatin1Char(' '));
+}
 
 bool ClusterFault(Fault fault) {
   return fault == Fault::NodeKilled || fault == Fault::NodeIsolated || fault == Fault::NodeFrozen;
@@ -193,13 +207,6 @@ class TableOnOwnServer : public TableTest {
     Database().Disconnect();
   }
 
-  // The names in the table's copy, first to last (moves only; the table is in browse state).
-  QString TableNames() {
-    QStringList names;
-    for (table->First(); !table->Eof(); table->Next()) names.push_back(CurrentName());
-    return names.join(QLatin1Char(' '));
-  }
-
   std::optional<PrivateServer> server;
   std::optional<TestCluster> cluster;
 };
@@ -298,7 +305,7 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
   }
   RunStep(*table, QString::fromUtf8(Case().step));
   EXPECT_EQ(table->State(), DataSetState::dsBrowse);
-  EXPECT_EQ(TableNames(), QString::fromUtf8(Case().tableAfter));
+  EXPECT_EQ(NamesInTable(*table), QString::fromUtf8(Case().tableAfter));
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(Case().storedAfter));
   if (Case().fault == Fault::NodeKilled) {
     cluster->Restart(1);
@@ -841,5 +848,151 @@ const NamedRow kPacketTooLarge[] = {{"PacketTooLarge"}};
 
 INSTANTIATE_TEST_SUITE_P(MariaDB, TableOverThePacketLimit,
                          ::testing::ValuesIn(OnMariaDb(kPacketTooLarge)), EngineRowName);
+
+enum class FileFault {
+  CopiedOver,  // a backup copied over the file in place, its -wal and -shm removed
+  MovedOver,   // the same backup moved over it (a new file at the path)
+  Deleted,     // the file removed with its -wal and -shm
+  LogRemoved,  // only its -wal and -shm removed
+};
+
+struct FileFaultCase {
+  const char* name;
+  bool rollbackJournal;  // the file in that mode rather than in WAL mode, as the schema has it
+  FileFault fault;
+  const char* before;  // steps before the fault
+  const char* write;   // the write that meets it
+  RecordLeft left;
+};
+
+const FileFaultCase kFileFaultCases[] = {
+    {"CopiedOverThenPost", false, FileFault::CopiedOver, "Edit Name=mine", "Post", kStillEditing},
+    {"CopiedOverThenPostOfInsert", false, FileFault::CopiedOver, "Insert Name=mine", "Post",
+     kStillInserting},
+    {"CopiedOverThenDelete", false, FileFault::CopiedOver, "", "Delete", kNotDeleted},
+    {"MovedOverThenPost", false, FileFault::MovedOver, "Edit Name=mine", "Post", kStillEditing},
+    {"MovedOverThenPostOfInsert", false, FileFault::MovedOver, "Insert Name=mine", "Post",
+     kStillInserting},
+    {"MovedOverThenDelete", false, FileFault::MovedOver, "", "Delete", kNotDeleted},
+    {"DeletedThenPost", false, FileFault::Deleted, "Edit Name=mine", "Post", kStillEditing},
+    {"DeletedThenPostOfInsert", false, FileFault::Deleted, "Insert Name=mine", "Post",
+     kStillInserting},
+    {"DeletedThenDelete", false, FileFault::Deleted, "", "Delete", kNotDeleted},
+    // A post before the log goes, which only the old log holds.
+    {"LogRemovedThenPost", false, FileFault::LogRemoved,
+     "Next Edit Name=mine2 Post First Edit Name=mine", "Post", kStillEditing},
+    {"RollbackJournalMovedOverThenPost", true, FileFault::MovedOver, "Edit Name=mine", "Post",
+     kStillEditing},
+    {"RollbackJournalDeletedThenDelete", true, FileFault::Deleted, "", "Delete", kNotDeleted},
+};
+
+// The file holds r1 and "later" when the table opens; the backup is of before, with r1 and r2.
+class TableOverReplacedFile : public TableTest {
+ protected:
+  [[nodiscard]] const FileFaultCase& Case() const { return kFileFaultCases[GetParam().row]; }
+
+  static QString File() { return TestDatabase::Folder() + QStringLiteral("/pictures.sqlite"); }
+
+  // The names in the file at the path as another program reads it, in id order.
+  static QString NamesInFile() {
+    QProcess sqlite;
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {File(), QStringLiteral("SELECT PicName FROM jpegpic ORDER BY id")});
+    EXPECT_TRUE(sqlite.waitForFinished());
+    return QString::fromUtf8(sqlite.readAllStandardOutput())
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+        .join(QLatin1Char(' '));
+  }
+
+  static void RemoveLogAndIndex() {
+    for (const char* suffix : {"-wal", "-shm"}) QFile::remove(File() + QLatin1String(suffix));
+  }
+
+  void Cause(FileFault fault, const QString& backup) {
+    Database().Disconnect();  // the test's own connection would keep the log in use
+    switch (fault) {
+      case FileFault::CopiedOver: {
+        RemoveLogAndIndex();
+        QFile from(backup);
+        QFile to(File());  // written in place, as cp does
+        ASSERT_TRUE(from.open(QIODevice::ReadOnly) && to.open(QIODevice::WriteOnly));
+        ASSERT_EQ(to.write(from.readAll()), from.size());
+        break;
+      }
+      case FileFault::MovedOver:
+        RemoveLogAndIndex();
+        ASSERT_EQ(std::rename(QFile::encodeName(backup).constData(),
+                              QFile::encodeName(File()).constData()),
+                  0);
+        break;
+      case FileFault::Deleted:
+        RemoveLogAndIndex();
+        ASSERT_TRUE(QFile::remove(File()));
+        break;
+      case FileFault::LogRemoved:
+        RemoveLogAndIndex();
+        break;
+    }
+  }
+};
+
+// The change reached no file at the path and was reported as stored: now nothing is sent, the
+// user hears why and keeps the record; Refresh reads the file now at the path.
+TEST_P(TableOverReplacedFile, WritesAreRefusedAndRefreshReadsTheFileNowThere) {
+  const FileFaultCase& c = Case();
+  AddRecords(2);
+  if (c.rollbackJournal) (void)Database().Query(QStringLiteral("PRAGMA journal_mode = DELETE"));
+  const QString backup = TestDatabase::Folder() + QStringLiteral("/backup.sqlite");
+  QFile::remove(backup);
+  Database().Execute(QStringLiteral("VACUUM INTO ?"), {backup});
+  if (!c.rollbackJournal) {
+    OdbcConnection toBackup(QStringLiteral("Driver=SQLite3;Database=") + backup);
+    OdbcStatement(toBackup).Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+  }
+  Database().Execute(QStringLiteral("UPDATE jpegpic SET PicName = 'later' WHERE PicName = 'r2'"));
+  table->Open();
+  RunAll(*table, c.before);
+  Cause(c.fault, backup);
+
+  EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(c.write)); }),
+            DataSetMessages::DatabaseFileReplaced(File()));
+  EXPECT_EQ(table->State(), c.left.state);
+  EXPECT_EQ(table->Modified(), c.left.modified);
+  EXPECT_EQ(CurrentName(), c.left.name);
+  EXPECT_EQ(table->RecordCount(), 2);
+
+  RunStep(*table, QStringLiteral("Cancel"));
+  const QString refreshFailure = FailureOf([&] { RunStep(*table, QStringLiteral("Refresh")); });
+  switch (c.fault) {
+    case FileFault::CopiedOver:
+      // The old connection may not close, and no new one here can read the file then.
+      EXPECT_EQ(refreshFailure, DataSetMessages::DatabaseFileWrittenOver(File()));
+      EXPECT_EQ(NamesInTable(*table), QStringLiteral("r1 later"));
+      table->Close();
+      EXPECT_EQ(NamesInFile(), QStringLiteral("r1 r2")) << "closing wrote the old log into it";
+      break;
+    case FileFault::MovedOver:
+    case FileFault::LogRemoved: {
+      // The backup's rows, or those the old log held: closing it saved them into the file.
+      const QString rows =
+          c.fault == FileFault::MovedOver ? QStringLiteral("r2") : QStringLiteral("mine2");
+      EXPECT_EQ(refreshFailure, QString());
+      EXPECT_EQ(NamesInTable(*table), QStringLiteral("r1 ") + rows);
+      RunAll(*table, "First Edit Name=mine Post");
+      EXPECT_EQ(NamesInFile(), QStringLiteral("mine ") + rows);
+      break;
+    }
+    case FileFault::Deleted:
+      EXPECT_NE(refreshFailure, QString()) << "the file now at the path has no table";
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, TableOverReplacedFile,
+                         ::testing::ValuesIn(OnEveryEngine(kFileFaultCases,
+                                                           [](TestEngine engine, const auto&) {
+                                                             return engine == TestEngine::SQLite;
+                                                           })),
+                         EngineRowName);
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "endtoendtest.h"
 #include "fitpicturetojpeg.h"
+#include "processlocks.h"
 #include "qtprinters.h"
 
 namespace {
@@ -48,6 +49,28 @@ class PictureTransferEndToEnd : public EndToEndTest {
     return false;
   }
 
+  // Drags the file from another program onto the image area; what the other program heard.
+  QByteArray DragOntoImageArea(RunningProgram& program, const QString& path) {
+    auto source = StartHelper({QStringLiteral("drag"), path});
+    EXPECT_NE(program.WaitForWindow(QStringLiteral("Drag source")), 0u);
+    // Press on the source, move over to the image area in steps, release there.
+    const QPoint target = PlaceOf(program, kImageArea).center();
+    Xdotool({"mousemove", "--sync", QString::number(kDragSourceCentre.x()),
+             QString::number(kDragSourceCentre.y()), "mousedown", "1"});
+    for (int step = 1; step <= 10; ++step) {
+      const QPoint at = kDragSourceCentre + (target - kDragSourceCentre) * step / 10;
+      Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+      QThread::msleep(60);
+    }
+    QThread::msleep(200);
+    Xdotool({"mouseup", "1"});
+    EXPECT_TRUE(source->waitForReadyRead(10000));
+    const QByteArray outcome = source->readAllStandardOutput().trimmed();
+    // The target fetches the dropped data from the source after the drop; it ends by itself.
+    EXPECT_TRUE(source->waitForFinished(15000));
+    return outcome;
+  }
+
   static QImage Drawing(int width, int height, int blue) {
     QImage drawing(width, height, QImage::Format_RGB888);
     for (int y = 0; y < height; ++y) {
@@ -67,22 +90,7 @@ TEST_F(PictureTransferEndToEnd, FileDraggedOntoTheWindowIsLoadedAndSavedBackExac
   auto program = Start(environment);
   const unsigned long window = program->WaitForWindow(kMainWindowTitle);
   ASSERT_NE(window, 0u) << program->StandardError().toStdString();
-  auto source = StartHelper({QStringLiteral("drag"), path});
-  ASSERT_NE(program->WaitForWindow(QStringLiteral("Drag source")), 0u);
-
-  // Press on the source, move over to the image area in steps, release there.
-  const QPoint target = PlaceOf(*program, kImageArea).center();
-  Xdotool({"mousemove", "--sync", QString::number(kDragSourceCentre.x()),
-           QString::number(kDragSourceCentre.y()), "mousedown", "1"});
-  for (int step = 1; step <= 10; ++step) {
-    const QPoint at = kDragSourceCentre + (target - kDragSourceCentre) * step / 10;
-    Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
-    QThread::msleep(60);
-  }
-  QThread::msleep(200);
-  Xdotool({"mouseup", "1"});
-  ASSERT_TRUE(source->waitForReadyRead(10000));
-  EXPECT_EQ(source->readAllStandardOutput().trimmed(), "dropped");
+  EXPECT_EQ(DragOntoImageArea(*program, path), "dropped");
 
   EXPECT_TRUE(AreaShows(*program, fitted.Bitmap()));
   Click(*program, kPostButton);
@@ -153,6 +161,121 @@ TEST_F(PictureTransferEndToEnd, PictureGoesInAndOutThroughTheRealClipboard) {
 
   program->Key(window, QStringLiteral("alt+F4"));
   EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+// Closing any descriptor of a file drops the locks the process holds on it. The dialogs' file
+// lists read each file's first bytes for its type and icon, which dropped SQLite's locks on
+// the database in the folder shown: another program reading the file then took it for unused
+// and removed the log the program still wrote to, and a record posted afterwards was lost.
+TEST_F(PictureTransferEndToEnd, DatabaseFilesKeepTheirLocksThroughTheDialogsDropAndImport) {
+  const QProcessEnvironment environment = WithEmptyDatabase();
+  const QString folder = TestDatabase::Folder();
+  const QString database = DatabasePath();
+  const QString photo = folder + QStringLiteral("/photo.bmp");
+  ASSERT_TRUE(Drawing(200, 120, 90).save(photo, "BMP"));
+  const QString later = folder_.filePath(QStringLiteral("later.bmp"));
+  ASSERT_TRUE(Drawing(120, 200, 30).save(later, "BMP"));
+  Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES ('Harbour', ?)"),
+                     {FitPictureToJpeg(photo, 300, 300, 70).SaveToBytes()});
+  Database().Disconnect();  // its own locks would keep the log in use
+
+  // Every dialog starts in the folder the program was started in: the database's.
+  auto program = Start(environment, {QStringLiteral("env"), QStringLiteral("-C"), folder});
+  const unsigned long window = program->WaitForWindow(kMainWindowTitle);
+  ASSERT_NE(window, 0u) << program->StandardError().toStdString();
+  const QStringList locks = ProcessLocks(program->ProcessId());
+  ASSERT_FALSE(locks.isEmpty());
+  const auto locksKept = [&](const char* when) {
+    // The file list is read, and its icons found, a little after the folder shows.
+    QThread::msleep(1500);
+    EXPECT_EQ(ProcessLocks(program->ProcessId()), locks) << when;
+  };
+  const auto typeText = [&](const QString& text) {
+    Xdotool({"key", "ctrl+a"});
+    Xdotool({"type", "--delay", "20", text});
+  };
+  // The one error box's text, its period included; OK closes it.
+  const auto boxText = [&] {
+    const unsigned long box = program->WaitForWindow(kApplicationTitle);
+    EXPECT_NE(box, 0u);
+    const auto isLabel = [](const AccessibleNode& n) { return n.role == QLatin1String("label"); };
+    const auto isAlert = [](const AccessibleNode& n) { return n.role == QLatin1String("alert"); };
+    const AccessibleNode tree = program->WaitForTree([&](const AccessibleNode& t) {
+      const AccessibleNode* alert = t.Find(isAlert);
+      return alert != nullptr && alert->Find(isLabel) != nullptr;
+    });
+    const AccessibleNode* alert = tree.Find(isAlert);
+    const AccessibleNode* text = alert != nullptr ? alert->Find(isLabel) : nullptr;
+    if (box != 0) program->Key(box, QStringLiteral("Return"));
+    return text != nullptr ? text->name : QString();
+  };
+  // Presses Return until the dialog has closed (a first one may only close the completion).
+  const auto confirm = [&](const QString& title) {
+    for (int attempt = 0; attempt < 3 && program->VisibleWindow(title) != 0; ++attempt) {
+      program->Key(program->VisibleWindow(title), QStringLiteral("Return"));
+      QThread::msleep(500);
+    }
+    return program->VisibleWindow(title) == 0;
+  };
+
+  EXPECT_EQ(DragOntoImageArea(*program, database), "dropped");
+  EXPECT_EQ(boxText(), QStringLiteral("Cannot open file %1.").arg(database));
+  locksKept("after the database file was dropped");
+  Click(*program, QString::fromUtf8("載入相片"));
+  ASSERT_NE(program->WaitForWindow(QStringLiteral("Open")), 0u);
+  locksKept("while the load dialog shows the database's folder");
+  typeText(folder + QLatin1Char('/'));
+  locksKept("after the folder's path was typed into the name box");
+  typeText(QStringLiteral("pictures.sqlite"));
+  locksKept("with the database file selected in the load dialog");
+  ASSERT_TRUE(confirm(QStringLiteral("Open")));
+  EXPECT_EQ(boxText(), QStringLiteral("Cannot open file %1.").arg(database));
+  locksKept("after the database file was chosen in the load dialog");
+
+  program->Key(window, QStringLiteral("ctrl+s"));
+  const unsigned long save = program->WaitForWindow(QStringLiteral("Save picture as"));
+  ASSERT_NE(save, 0u);
+  locksKept("while the save dialog shows the database's folder");
+  program->Key(save, QStringLiteral("Escape"));
+  QDeadlineTimer closed(5000);
+  while (program->VisibleWindow(QStringLiteral("Save picture as")) != 0 && !closed.hasExpired()) {
+    QThread::msleep(100);
+  }
+
+  program->Key(window, QStringLiteral("ctrl+i"));
+  ASSERT_NE(program->WaitForWindow(QStringLiteral("Import pictures")), 0u);
+  locksKept("while the import dialog shows the database's folder");
+  typeText(QStringLiteral(R"("photo.bmp" "pictures.sqlite" "pictures.sqlite-wal")"));
+  ASSERT_TRUE(confirm(QStringLiteral("Import pictures")));
+  const QString report = boxText();
+  EXPECT_TRUE(report.startsWith(QStringLiteral("Files not imported (2 of 3)")))
+      << report.toStdString();
+  EXPECT_TRUE(report.contains(QStringLiteral("pictures.sqlite: Cannot open file %1").arg(database)))
+      << report.toStdString();
+  locksKept("after the folder's files were imported");
+
+  // Another program reads the file; it leaves the log alone only while the locks hold.
+  QProcess reader;
+  reader.start(QStringLiteral("sqlite3"),
+               {database, QStringLiteral("SELECT count(*) FROM jpegpic")});
+  ASSERT_TRUE(reader.waitForFinished());
+  EXPECT_EQ(reader.readAllStandardOutput().trimmed(), "2");
+  Click(*program, QString::fromUtf8("載入相片"));
+  ASSERT_NE(program->WaitForWindow(QStringLiteral("Open")), 0u);
+  typeText(later);
+  ASSERT_TRUE(confirm(QStringLiteral("Open")));
+  const TJPEGImage fitted = FitPictureToJpeg(later, 300, 300, 70);
+  EXPECT_TRUE(AreaShows(*program, TJPEGImage(fitted).Bitmap()));
+  Click(*program, kPostButton);
+  QThread::msleep(1000);
+  program->Key(window, QStringLiteral("alt+F4"));
+  EXPECT_EQ(program->WaitForExit(), 0);
+
+  int found = 0;
+  for (const auto& row : Database().Query(QStringLiteral("SELECT Pic FROM jpegpic"))) {
+    found += row.at(0).toByteArray() == TJPEGImage(fitted).SaveToBytes();
+  }
+  EXPECT_EQ(found, 1) << "the record posted after the other program's read is in the file";
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include "loadpicturecommand.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,10 +15,13 @@
 
 #include "dialoganswer.h"
 #include "field.h"
+#include "filenamedialog.h"
 #include "image.h"
 #include "openpicturedialog.h"
+#include "picturepreview.h"
 #include "picturetabletest.h"
 #include "picturetestfiles.h"
+#include "processlocks.h"
 #include "qtprinters.h"
 #include "reportederrors.h"
 #include "specialfiles.h"
@@ -128,6 +136,63 @@ TEST_P(LoadCommand, ClosedTableFailsAfterTheDialog) {
   EXPECT_EQ(image.Graphic(), nullptr);
 }
 
+// The dialog's preview reads the file selected or typed; a file of the open database shows as
+// no picture, unread, also through a link named like a picture.
+TEST_P(LoadCommand, PreviewShowsADatabaseFileAsNoPictureUnread) {
+  if (Database().Engine() != TestEngine::SQLite) GTEST_SKIP() << "a server keeps no files here";
+  table->Open();
+  const QString link = files.filePath("database.jpg");
+  ASSERT_TRUE(QFile::link(TestDatabase::SqliteFile(), link));
+  const QStringList locks = ProcessLocks(QCoreApplication::applicationPid());
+  PicturePreview preview;
+  preview.SetDatabaseFiles(table->OpenFiles());
+  for (const QString& path : {TestDatabase::SqliteFile(), link}) {
+    preview.ShowFile(path);
+    EXPECT_FALSE(preview.Reading());
+    EXPECT_EQ(preview.Caption(), PicturePreview::kNoPictureCaption);
+  }
+  QSignalSpy shown(&preview, &PicturePreview::Shown);
+  preview.ShowFile(jpeg);
+  ASSERT_TRUE(shown.wait(20000));
+  EXPECT_EQ(preview.Caption(), " (640x480)");
+  EXPECT_EQ(ProcessLocks(QCoreApplication::applicationPid()), locks);
+}
+
+// The dialog's list, in its detail view too, has icons and types by name: Qt's own provider
+// read each listed file's first bytes, and closing the database's files dropped its locks.
+TEST_P(LoadCommand, DialogListsTheDatabaseFolderByNamesOnly) {
+  if (Database().Engine() != TestEngine::SQLite) GTEST_SKIP() << "a server keeps no files here";
+  table->Open();
+  // A JPEG under a name that says nothing: read, it would be listed as one.
+  WriteFile(TestDatabase::Folder() + QStringLiteral("/unnamed"), StoredPicture(8, 8));
+  const QStringList locks = ProcessLocks(QCoreApplication::applicationPid());
+  FileNameDialog dialog;
+  dialog.setViewMode(QFileDialog::Detail);
+  auto* model = dialog.findChild<QFileSystemModel*>();
+  ASSERT_NE(model, nullptr);
+  QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+  dialog.setDirectory(TestDatabase::Folder());
+  dialog.show();
+  ASSERT_TRUE(loaded.count() > 0 || loaded.wait(10000));
+  QTest::qWait(500);  // what the list shows is gathered on a thread of the model's own
+  const QModelIndex folder = model->index(TestDatabase::Folder());
+  QStringList listed;
+  for (int row = 0; row < model->rowCount(folder); ++row) {
+    const QModelIndex entry = model->index(row, 0, folder);
+    EXPECT_FALSE(model->data(entry, Qt::DecorationRole).value<QIcon>().isNull());
+    listed.push_back(model->fileName(entry) + QStringLiteral(": ") + model->type(entry));
+  }
+  QTest::qWait(500);
+  EXPECT_EQ(ProcessLocks(QCoreApplication::applicationPid()), locks);
+  EXPECT_TRUE(
+      listed.contains(QStringLiteral("pictures.sqlite-wal: ") +
+                      QMimeDatabase().mimeTypeForName("application/octet-stream").comment()))
+      << listed.join(QLatin1Char('\n')).toStdString();
+  EXPECT_FALSE(listed.contains(QStringLiteral("unnamed: ") +
+                               QMimeDatabase().mimeTypeForName("image/jpeg").comment()))
+      << "typed by its content";
+}
+
 PIXHOLD_ON_EVERY_ENGINE(LoadCommand);
 
 // Appends value as size bytes, lowest first, as bitmap headers hold their numbers.
@@ -173,6 +238,9 @@ QByteArray RleClaimingFarMoreThanItsData() {
   return bytes;
 }
 
+// Files of the open SQLite database, which nothing but the driver may open.
+enum class DatabaseFile { None, Itself, Log, LinkNamedJpg };
+
 // Loads that produce no picture. The field keeps the bytes it had before the click, unchanged
 // and unmarked, so nothing the user had is lost.
 struct FailedLoadCase {
@@ -183,6 +251,7 @@ struct FailedLoadCase {
   const char* failure;  // "%1" is the path
   bool areaKeepsPicture;
   SpecialFile special = SpecialFile::None;
+  DatabaseFile database = DatabaseFile::None;
 };
 
 const FailedLoadCase kFailedLoads[] = {
@@ -196,7 +265,31 @@ const FailedLoadCase kFailedLoads[] = {
     {"FifoNamedJpg", "x.jpg", QByteArray(), "", "Cannot open file %1", true, SpecialFile::Fifo},
     {"LinkToDevZeroNamedJpg", "z.jpg", QByteArray(), "", "Cannot open file %1", true,
      SpecialFile::LinkToDevZero},
+    // Opening and closing it would drop the database's locks.
+    {"DatabaseFileItself", "", QByteArray(), "All Files (*)", "Cannot open file %1", true,
+     SpecialFile::None, DatabaseFile::Itself},
+    {"DatabaseLog", "", QByteArray(), "All Files (*)", "Cannot open file %1", true,
+     SpecialFile::None, DatabaseFile::Log},
+    {"LinkToDatabaseNamedJpg", "database.jpg", QByteArray(), "", "Cannot open file %1", true,
+     SpecialFile::None, DatabaseFile::LinkNamedJpg},
 };
+
+QString PathOf(const FailedLoadCase& row, const QTemporaryDir& files) {
+  switch (row.database) {
+    case DatabaseFile::Itself:
+      return TestDatabase::SqliteFile();
+    case DatabaseFile::Log:
+      return TestDatabase::SqliteFile() + QStringLiteral("-wal");
+    case DatabaseFile::LinkNamedJpg: {
+      const QString link = files.filePath(QString::fromLatin1(row.file));
+      EXPECT_TRUE(QFile::link(TestDatabase::SqliteFile(), link));
+      return link;
+    }
+    case DatabaseFile::None:
+      break;
+  }
+  return files.filePath(QString::fromLatin1(row.file));
+}
 
 class FailedLoad : public LoadPictureTest {};
 
@@ -205,7 +298,8 @@ TEST_P(FailedLoad, KeepsTheFieldsBytes) {
   const QByteArray stored = StoredPicture(50, 40);
   Database().AddRecord(QStringLiteral("r1"), stored);
   table->Open();
-  const QString path = files.filePath(QString::fromLatin1(row.file));
+  const QStringList locks = ProcessLocks(QCoreApplication::applicationPid());
+  const QString path = PathOf(row, files);
   if (!row.content.isNull()) WriteFile(path, row.content);
   MakeSpecialFile(row.special, path);
 
@@ -229,10 +323,19 @@ TEST_P(FailedLoad, KeepsTheFieldsBytes) {
       row.areaKeepsPicture ? std::vector<QString>{} : std::vector<QString>{"JPEG error #41"};
   EXPECT_EQ(errors.messages, expected);
 
+  EXPECT_EQ(ProcessLocks(QCoreApplication::applicationPid()), locks);
+
   table->Post();
   EXPECT_EQ(StoredRows().at(0).second, stored);
 }
 
-PIXHOLD_ON_EVERY_ENGINE(FailedLoad, kFailedLoads);
+INSTANTIATE_TEST_SUITE_P(Engines, FailedLoad,
+                         ::testing::ValuesIn(OnEveryEngine(kFailedLoads,
+                                                           [](TestEngine engine, const auto& row) {
+                                                             return engine == TestEngine::SQLite ||
+                                                                    row.database ==
+                                                                        DatabaseFile::None;
+                                                           })),
+                         EngineRowName);
 
 }  // namespace

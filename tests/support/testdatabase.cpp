@@ -209,6 +209,8 @@ QString TestDatabase::NodeDataSource(int node) {
   return QStringLiteral("mysql_test_node%1").arg(node);
 }
 
+QString TestDatabase::SqliteFile() { return ProcessFolder() + QStringLiteral("/pictures.sqlite"); }
+
 QString TestDatabase::OdbcIniPath() {
   static const QString path = [] {
     const QString file = ProcessFolder() + QStringLiteral("/odbc.ini");

@@ -74,6 +74,8 @@ class TestDatabase {
   void Disconnect();
   // The process's private folder (it holds the odbc.ini and the SQLite file).
   [[nodiscard]] static QString Folder();
+  // The SQLite database file in it.
+  [[nodiscard]] static QString SqliteFile();
   // The odbc.ini that ODBCINI names for the whole process.
   [[nodiscard]] static QString OdbcIniPath();
 
