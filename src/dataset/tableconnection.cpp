@@ -13,11 +13,13 @@ TableConnection::TableConnection(const QString& connectionString, int timeoutSec
   // The engine, and so how to limit the time, is known once connected.
   auto first = std::make_shared<OdbcConnection>(connectionString_);
   dialect_ = SqlDialect::ForDbms(first->DbmsName());
-  files_ = dialect_->OpenFiles(*first);
   driverHoldsWholeResults_ = dialect_->HoldsWholeResults(settings.dataSource);
   const QString added = dialect_->ConnectionSettings(settings.dataSource, timeoutSeconds_);
   if (added.isEmpty()) {
     connection_ = Prepared(std::move(first));
+    // Only the connection kept reads the file: the first one may not be able to (a database
+    // that this user can only read).
+    files_ = dialect_->OpenFiles(*connection_);
     return;
   }
   first.reset();
