@@ -54,10 +54,11 @@ FindRecordWindow::FindRecordWindow(TDataSource& source, QWidget* parent)
   auto* whereLayout = new QVBoxLayout(where);
   for (QRadioButton* choice : {anywhere_, start_, whole_}) whereLayout->addWidget(choice);
 
+  // A label's text is its accessible name; the description says which label it is.
   message_ = new QLabel;
-  message_->setAccessibleName(QStringLiteral("Find result"));
+  message_->setAccessibleDescription(QStringLiteral("Find result"));
   position_ = new QLabel;
-  position_->setAccessibleName(QStringLiteral("Position"));
+  position_->setAccessibleDescription(QStringLiteral("Position"));
 
   auto* buttons = new QDialogButtonBox;
   QPushButton* next =

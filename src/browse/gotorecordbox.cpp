@@ -36,10 +36,11 @@ GoToRecordBox::GoToRecordBox(TDataSource& source, QWidget* parent)
   number_ = new QLineEdit;
   number_->setAccessibleName(QStringLiteral("Record number"));
   label->setBuddy(number_);
+  // A label's text is its accessible name; the description says which label it is.
   count_ = new QLabel;
-  count_->setAccessibleName(QStringLiteral("Record count"));
+  count_->setAccessibleDescription(QStringLiteral("Record count"));
   message_ = new QLabel;
-  message_->setAccessibleName(QStringLiteral("Go to result"));
+  message_->setAccessibleDescription(QStringLiteral("Go to result"));
 
   auto* row = new QHBoxLayout;
   row->addWidget(label);
