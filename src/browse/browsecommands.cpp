@@ -6,11 +6,13 @@
 #include "exceptionsink.h"
 #include "findrecordwindow.h"
 #include "gotorecordbox.h"
+#include "pictureswindow.h"
 
 BrowseCommands::BrowseCommands(QWidget& window, TDataSource& source)
     : QObject(&window), window_(window), source_(source) {
   AddShortcut(kFindKeys, &BrowseCommands::FindRecord);
   AddShortcut(kGoToKeys, &BrowseCommands::GoToRecord);
+  AddShortcut(kPicturesKeys, &BrowseCommands::ShowPictures);
   auto* findNext = new QShortcut(QKeySequence(Qt::Key_F3), &window_);
   connect(findNext, &QShortcut::activated, this, [this] { Guarded([this] { FindAgain(true); }); });
   auto* findPrevious = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), &window_);
@@ -37,6 +39,11 @@ GoToRecordBox& BrowseCommands::GoToBox() {
   return *goToBox_;
 }
 
+PicturesWindow& BrowseCommands::Pictures() {
+  if (pictures_ == nullptr) pictures_ = new PicturesWindow(source_, &window_);
+  return *pictures_;
+}
+
 void BrowseCommands::FindRecord() { FindWindow().Open(); }
 
 void BrowseCommands::FindAgain(bool forward) {
@@ -49,6 +56,8 @@ void BrowseCommands::FindAgain(bool forward) {
 }
 
 void BrowseCommands::GoToRecord() { GoToBox().Open(); }
+
+void BrowseCommands::ShowPictures() { Pictures().Open(); }
 
 void BrowseCommands::AddMenuEntries(QMenu& menu) {
   menu.addSeparator();
@@ -63,4 +72,5 @@ void BrowseCommands::AddMenuEntries(QMenu& menu) {
   };
   add(kFindText, kFindKeys, &BrowseCommands::FindRecord);
   add(kGoToText, kGoToKeys, &BrowseCommands::GoToRecord);
+  add(kPicturesText, kPicturesKeys, &BrowseCommands::ShowPictures);
 }

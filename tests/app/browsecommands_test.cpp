@@ -90,7 +90,7 @@ TEST_P(BrowseKeys, ThePictureAreasMenuOffersThemWithTheirKeys) {
     entries.push_back(action->text() + QLatin1Char(' ') + action->shortcut().toString());
   }
   EXPECT_EQ(entries.mid(4).join(QLatin1Char('|')),
-            QString::fromUtf8("Find record… Ctrl+F|Go to record… Ctrl+G"));
+            QString::fromUtf8("Find record… Ctrl+F|Go to record… Ctrl+G|Pictures Ctrl+T"));
   menu->actions().at(5)->trigger();
   EXPECT_TRUE(Browse().FindWindow().isVisible());
 }

@@ -42,12 +42,14 @@ class BrowseEndToEnd : public EndToEndTest {
     return program;
   }
 
-  // Whether the main window's picture area comes to show the colour.
+  // Whether the main window's picture area comes to show the colour, read near its bottom
+  // left corner (the other windows open at the screen's top left without a window manager).
   bool MainWindowShows(const RunningProgram& program, const QColor& colour) {
     const QRect area = PlaceOf(program, QStringLiteral("Picture"));
+    const QPoint sample(area.left() + 10, area.bottom() - 10);
     QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
-      const QColor shown = program.Screenshot().pixelColor(area.center());
+      const QColor shown = program.Screenshot().pixelColor(sample);
       if (std::abs(shown.red() - colour.red()) < 16 &&
           std::abs(shown.green() - colour.green()) < 16 &&
           std::abs(shown.blue() - colour.blue()) < 16) {
@@ -106,6 +108,30 @@ TEST_F(BrowseEndToEnd, ARecordFoundByKeyboardIsTheOneTheMainWindowShows) {
   Type(QStringLiteral("4"));
   program->Key(goTo, QStringLiteral("Return"));
   EXPECT_TRUE(MainWindowShows(*program, kRecords[3].colour));
+
+  program->Key(window, QStringLiteral("alt+F4"));
+  EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+TEST_F(BrowseEndToEnd, AClickedThumbnailIsTheRecordTheMainWindowShows) {
+  auto program = StartOnColouredRecords();
+  ASSERT_NE(window, 0u);
+  program->Key(window, QStringLiteral("ctrl+t"));
+  ASSERT_NE(program->WaitForWindow(QStringLiteral("Pictures")), 0u);
+  // Thumbnails are read by their accessible names.
+  const QString orchard = QStringLiteral("Orchard, record 2 of 4");
+  const auto shows = [&](const AccessibleNode& tree) {
+    const AccessibleNode* node = tree.Find([&](auto& n) { return n.name == orchard; });
+    return node != nullptr && node->extents.has_value() && !node->extents->isEmpty();
+  };
+  const AccessibleNode tree = program->WaitForTree(shows);
+  ASSERT_TRUE(shows(tree));
+  const QRect place = *tree.Find([&](auto& n) { return n.name == orchard; })->extents;
+  session_->Run(
+      QStringLiteral("xdotool"),
+      {QStringLiteral("mousemove"), QString::number(place.center().x()),
+       QString::number(place.center().y()), QStringLiteral("click"), QStringLiteral("1")});
+  EXPECT_TRUE(MainWindowShows(*program, kRecords[1].colour));
 
   program->Key(window, QStringLiteral("alt+F4"));
   EXPECT_EQ(program->WaitForExit(), 0);
