@@ -20,6 +20,7 @@ class ThumbnailModel::Link : public DataLink {
   void ActiveChanged() override { model_.StartOver(); }
   void DataSetChanged() override { model_.Follow(); }
   void RecordChanged(Field* /*field*/) override { model_.RecordWritten(); }
+  void EditingChanged() override { model_.EditingChanged(); }
 
  private:
   ThumbnailModel& model_;
@@ -231,8 +232,7 @@ void ThumbnailModel::StartOver() {
 void ThumbnailModel::Follow() {
   TADOQuery* table = Table();
   if (table == nullptr) return;
-  const Known now{ShownRecordCount(*table), table->RecordIndex(), table->Reads(),
-                  IsEditing(table->State())};
+  const Known now{ShownRecordCount(*table), table->RecordIndex(), table->Reads(), known_.editing};
   const Known was = known_;
   known_ = now;
   if (now.reads != was.reads) {
@@ -261,15 +261,21 @@ void ThumbnailModel::Follow() {
   } else if (now.count != was.count) {
     StartOver();
     return;
-  } else if (was.editing && !now.editing) {
-    // Post or Cancel: the record's stored values, new or as they were.
-    Forget(was.current);
   }
   if (now.current != was.current) {
     if (was.current < now.count) MarkChanged(was.current, was.current, {CurrentRole});
     MarkChanged(now.current, now.current, {CurrentRole});
     emit CurrentRowChanged(now.current);
   }
+}
+
+// Post or Cancel (Edit sends no other notification): the record's stored values, new or as
+// they were, in place of the unposted ones.
+void ThumbnailModel::EditingChanged() {
+  TADOQuery* table = Table();
+  const bool editing = table != nullptr && IsEditing(table->State());
+  if (known_.editing && !editing) Forget(known_.current);
+  known_.editing = editing;
 }
 
 // A field of the current record was written: its thumbnail and name show the unposted values.

@@ -14,8 +14,8 @@ class TADOQuery;
 
 // Every record of the picture table as a thumbnail with its name, in table order, for the
 // pictures window. It follows the table through a data link: an insert adds one row at its
-// place, a delete or a cancelled insert takes one away, Post, Cancel and a written field mark
-// the record's row changed, a move the current record's highlight, Refresh every row; only
+// place, a delete or a cancelled insert takes one away, the end of an edit and a written field
+// mark the record's row changed, a move the current record's highlight, Refresh every row; only
 // Open and Close start over. The record being edited shows its unposted values. Pictures are
 // read from the table's client-held copy only for the rows in view, decoded off the thread
 // (ThumbnailDecoder) and kept in a cache of bounded size, found again by their bytes.
@@ -78,6 +78,7 @@ class ThumbnailModel : public QAbstractListModel {
   void StartOver();
   void Follow();
   void RecordWritten();
+  void EditingChanged();
   void MarkChanged(int first, int last, const QList<int>& roles);
   void Forget(int row);
   [[nodiscard]] quint64 CacheKey(quint64 content) const;
