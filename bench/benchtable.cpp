@@ -29,6 +29,33 @@ QString MariaDbSettings() {
            qEnvironmentVariable("PIXHOLD_TEST_MARIADB_PASSWORD"));
 }
 
+// The server's own settings; Pic's long-binary setting is the program's to ask for.
+QString PostgreSqlSettings() {
+  return QStringLiteral("Driver=PostgreSQL Unicode;Servername=%1;Username=%2;Password=%3")
+      .arg(qEnvironmentVariable("PIXHOLD_TEST_POSTGRESQL_SOCKET"),
+           qEnvironmentVariable("PIXHOLD_TEST_POSTGRESQL_USER"),
+           qEnvironmentVariable("PIXHOLD_TEST_POSTGRESQL_PASSWORD"));
+}
+
+QString ServerSettings(BenchTable::Engine engine) {
+  return engine == BenchTable::Engine::MariaDB ? MariaDbSettings() : PostgreSqlSettings();
+}
+
+QString SchemaFileOf(BenchTable::Engine engine) {
+  switch (engine) {
+    case BenchTable::Engine::SQLite:
+      return QStringLiteral("sqlite.sql");
+    case BenchTable::Engine::MariaDB:
+      return QStringLiteral("mariadb.sql");
+    case BenchTable::Engine::PostgreSQL:
+      return QStringLiteral("postgresql.sql");
+  }
+  return {};
+}
+
+constexpr BenchTable::Engine kEngines[] = {BenchTable::Engine::SQLite, BenchTable::Engine::MariaDB,
+                                           BenchTable::Engine::PostgreSQL};
+
 // The folder, the odbc.ini and the databases made so far; the MariaDB ones are dropped at
 // exit. The driver manager is loaded first, so that it outlives this.
 class DataSources {
@@ -41,16 +68,14 @@ class DataSources {
   QString Prepared(BenchTable::Engine engine, int rows) {
     const QString name = NameOf(engine, rows);
     if (made_.insert(name).second) {
-      if (engine == BenchTable::Engine::MariaDB) {
-        OdbcConnection server(MariaDbSettings());
+      if (engine != BenchTable::Engine::SQLite) {
+        OdbcConnection server(ServerSettings(engine) + ServerDatabase(engine));
         OdbcStatement(server).Execute(QStringLiteral("CREATE DATABASE %1").arg(name));
-        dropAtExit_.push_back(name);
+        dropAtExit_.push_back({engine, name});
       }
       {
         OdbcConnection connection(QStringLiteral("DSN=") + name);
-        CreateFromSchema(connection, engine == BenchTable::Engine::SQLite
-                                         ? QStringLiteral("sqlite.sql")
-                                         : QStringLiteral("mariadb.sql"));
+        CreateFromSchema(connection, SchemaFileOf(engine));
       }
       BenchTable::Fill(name, rows);
     }
@@ -59,10 +84,12 @@ class DataSources {
 
   ~DataSources() {
     try {
-      if (dropAtExit_.empty()) return;
-      OdbcConnection server(MariaDbSettings());
-      for (const QString& name : dropAtExit_) {
-        OdbcStatement(server).Execute(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(name));
+      for (const auto& [engine, name] : dropAtExit_) {
+        OdbcConnection server(ServerSettings(engine) + ServerDatabase(engine));
+        const char* drop = engine == BenchTable::Engine::PostgreSQL
+                               ? "DROP DATABASE IF EXISTS %1 WITH (FORCE)"
+                               : "DROP DATABASE IF EXISTS %1";
+        OdbcStatement(server).Execute(QString::fromLatin1(drop).arg(name));
       }
     } catch (const std::exception&) {
       // The private server goes away with its folder; a database left on it harms nothing.
@@ -73,7 +100,7 @@ class DataSources {
   DataSources() {
     (void)OdbcApi::Instance();
     QString ini;
-    for (auto engine : {BenchTable::Engine::SQLite, BenchTable::Engine::MariaDB}) {
+    for (auto engine : kEngines) {
       for (int rows : BenchTable::kRowCounts) {
         const QString name = NameOf(engine, rows);
         ini += QStringLiteral("[%1]\n").arg(name);
@@ -82,7 +109,7 @@ class DataSources {
           ini += QStringLiteral("Driver=SQLite3\nDatabase=%1\nStepAPI=1\n")
                      .arg(folder_.filePath(name + QStringLiteral(".sqlite")));
         } else {
-          ini += MariaDbSettings().replace(QLatin1Char(';'), QLatin1Char('\n')) +
+          ini += ServerSettings(engine).replace(QLatin1Char(';'), QLatin1Char('\n')) +
                  QStringLiteral("\nDatabase=%1\n").arg(name);
         }
       }
@@ -96,19 +123,47 @@ class DataSources {
   }
 
   static QString NameOf(BenchTable::Engine engine, int rows) {
-    const char* kind = engine == BenchTable::Engine::SQLite ? "sqlite" : "mariadb";
-    return QStringLiteral("pixhold_bench_%1_%2_%3").arg(getpid()).arg(kind).arg(rows);
+    return QStringLiteral("pixhold_bench_%1_%2_%3")
+        .arg(getpid())
+        .arg(QString::fromLatin1(BenchTable::NameOf(engine)).toLower())
+        .arg(rows);
+  }
+
+  // A server's own database, to make and drop the others from.
+  static QString ServerDatabase(BenchTable::Engine engine) {
+    return engine == BenchTable::Engine::PostgreSQL ? QStringLiteral(";Database=postgres")
+                                                    : QString();
   }
 
   QTemporaryDir folder_;
   std::set<QString> made_;
-  std::vector<QString> dropAtExit_;
+  std::vector<std::pair<BenchTable::Engine, QString>> dropAtExit_;
 };
 
 }  // namespace
 
 bool BenchTable::Available(Engine engine) {
-  return engine == Engine::SQLite || !qEnvironmentVariableIsEmpty("PIXHOLD_TEST_MARIADB_SOCKET");
+  switch (engine) {
+    case Engine::SQLite:
+      return true;
+    case Engine::MariaDB:
+      return !qEnvironmentVariableIsEmpty("PIXHOLD_TEST_MARIADB_SOCKET");
+    case Engine::PostgreSQL:
+      return !qEnvironmentVariableIsEmpty("PIXHOLD_TEST_POSTGRESQL_SOCKET");
+  }
+  return false;
+}
+
+const char* BenchTable::NameOf(Engine engine) {
+  switch (engine) {
+    case Engine::SQLite:
+      return "SQLite";
+    case Engine::MariaDB:
+      return "MariaDB";
+    case Engine::PostgreSQL:
+      return "PostgreSQL";
+  }
+  return "";
 }
 
 QString BenchTable::ConnectionString(Engine engine, int rows) {

@@ -5,17 +5,19 @@
 
 // Data sources for the benchmarks, each with the program's jpegpic table holding a given
 // number of rows of about 30 KB pictures: SQLite files in a private temporary folder, or fresh
-// databases on the private MariaDB server named by PIXHOLD_TEST_MARIADB_*. One odbc.ini names
+// databases on the private MariaDB or PostgreSQL server named by PIXHOLD_TEST_MARIADB_* and
+// PIXHOLD_TEST_POSTGRESQL_*. One odbc.ini names
 // them all and is written before the first connection: the driver manager caches what it has
 // read, so a process cannot switch one data source name to another database.
 class BenchTable {
  public:
-  enum class Engine { SQLite, MariaDB };
+  enum class Engine { SQLite, MariaDB, PostgreSQL };
 
   static constexpr const char* kSql = "select * from jpegpic";
-  static constexpr int kRowCounts[] = {0, 200, 2000};
+  static constexpr int kRowCounts[] = {0, 200, 2000, 20000};
 
   [[nodiscard]] static bool Available(Engine engine);
+  [[nodiscard]] static const char* NameOf(Engine engine);  // "SQLite", "MariaDB", "PostgreSQL"
   // The table's connection string for a data source of the engine whose jpegpic holds rows
   // rows (one of kRowCounts), made and filled on first use.
   [[nodiscard]] static QString ConnectionString(Engine engine, int rows);

@@ -14,24 +14,13 @@
 
 #include "adoquery.h"
 #include "browsemessages.h"
-#include "datalink.h"
+#include "changelink.h"
 #include "datasource.h"
 #include "exceptionsink.h"
 #include "recordplaces.h"
 
-// Keeps the shown place current whatever moves the table.
-class FindRecordWindow::Link : public DataLink {
- public:
-  explicit Link(FindRecordWindow& window) : window_(window) {}
-  void ActiveChanged() override { window_.ShowPosition(); }
-  void DataSetChanged() override { window_.ShowPosition(); }
-
- private:
-  FindRecordWindow& window_;
-};
-
 FindRecordWindow::FindRecordWindow(TDataSource& source, QWidget* parent)
-    : QWidget(parent, Qt::Window), link_(std::make_unique<Link>(*this)) {
+    : QWidget(parent, Qt::Window), link_(std::make_unique<ChangeLink>([this] { ShowPosition(); })) {
   setWindowTitle(BrowseMessages::kFindCaption);
   setAccessibleName(BrowseMessages::kFindCaption);
 

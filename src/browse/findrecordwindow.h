@@ -7,6 +7,7 @@
 #include "recordfinder.h"
 
 class QCheckBox;
+class ChangeLink;
 class QLabel;
 class QLineEdit;
 class QRadioButton;
@@ -39,12 +40,10 @@ class FindRecordWindow : public QWidget {
   [[nodiscard]] QString Position() const;
 
  private:
-  class Link;
-
   void ShowPosition();
   void FindGuarded(bool forward);
 
-  std::unique_ptr<Link> link_;
+  std::unique_ptr<ChangeLink> link_;
   QLineEdit* text_ = nullptr;
   QCheckBox* matchCase_ = nullptr;
   QRadioButton* anywhere_ = nullptr;

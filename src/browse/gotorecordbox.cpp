@@ -10,24 +10,13 @@
 
 #include "adoquery.h"
 #include "browsemessages.h"
-#include "datalink.h"
+#include "changelink.h"
 #include "datasource.h"
 #include "exceptionsink.h"
 #include "recordplaces.h"
 
-// Keeps "of N" right while the box is open (an import may go on meanwhile).
-class GoToRecordBox::Link : public DataLink {
- public:
-  explicit Link(GoToRecordBox& box) : box_(box) {}
-  void ActiveChanged() override { box_.ShowCount(); }
-  void DataSetChanged() override { box_.ShowCount(); }
-
- private:
-  GoToRecordBox& box_;
-};
-
 GoToRecordBox::GoToRecordBox(TDataSource& source, QWidget* parent)
-    : QDialog(parent), link_(std::make_unique<Link>(*this)) {
+    : QDialog(parent), link_(std::make_unique<ChangeLink>([this] { ShowCount(); })) {
   setWindowTitle(BrowseMessages::kGoToCaption);
   setAccessibleName(BrowseMessages::kGoToCaption);
   setWindowModality(Qt::WindowModal);

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class ChangeLink;
 class QLabel;
 class QLineEdit;
 class TDataSource;
@@ -31,12 +32,10 @@ class GoToRecordBox : public QDialog {
   [[nodiscard]] QString Message() const;
 
  private:
-  class Link;
-
   void ShowCount();
   void Refuse();
 
-  std::unique_ptr<Link> link_;
+  std::unique_ptr<ChangeLink> link_;
   QLineEdit* number_ = nullptr;
   QLabel* count_ = nullptr;
   QLabel* message_ = nullptr;

@@ -1,5 +1,6 @@
 #include "thumbnailmodel.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QTimer>
 
@@ -113,7 +114,17 @@ void ThumbnailModel::ReadWanted() {
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
   TADOQuery* table = Table();
   Field* picture = table ? PictureField(*table) : nullptr;
-  for (const int row : rows) {
+  // Reading pictures takes time (a query each where the rows left them at the driver): the
+  // rest waits for the next turn of the event loop once a slice is spent, so that scrolling
+  // and typing never wait long.
+  QElapsedTimer slice;
+  slice.start();
+  for (auto next = rows.begin(); next != rows.end(); ++next) {
+    const int row = *next;
+    if (slice.elapsed() >= kReadSliceMs) {
+      for (; next != rows.end(); ++next) Want(*next);
+      break;
+    }
     if (!InView(row) || row >= int(slots_.size())) continue;
     Slot& slot = slots_[std::size_t(row)];
     if (slot.state != Slot::State::Unread) continue;

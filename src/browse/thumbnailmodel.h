@@ -31,6 +31,8 @@ class ThumbnailModel : public QAbstractListModel {
 
   // Thumbnails kept at most, in kilobytes of pixels.
   static constexpr int kCacheKilobytes = 24 * 1024;
+  // The longest the window's thread reads pictures at a time, in milliseconds.
+  static constexpr int kReadSliceMs = 4;
 
   ThumbnailModel(TDataSource& source, QObject* parent);
   ~ThumbnailModel() override;
@@ -43,6 +45,7 @@ class ThumbnailModel : public QAbstractListModel {
   [[nodiscard]] int Side() const { return side_; }
   // The rows the view shows now (first > last: none): only they are read and decoded.
   void SetRowsInView(int first, int last);
+  [[nodiscard]] std::pair<int, int> RowsInView() const { return {firstInView_, lastInView_}; }
   // Whether every row in view shows its final look.
   [[nodiscard]] bool InViewComplete() const;
   // Frees the kept thumbnails (the window closed).
