@@ -82,7 +82,9 @@ class DataSources {
     return name;
   }
 
-  ~DataSources() {
+  ~DataSources() { DropServerDatabases(); }
+
+  void DropServerDatabases() {
     try {
       for (const auto& [engine, name] : dropAtExit_) {
         OdbcConnection server(ServerSettings(engine) + ServerDatabase(engine));
@@ -94,6 +96,7 @@ class DataSources {
     } catch (const std::exception&) {
       // The private server goes away with its folder; a database left on it harms nothing.
     }
+    dropAtExit_.clear();
   }
 
  private:
@@ -122,8 +125,9 @@ class DataSources {
     qputenv("ODBCINI", path.toLocal8Bit());
   }
 
+  // Within the 32 characters of a data source name, which the driver manager holds it to.
   static QString NameOf(BenchTable::Engine engine, int rows) {
-    return QStringLiteral("pixhold_bench_%1_%2_%3")
+    return QStringLiteral("pixhold_%1_%2_%3")
         .arg(getpid())
         .arg(QString::fromLatin1(BenchTable::NameOf(engine)).toLower())
         .arg(rows);
@@ -173,6 +177,8 @@ QString BenchTable::ConnectionString(Engine engine, int rows) {
 QString BenchTable::DataSourceName(Engine engine, int rows) {
   return DataSources::Instance().Prepared(engine, rows);
 }
+
+void BenchTable::DropServerDatabases() { DataSources::Instance().DropServerDatabases(); }
 
 QString BenchTable::ConnectionStringOf(const QString& dataSourceName) {
   return QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=") +

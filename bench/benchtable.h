@@ -24,6 +24,10 @@ class BenchTable {
   // The same data source's name, for connections of the benchmark's own.
   [[nodiscard]] static QString DataSourceName(Engine engine, int rows);
 
+  // Drops the databases made on the servers (also done at exit, but PostgreSQL's driver can
+  // no longer connect once its TLS library has cleaned up at exit: call this before).
+  static void DropServerDatabases();
+
   // The table's connection string for a data source name, as the program writes it.
   [[nodiscard]] static QString ConnectionStringOf(const QString& dataSourceName);
 

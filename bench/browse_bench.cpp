@@ -208,9 +208,10 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   TimedApplication app(argc, argv);
   const int records = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20000;
-  if (std::find(std::begin(BenchTable::kRowCounts), std::end(BenchTable::kRowCounts), records) ==
-      std::end(BenchTable::kRowCounts)) {
-    std::fprintf(stderr, "rows must be one of the bench tables' sizes\n");
+  if (records <= 0 ||
+      std::find(std::begin(BenchTable::kRowCounts), std::end(BenchTable::kRowCounts), records) ==
+          std::end(BenchTable::kRowCounts)) {
+    std::fprintf(stderr, "rows must be one of the bench tables' sizes, above 0\n");
     return 2;
   }
   std::printf("Browse windows on a table of %d records of 30 KB pictures\n", records);
@@ -239,5 +240,6 @@ int main(int argc, char** argv) {
     }
     std::fflush(stdout);
   }
+  BenchTable::DropServerDatabases();
   return 0;
 }
