@@ -252,6 +252,12 @@ TEST_P(TableFields, RecordValuesAreReadAtTheirPlacesWithUnpostedOnes) {
   EXPECT_EQ(table->RecordValue(2, pic).toByteArray(), third);
   EXPECT_TRUE(table->RecordValue(1, pic).isNull());
   EXPECT_EQ(pic.AsBytes(), first) << "the current record's picture is read as before";
+  // In order, again, and backward: where the driver keeps the pictures, a read of the next
+  // row steps there, the others seek.
+  for (const int index : {0, 1, 2, 2, 1, 0, 2, 0}) {
+    const QVariant value = table->RecordValue(index, pic);
+    EXPECT_EQ(value.toByteArray(), index == 0 ? first : index == 2 ? third : QByteArray()) << index;
+  }
 
   RunAll(*table, "Next Edit Name=edited");
   EXPECT_EQ(names(), QStringLiteral("r1 edited r3"));
