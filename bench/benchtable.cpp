@@ -194,7 +194,13 @@ QByteArray BenchTable::Picture(int row) {
       pictures.push_back(EncodeJpeg(photo, kPictureQuality));
     }
   }
-  return pictures[static_cast<std::size_t>(row % kPictureVariants)];
+  // A comment naming the row after the start-of-image marker: no two rows hold the same
+  // bytes (a cache keyed by them would otherwise hold only the few variants), and every
+  // decoder passes over it.
+  const QByteArray comment = QStringLiteral("row %1").arg(row).toLatin1();
+  const auto length = static_cast<char>(comment.size() + 2);
+  QByteArray picture = pictures[static_cast<std::size_t>(row % kPictureVariants)];
+  return picture.insert(2, QByteArray("\xff\xfe\x00", 3) + length + comment);
 }
 
 void BenchTable::Fill(const QString& dataSourceName, int rows) {

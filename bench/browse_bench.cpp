@@ -196,6 +196,7 @@ std::vector<Row> MeasurePictures(TimedApplication& app, TADOQuery& table, TDataS
   rows.push_back({QStringLiteral("Pictures: longest event while scrolling %1 pages").arg(pages),
                   Ms(app.longestNs), kEventGoalMs, QStringLiteral("ms")});
   residentMost = std::max(residentMost, ResidentBytes());
+  std::fprintf(stderr, "thumbnails kept at the end: %d KB\n", window.Model().KeptKilobytes());
   rows.push_back({QStringLiteral("Pictures: memory of the window (most resident, less before)"),
                   double(residentMost - residentBefore) / (1024.0 * 1024.0), kMemoryGoalMb,
                   QStringLiteral("MB")});

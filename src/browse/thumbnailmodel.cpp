@@ -157,7 +157,9 @@ void ThumbnailModel::ReadWanted() {
 
 void ThumbnailModel::Decoded(quint64 key, const QImage& picture) {
   auto* thumbnail = new Thumbnail{QPixmap::fromImage(picture)};
-  cache_.insert(key, thumbnail, std::max(1, int(picture.sizeInBytes() / 1024)));
+  const QPixmap& held = thumbnail->picture;
+  const qint64 bytes = qint64(held.width()) * held.height() * held.depth() / 8;
+  cache_.insert(key, thumbnail, std::max(1, int(bytes / 1024)));
   for (int row = std::max(firstInView_, 0); row <= lastInView_ && row < int(slots_.size()); ++row) {
     const Slot& slot = slots_[std::size_t(row)];
     if (slot.state == Slot::State::Keyed && CacheKey(slot.content) == key) {

@@ -50,6 +50,8 @@ class ThumbnailModel : public QAbstractListModel {
   [[nodiscard]] bool InViewComplete() const;
   // Frees the kept thumbnails (the window closed).
   void DropCache();
+  // What the kept thumbnails hold now, in kilobytes of pixels.
+  [[nodiscard]] int KeptKilobytes() const { return int(cache_.totalCost()); }
   [[nodiscard]] TADOQuery* Table() const;
 
  signals:
