@@ -48,15 +48,10 @@ QVariant ThumbnailModel::data(const QModelIndex& index, int role) const {
   if (table == nullptr || !index.isValid() || row >= int(slots_.size())) return {};
   switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole: {
-      Field* name = NameField(*table);
-      return name ? table->RecordValue(row, *name).toString() : QString();
-    }
-    case Qt::AccessibleTextRole: {
-      Field* name = NameField(*table);
-      const QString text = name ? table->RecordValue(row, *name).toString() : QString();
-      return BrowseMessages::Thumbnail(text, row, int(slots_.size()));
-    }
+    case Qt::ToolTipRole:
+      return NameAt(*table, row);
+    case Qt::AccessibleTextRole:
+      return BrowseMessages::Thumbnail(NameAt(*table, row), row, int(slots_.size()));
     case Qt::DecorationRole: {
       const Slot& slot = slots_[std::size_t(row)];
       if (slot.state != Slot::State::Keyed) return {};
@@ -69,6 +64,17 @@ QVariant ThumbnailModel::data(const QModelIndex& index, int role) const {
       return row == table->RecordIndex();
     default:
       return {};
+  }
+}
+
+QString ThumbnailModel::NameAt(TADOQuery& table, int row) {
+  Field* name = NameField(table);
+  try {
+    return name ? table.RecordValue(row, *name).toString() : QString();
+  } catch (...) {
+    // A long text column is read from the driver, which may have lost it: no name then, and
+    // the main window reports it when it shows the record.
+    return {};
   }
 }
 

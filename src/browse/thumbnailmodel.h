@@ -87,6 +87,7 @@ class ThumbnailModel : public QAbstractListModel {
   void MarkChanged(int first, int last, const QList<int>& roles);
   void Forget(int row);
   [[nodiscard]] quint64 CacheKey(quint64 content) const;
+  [[nodiscard]] static QString NameAt(TADOQuery& table, int row);
   [[nodiscard]] Look LookOf(int row) const;
   void Want(int row) const;
   void ReadWanted();
