@@ -16,6 +16,7 @@
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -91,9 +92,18 @@ double Median(std::vector<double> values) {
 // the timer started, in ns. Decoded thumbnails wake the loop as they arrive.
 qint64 UntilInViewComplete(PicturesWindow& window, const QElapsedTimer& since) {
   QApplication::processEvents();
+  // A thumbnail that never comes would otherwise wait for ever.
+  QTimer watchdog;
+  watchdog.start(1000);
+  QElapsedTimer waited;
+  waited.start();
   while (window.Model().RowsInView() != window.View().RowsInView() ||
          !window.Model().InViewComplete()) {
     QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (waited.elapsed() > 30000) {
+      std::fprintf(stderr, "the thumbnails in view never completed\n");
+      std::exit(1);
+    }
   }
   QApplication::processEvents();  // the paint that shows them
   return since.nsecsElapsed();

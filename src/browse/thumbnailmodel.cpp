@@ -193,8 +193,13 @@ void ThumbnailModel::SetRowsInView(int first, int last) {
   // Rows come into view before they are painted: they are read at once, not after a paint.
   std::vector<quint64> keep;
   for (int row = std::max(first, 0); row <= last && row < int(slots_.size()); ++row) {
-    const Slot& slot = slots_[std::size_t(row)];
-    if (slot.state == Slot::State::Keyed) keep.push_back(CacheKey(slot.content));
+    Slot& slot = slots_[std::size_t(row)];
+    if (slot.state == Slot::State::Keyed) {
+      const quint64 key = CacheKey(slot.content);
+      // Dropped while it was out of view, or since dropped from the cache: read it again.
+      if (!cache_.contains(key) && !decoder_.Awaits(key)) slot.state = Slot::State::Unread;
+      keep.push_back(key);
+    }
     if (slot.state == Slot::State::Unread) Want(row);
   }
   std::sort(keep.begin(), keep.end());

@@ -173,6 +173,26 @@ TEST_P(PicturesWindowTest, ShowPicturesEmptyFramesAndBrokenMarksAtEachSize) {
   EXPECT_TRUE(errors->messages.empty()) << "a broken picture is no error box";
 }
 
+TEST_P(PicturesWindowTest, ThumbnailsDroppedOutOfViewAreAskedForAgainWhenBack) {
+  // Different pictures, so that more wait to be decoded than the decoder has threads.
+  for (int i = 0; i < 80; ++i) {
+    Database().AddRecord(QStringLiteral("p%1").arg(i + 1), Plain(QColor(i * 3, 90, 250 - i * 3)));
+  }
+  table->Open();
+  Show();
+  ASSERT_TRUE(Settled());
+  // Rows below the window, where nothing paints them: only the model's range asks for them.
+  ThumbnailModel& model = window->Model();
+  model.SetRowsInView(60, 79);
+  QApplication::processEvents();  // read and queued
+  model.SetRowsInView(0, 0);      // scrolled away before most were decoded
+  model.SetRowsInView(60, 79);
+  QDeadlineTimer deadline(20000);
+  while (!model.InViewComplete() && !deadline.hasExpired()) QTest::qWait(10);
+  EXPECT_TRUE(model.InViewComplete());
+  EXPECT_TRUE(Near(PictureOf(69).pixelColor(50, 50), QColor(69 * 3, 90, 250 - 69 * 3)));
+}
+
 TEST_P(PicturesWindowTest, TheEditedRecordShowsItsUnpostedPicture) {
   Database().AddRecord(QStringLiteral("red"), Plain(kRed));
   table->Open();
