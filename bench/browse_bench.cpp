@@ -54,6 +54,8 @@ class TimedApplication : public QApplication {
     QElapsedTimer timer;
     timer.start();
     const bool handled = QApplication::notify(receiver, event);
+    ++events;
+    if (timer.nsecsElapsed() > qint64(kEventGoalMs * 1e6)) ++eventsOverGoal;
     if (timer.nsecsElapsed() > longestNs) {
       longestNs = timer.nsecsElapsed();
       longestWhat = QStringLiteral("event type %1 to a %2")
@@ -67,6 +69,8 @@ class TimedApplication : public QApplication {
   bool timing = false;
   qint64 longestNs = 0;
   QString longestWhat;  // which event it was
+  int events = 0;
+  int eventsOverGoal = 0;
 
  private:
   int depth_ = 0;
@@ -194,6 +198,7 @@ std::vector<Row> MeasurePictures(TimedApplication& app, TADOQuery& table, TDataS
   bar->setValue(0);
   UntilInViewComplete(window, timer);
   app.longestNs = 0;
+  app.events = app.eventsOverGoal = 0;
   app.timing = true;
   int pages = 0;
   while (bar->value() < bar->maximum()) {
@@ -203,7 +208,10 @@ std::vector<Row> MeasurePictures(TimedApplication& app, TADOQuery& table, TDataS
   }
   app.timing = false;
   std::fprintf(stderr, "the longest event while scrolling: %s\n", qPrintable(app.longestWhat));
-  rows.push_back({QStringLiteral("Pictures: longest event while scrolling %1 pages").arg(pages),
+  rows.push_back({QStringLiteral("Pictures: longest event scrolling %1 pages (%2 of %3 over goal)")
+                      .arg(pages)
+                      .arg(app.eventsOverGoal)
+                      .arg(app.events),
                   Ms(app.longestNs), kEventGoalMs, QStringLiteral("ms")});
   residentMost = std::max(residentMost, ResidentBytes());
   std::fprintf(stderr, "thumbnails kept at the end: %d KB\n", window.Model().KeptKilobytes());
