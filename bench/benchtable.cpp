@@ -102,6 +102,7 @@ class DataSources {
         // The private server goes away with its folder; a database left on it harms nothing.
       }
     }
+    dropAtExit_.clear();
   }
 
  private:
@@ -129,8 +130,9 @@ class DataSources {
     qputenv("ODBCINI", path.toLocal8Bit());
   }
 
+  // Within the 32 characters of a data source name, which the driver manager holds it to.
   static QString NameOf(Engine engine, int rows) {
-    return QStringLiteral("pixhold_bench_%1_%2_%3")
+    return QStringLiteral("pixhold_%1_%2_%3")
         .arg(getpid())
         .arg(QString::fromLatin1(BenchTable::Name(engine)).toLower())
         .arg(rows);
@@ -196,7 +198,13 @@ QByteArray BenchTable::Picture(int row) {
       pictures.push_back(EncodeJpeg(photo, kPictureQuality));
     }
   }
-  return pictures[static_cast<std::size_t>(row % kPictureVariants)];
+  // A comment naming the row after the start-of-image marker: no two rows hold the same
+  // bytes (a cache keyed by them would otherwise hold only the few variants), and every
+  // decoder passes over it.
+  const QByteArray comment = QStringLiteral("row %1").arg(row).toLatin1();
+  const auto length = static_cast<char>(comment.size() + 2);
+  QByteArray picture = pictures[static_cast<std::size_t>(row % kPictureVariants)];
+  return picture.insert(2, QByteArray("\xff\xfe\x00", 3) + length + comment);
 }
 
 void BenchTable::Fill(const QString& dataSourceName, int rows) {

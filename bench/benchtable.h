@@ -15,7 +15,7 @@ class BenchTable {
   static constexpr Engine kEngines[] = {Engine::SQLite, Engine::MariaDB, Engine::PostgreSQL};
 
   static constexpr const char* kSql = "select * from jpegpic";
-  static constexpr int kRowCounts[] = {0, 200, 2000};
+  static constexpr int kRowCounts[] = {0, 200, 2000, 20000};
 
   [[nodiscard]] static bool Available(Engine engine);
   [[nodiscard]] static const char* Name(Engine engine);  // "SQLite", "MariaDB", "PostgreSQL"
@@ -34,7 +34,8 @@ class BenchTable {
   // The table's connection string for a data source name, as the program writes it.
   [[nodiscard]] static QString ConnectionStringOf(const QString& dataSourceName);
 
-  // Pictures are 300x300 q90 photos (about 30 KB each), a few different ones in turn.
+  // Pictures are 300x300 q90 photos (about 30 KB each), a few different ones in turn, each
+  // with a comment naming the row, so that no two rows hold the same bytes.
   [[nodiscard]] static QByteArray Picture(int row);
   // Adds rows named p1, p2, ... with pictures to jpegpic on the data source, in one
   // transaction.

@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
 #include <QShortcut>
@@ -15,6 +16,7 @@
 
 #include "adoquery.h"
 #include "bitbtn.h"
+#include "browsecommands.h"
 #include "currentpicturedisplay.h"
 #include "datasource.h"
 #include "dbedit.h"
@@ -118,7 +120,11 @@ void TForm1::ReadDescription() {
   DBEdit1->SetDataSource(DataSource1.get());
   DBEdit1->SetDataField(QStringLiteral("PicName"));
 
-  new PictureCommands(*this, *ADOTAble1, *Image1, *DBEdit1, Dlg->NameFilters());
+  auto* pictureCommands =
+      new PictureCommands(*this, *ADOTAble1, *Image1, *DBEdit1, Dlg->NameFilters());
+  auto* browseCommands = new BrowseCommands(*this, *DataSource1);
+  pictureCommands->SetMoreEntries(
+      [browseCommands](QMenu& menu) { browseCommands->AddMenuEntries(menu); });
 
   // Alt+F4 closes the window also where no window manager offers it.
   auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);

@@ -20,7 +20,7 @@ class TOpenPictureDialog;
 // connection string and query, the dialog's filter (the constants at the top of form1.cpp).
 // The constructor makes the components from it (the picture table stays closed); they live as
 // long as the window. Its behaviour lies in the three handlers, and in the picture commands
-// (drop, paste, copy, save, import) it sets up.
+// (drop, paste, copy, save, import) and the browse commands (find, go to, pictures) it sets up.
 class TForm1 : public QWidget {
   Q_OBJECT
 

@@ -46,6 +46,7 @@ struct TADOQuery::Impl {
   std::shared_ptr<KeptResult> kept;
   std::vector<std::pair<qint64, QVariant>> lastKept;
   int current = -1;
+  int reads = 0;
   bool bof = true;
   bool eof = true;
   bool modified = false;
@@ -151,16 +152,30 @@ struct TADOQuery::Impl {
     lastKept.assign(columns.size(), {});
   }
 
+  [[nodiscard]] bool LeftInKept(const StoredRow& row, std::size_t column) const {
+    return row.keptRow != 0 && columns[column].IsLong();
+  }
+  // Where such values are read; none when the rows were left with files that moved and not
+  // read again (see Refresh).
+  [[nodiscard]] KeptResult& Kept() const {
+    if (!kept) throw EDatabaseError(DataSetMessages::kKeptRowMissing);
+    return *kept;
+  }
+
+  // The place of the record being inserted (see RecordIndex), else -1.
+  [[nodiscard]] int InsertedAt() const {
+    if (state != DataSetState::dsInsert) return -1;
+    return current < 0 ? int(rows.size()) : current;
+  }
+
   // A value of a stored row, read from the kept result when the row left it there. A failed
   // read (the driver lost its result, the database file was damaged) raises the driver's text.
   const QVariant& StoredValue(const StoredRow& row, std::size_t column) {
-    if (row.keptRow == 0 || !columns[column].IsLong()) return row.values[column];
-    // Left with files that moved, and not read again (see Refresh).
-    if (!kept) throw EDatabaseError(DataSetMessages::kKeptRowMissing);
+    if (!LeftInKept(row, column)) return row.values[column];
     auto& last = lastKept[column];
     if (last.first != row.keptRow) {
       last = {};
-      last.second = kept->Value(row.keptRow, int(column), columns[column]);
+      last.second = Kept().Value(row.keptRow, int(column), columns[column]);
       last.first = row.keptRow;
     }
     return last.second;
@@ -216,6 +231,7 @@ void TADOQuery::Open() {
   d.connection = std::move(connection);
   d.columns = read.result.columns;
   d.Load(std::move(read.result));
+  ++d.reads;
   d.BuildFields();
   d.current = d.rows.empty() ? -1 : 0;
   d.bof = true;
@@ -261,6 +277,44 @@ int TADOQuery::RecordCount() const { return int(impl_->rows.size()); }
 
 DatabaseFiles TADOQuery::OpenFiles() const {
   return impl_->connection ? impl_->connection->Files() : DatabaseFiles();
+}
+
+int TADOQuery::Reads() const { return impl_->reads; }
+
+int TADOQuery::RecordIndex() const {
+  const int insertedAt = impl_->InsertedAt();
+  return insertedAt >= 0 ? insertedAt : impl_->current;
+}
+
+QVariant TADOQuery::RecordValue(int index, const Field& field) {
+  Impl& d = *impl_;
+  if (&field.DataSet() != this) return {};
+  if (index == RecordIndex()) return FieldValue(field.index_);
+  const int insertedAt = d.InsertedAt();
+  const int row = insertedAt >= 0 && index > insertedAt ? index - 1 : index;
+  if (row < 0 || row >= int(d.rows.size())) return {};
+  const StoredRow& stored = d.rows[std::size_t(row)];
+  const auto column = std::size_t(field.index_);
+  // Straight from the kept result: the display's one-value cache stays with the current record.
+  if (d.LeftInKept(stored, column)) {
+    return d.Kept().Value(stored.keptRow, field.index_, d.columns[column]);
+  }
+  return stored.values[column];
+}
+
+void TADOQuery::MoveTo(int index) {
+  Impl& d = *impl_;
+  d.CheckActive();
+  if (index == RecordIndex()) return;
+  const int insertedAt = d.InsertedAt();
+  const std::size_t rowsBefore = d.rows.size();
+  d.CheckBrowseMode();
+  // An untouched new record was dropped: the places after it are one lower now.
+  if (insertedAt >= 0 && d.rows.size() == rowsBefore && index > insertedAt) --index;
+  if (index < 0 || index >= int(d.rows.size()) || index == d.current) return;
+  d.current = index;
+  d.bof = d.eof = false;
+  d.Scrolled();
 }
 
 Field& TADOQuery::FieldByName(const QString& name) {
@@ -396,6 +450,7 @@ void TADOQuery::Refresh() {
     if (found != result.rows.end()) d.current = int(found - result.rows.begin());
   }
   d.Load(std::move(result));
+  ++d.reads;
   d.ResyncFlags();
   d.Notify(&TDataSource::NotifyDataSetChanged);
 }

@@ -48,6 +48,22 @@ class TADOQuery {
   // The files of the open database on this machine (none while closed or on a server): no part
   // of the program but the driver may open them (see DatabaseFiles).
   [[nodiscard]] DatabaseFiles OpenFiles() const;
+  // How many times the records were read from the database: once at open, once per Refresh.
+  [[nodiscard]] int Reads() const;
+
+  // Places of the records in the client-held copy, from 0 in table order. A record being
+  // inserted has a place of its own, where Post will put it: before the record that was
+  // current, so while it lasts the places after it are one higher.
+  [[nodiscard]] int RecordIndex() const;  // the current record's place; -1 without one
+  // A field's value in the record at a place, as the bound controls would see it there (the
+  // record being edited or inserted gives its unposted value); NULL outside the records. Reads
+  // only the client-held copy, or a long value from where the rows left it (see KeptResult):
+  // that read raises the driver's text when it fails.
+  [[nodiscard]] QVariant RecordValue(int index, const Field& field);
+  // Makes the record at a place (as places are before the check-browse step) current:
+  // check-browse step, then a move with its notifications and AfterScroll. Nothing happens
+  // when it is the current record already, and nothing moves to a place outside the records.
+  void MoveTo(int index);
 
   // Fields of the current record, found by name ignoring case.
   [[nodiscard]] Field& FieldByName(const QString& name);  // "<Name>: Field '%s' not found"

@@ -24,4 +24,5 @@ class StaticCursorResult : public KeptResult {
   std::shared_ptr<OdbcConnection> connection_;
   const SqlDialect& dialect_;
   OdbcStatement statement_;
+  qint64 position_ = 0;  // the row the cursor stands on; 0: not known
 };

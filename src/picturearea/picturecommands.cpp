@@ -90,7 +90,12 @@ std::unique_ptr<QMenu> PictureCommands::ContextMenu() {
   add(kCopyText, kCopyKeys, HasPicture(), &PictureCommands::Copy);
   add(kSaveText, kSaveKeys, HasPicture(), &PictureCommands::SaveAs);
   add(kImportText, kImportKeys, CanAddRecords(), &PictureCommands::Import);
+  if (addMoreEntries_) addMoreEntries_(*menu);
   return menu;
+}
+
+void PictureCommands::SetMoreEntries(std::function<void(QMenu&)> addEntries) {
+  addMoreEntries_ = std::move(addEntries);
 }
 
 bool PictureCommands::CanAddRecords() const { return table_.Active() && table_.CanModify(); }

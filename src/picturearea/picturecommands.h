@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QKeySequence;
@@ -47,8 +48,10 @@ class PictureCommands : public QObject {
   [[nodiscard]] bool HasPicture();
   [[nodiscard]] bool CanAddRecords() const;
 
-  // A new context menu with the four commands, enabled as they can apply.
+  // A new context menu with the four commands, enabled as they can apply, and after them what
+  // the window's other commands add (SetMoreEntries).
   [[nodiscard]] std::unique_ptr<QMenu> ContextMenu();
+  void SetMoreEntries(std::function<void(QMenu&)> addEntries);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -64,4 +67,5 @@ class PictureCommands : public QObject {
   QStringList importFilters_;
   std::unique_ptr<SavePictureDialog> saveDialog_;
   QString importFolder_;
+  std::function<void(QMenu&)> addMoreEntries_;
 };

@@ -351,7 +351,8 @@ TEST_P(PictureMenu, EnablesWhatCanApplyAndNamesItsItems) {
 
   const std::unique_ptr<QMenu> menu = Commands().ContextMenu();
   const QList<QAction*> actions = menu->actions();
-  ASSERT_EQ(actions.size(), 4);
+  // The window's browse commands follow the four (browsecommands_test.cpp).
+  ASSERT_GT(actions.size(), 4);
   const std::vector<std::pair<QString, bool>> expected = {
       {"Paste picture", row.paste},
       {"Copy picture", row.copy},
@@ -361,7 +362,7 @@ TEST_P(PictureMenu, EnablesWhatCanApplyAndNamesItsItems) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu.get());
   ASSERT_NE(accessible, nullptr);
-  ASSERT_EQ(accessible->childCount(), 4);
+  ASSERT_GT(accessible->childCount(), 4);
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(actions[i]->text(), expected[i].first);
     EXPECT_EQ(actions[i]->isEnabled(), expected[i].second) << expected[i].first.toStdString();

@@ -79,6 +79,25 @@ const StateCase kStateCases[] = {
      false, "r2", "r1 r2 r3"},
     {"RefreshPostsPendingChange", 3, "Open Edit Name=x", "Refresh",
      "update update editing dataset dataset", DataSetState::dsBrowse, false, false, "x", "x r2 r3"},
+    {"MoveToClearsFlags", 3, "Open", "@3", "dataset scroll", DataSetState::dsBrowse, false, false,
+     "r3", "r1 r2 r3"},
+    {"MoveToCurrentDoesNothing", 3, "Open Edit Name=x", "@1", "", DataSetState::dsEdit, true, false,
+     "x", "r1 r2 r3"},
+    {"MoveToOutsideMovesNothing", 3, "Open Next", "@4", "", DataSetState::dsBrowse, false, false,
+     "r2", "r1 r2 r3"},
+    {"MoveToPostsChangedRecord", 3, "Open Edit Name=x", "@3",
+     "update update editing dataset dataset scroll", DataSetState::dsBrowse, false, false, "r3",
+     "x r2 r3"},
+    // The new record stands at place 2, before r2: place 4 was r3's, which is place 3 again
+    // once the untouched record is dropped.
+    {"MoveToPastDroppedInsertCountsItOut", 3, "Open Next Insert", "@4",
+     "update editing dataset scroll dataset scroll", DataSetState::dsBrowse, false, false, "r3",
+     "r1 r2 r3"},
+    {"MoveToPastPostedInsertKeepsPlaces", 3, "Open Next Insert Name=new", "@4",
+     "update update editing dataset dataset scroll", DataSetState::dsBrowse, false, false, "r3",
+     "r1 r2 r3 new"},
+    {"MoveToOnEmptyTableMovesNothing", 0, "Open", "@1", "", DataSetState::dsBrowse, true, true, "",
+     ""},
     {"InsertedRecordCanBeEditedAndDeleted", 2, "Open Insert Name=new Post Edit Name=newer Post",
      "Delete", "dataset scroll", DataSetState::dsBrowse, false, false, "r1", "r1 r2"},
 };
@@ -120,6 +139,8 @@ const FailureCase kFailureCases[] = {
     {"PostInBrowse", "Open", "Post", "ADOTAble1: Dataset not in edit or insert mode"},
     {"FieldWrittenInBrowse", "Open", "Name=x", "ADOTAble1: Dataset not in edit or insert mode"},
     {"FieldOfClosedTable", "", "Name=x", "ADOTAble1: Field 'PicName' not found"},
+    {"MoveToOnClosedTable", "", "@1",
+     "ADOTAble1: Cannot perform this operation on a closed dataset"},
     {"DeleteOnEmptyTable", "Open Delete Delete", "Delete",
      "ADOTAble1: Cannot perform this operation on an empty dataset"},
 };
@@ -209,6 +230,45 @@ TEST_P(TableFields, FailingFirstPictureLeavesTableOpenOnFirstRecord) {
   EXPECT_EQ(table->State(), DataSetState::dsBrowse);
   EXPECT_EQ(CurrentName(), QStringLiteral("r1"));
   EXPECT_TRUE(table->Bof());
+}
+
+TEST_P(TableFields, RecordValuesAreReadAtTheirPlacesWithUnpostedOnes) {
+  const QByteArray first("\xff\xd8 first picture", 16);
+  const QByteArray third("\xff\xd8 third picture", 16);
+  Database().AddRecord(QStringLiteral("r1"), first);
+  Database().AddRecord(QStringLiteral("r2"), std::nullopt);
+  Database().AddRecord(QStringLiteral("r3"), third);
+  table->Open();
+  Field& name = table->FieldByName(QStringLiteral("PicName"));
+  Field& pic = table->FieldByName(QStringLiteral("Pic"));
+  const auto names = [&] {
+    QStringList all;
+    for (int i = -1; i <= table->RecordCount() + 1; ++i) {
+      all.push_back(table->RecordValue(i, name).toString());
+    }
+    return all.join(QLatin1Char(' ')).trimmed();
+  };
+  EXPECT_EQ(names(), QStringLiteral("r1 r2 r3"));
+  EXPECT_EQ(table->RecordValue(2, pic).toByteArray(), third);
+  EXPECT_TRUE(table->RecordValue(1, pic).isNull());
+  EXPECT_EQ(pic.AsBytes(), first) << "the current record's picture is read as before";
+  // In order, again, and backward: where the driver keeps the pictures, a read of the next
+  // row steps there, the others seek.
+  for (const int index : {0, 1, 2, 2, 1, 0, 2, 0}) {
+    const QVariant value = table->RecordValue(index, pic);
+    EXPECT_EQ(value.toByteArray(), index == 0 ? first : index == 2 ? third : QByteArray()) << index;
+  }
+
+  RunAll(*table, "Next Edit Name=edited");
+  EXPECT_EQ(names(), QStringLiteral("r1 edited r3"));
+  EXPECT_EQ(table->RecordIndex(), 1);
+  RunAll(*table, "Cancel Insert Name=new");
+  EXPECT_EQ(names(), QStringLiteral("r1 new r2 r3"));
+  EXPECT_EQ(table->RecordIndex(), 1);
+  EXPECT_EQ(table->RecordValue(3, pic).toByteArray(), third);
+  RunAll(*table, "Post");
+  EXPECT_EQ(names(), QStringLiteral("r1 new r2 r3"));
+  EXPECT_EQ(table->RecordIndex(), 1);
 }
 
 PIXHOLD_ON_EVERY_ENGINE(TableFields);

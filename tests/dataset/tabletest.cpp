@@ -4,7 +4,8 @@
 
 #include "field.h"
 
-// A script step: an operation name, or "<field>=<text>" to write the text into the field.
+// A script step: an operation name, "@<n>" to move to record n, or "<field>=<text>" to write
+// the text into the field.
 void RunStep(TADOQuery& table, const QString& step) {
   static const std::map<QString, void (TADOQuery::*)()> kOperations = {
       {QStringLiteral("Open"), &TADOQuery::Open},
@@ -19,6 +20,10 @@ void RunStep(TADOQuery& table, const QString& step) {
       {QStringLiteral("Delete"), &TADOQuery::Delete},
       {QStringLiteral("Refresh"), &TADOQuery::Refresh},
   };
+  if (step.startsWith(QLatin1Char('@'))) {
+    table.MoveTo(step.mid(1).toInt() - 1);
+    return;
+  }
   const qsizetype equals = step.indexOf(QLatin1Char('='));
   if (equals > 0) {
     const QString field = step.left(equals);

@@ -27,7 +27,8 @@ class NotificationRecorder : public DataLink {
   [[nodiscard]] QString Take();  // the events so far, joined by blanks; clears them
 };
 
-// Runs a script step on the table: an operation name ("Open", "Next", "Post", ...), or
+// Runs a script step on the table: an operation name ("Open", "Next", "Post", ...), "@<n>" to
+// move to record n (1: the first) as the table counts its places (MoveTo), or
 // "<field>=<text>" to write the text into a field ("Name" standing for PicName); RunAll runs
 // blank-separated steps.
 void RunStep(TADOQuery& table, const QString& step);

@@ -1,0 +1,264 @@
+// The browse windows against a 20,000-record table of 30 KB pictures, per engine, with their
+// goals: finding the next match (key to record current, the picture's display left out),
+// whatever the match's place; the pictures window's first screen after it is asked for, the
+// thumbnails in view after End and after jumps of the scroll bar, the longest event of the
+// window's thread while scrolling through the whole grid, and the window's memory. Prints one
+// table.
+//   build/test/bench/pixhold-browse-bench [ROWS]   (default 20000)
+// The server engines need their private servers (PIXHOLD_TEST_MARIADB_*,
+// PIXHOLD_TEST_POSTGRESQL_*); without them their rows are left out. Runs on the offscreen
+// platform unless a display is asked for.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRandomGenerator>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "adoquery.h"
+#include "benchtable.h"
+#include "datasource.h"
+#include "findrecordwindow.h"
+#include "pictureswindow.h"
+#include "thumbnailmodel.h"
+#include "thumbnailview.h"
+
+namespace {
+
+using Engine = BenchTable::Engine;
+
+constexpr double kFindGoalMs = 5;
+constexpr double kFirstScreenGoalMs = 150;
+constexpr double kJumpGoalMs = 100;
+constexpr double kEventGoalMs = 16;
+constexpr double kMemoryGoalMb = 64;
+constexpr int kFindRuns = 15;
+constexpr int kJumps = 20;
+
+// Times every event the application dispatches (outermost only) while asked to.
+class TimedApplication : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* receiver, QEvent* event) override {
+    if (!timing || depth_ > 0) return QApplication::notify(receiver, event);
+    ++depth_;
+    QElapsedTimer timer;
+    timer.start();
+    const bool handled = QApplication::notify(receiver, event);
+    ++events;
+    if (timer.nsecsElapsed() > qint64(kEventGoalMs * 1e6)) ++eventsOverGoal;
+    if (timer.nsecsElapsed() > longestNs) {
+      longestNs = timer.nsecsElapsed();
+      longestWhat = QStringLiteral("event type %1 to a %2")
+                        .arg(int(event->type()))
+                        .arg(QLatin1String(receiver->metaObject()->className()));
+    }
+    --depth_;
+    return handled;
+  }
+
+  bool timing = false;
+  qint64 longestNs = 0;
+  QString longestWhat;  // which event it was
+  int events = 0;
+  int eventsOverGoal = 0;
+
+ private:
+  int depth_ = 0;
+};
+
+qint64 ResidentBytes() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ')[0].toLongLong() * 1024;
+  }
+  return 0;
+}
+
+double Ms(qint64 ns) { return double(ns) / 1e6; }
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Runs the event loop until the thumbnails in view are all shown and painted; the time since
+// the timer started, in ns. Decoded thumbnails wake the loop as they arrive.
+qint64 UntilInViewComplete(PicturesWindow& window, const QElapsedTimer& since) {
+  QApplication::processEvents();
+  // A thumbnail that never comes would otherwise wait for ever.
+  QTimer watchdog;
+  watchdog.start(1000);
+  QElapsedTimer waited;
+  waited.start();
+  while (window.Model().RowsInView() != window.View().RowsInView() ||
+         !window.Model().InViewComplete()) {
+    QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (waited.elapsed() > 30000) {
+      std::fprintf(stderr, "the thumbnails in view never completed\n");
+      std::exit(1);
+    }
+  }
+  QApplication::processEvents();  // the paint that shows them
+  return since.nsecsElapsed();
+}
+
+struct Row {
+  QString what;
+  double measured;
+  double goal;
+  QString unit;
+};
+
+std::vector<Row> MeasureFind(TADOQuery& table, TDataSource& source) {
+  FindRecordWindow find(source, nullptr);
+  find.show();
+  QLineEdit* text = find.findChild<QLineEdit*>();
+  for (QRadioButton* choice : find.findChildren<QRadioButton*>()) {
+    if (choice->accessibleName() == QLatin1String("Whole name")) choice->setChecked(true);
+  }
+  const int count = table.RecordCount();
+  std::vector<Row> rows;
+  // The match one record ahead, half the table ahead, and just behind (a whole round).
+  for (const auto& [label, ahead] : std::vector<std::pair<const char*, int>>{
+           {"next record", 1}, {"half the table ahead", count / 2}, {"a whole round", count - 1}}) {
+    std::vector<double> runs;
+    for (int run = 0; run < kFindRuns; ++run) {
+      table.MoveTo(run % count);
+      const int target = (run + ahead) % count;
+      text->setText(QStringLiteral("P%1").arg(target + 1));  // names are p1, p2, ...
+      QElapsedTimer timer;
+      timer.start();
+      QTest::keyClick(text, Qt::Key_Return);
+      runs.push_back(Ms(timer.nsecsElapsed()));
+      if (table.RecordIndex() != target) std::fprintf(stderr, "find missed record %d\n", target);
+    }
+    rows.push_back({QStringLiteral("Find, match %1 (median)").arg(QLatin1String(label)),
+                    Median(runs), kFindGoalMs, QStringLiteral("ms")});
+  }
+  std::vector<double> runs;
+  for (int run = 0; run < kFindRuns; ++run) {
+    text->setText(QStringLiteral("no such name"));
+    QElapsedTimer timer;
+    timer.start();
+    QTest::keyClick(text, Qt::Key_Return);
+    runs.push_back(Ms(timer.nsecsElapsed()));
+  }
+  rows.push_back({QStringLiteral("Find, not found (median)"), Median(runs), kFindGoalMs,
+                  QStringLiteral("ms")});
+  return rows;
+}
+
+std::vector<Row> MeasurePictures(TimedApplication& app, TADOQuery& table, TDataSource& source) {
+  std::vector<Row> rows;
+  table.First();
+  const qint64 residentBefore = ResidentBytes();
+  qint64 residentMost = residentBefore;
+
+  QElapsedTimer timer;
+  timer.start();
+  PicturesWindow window(source, nullptr);
+  window.resize(1000, 700);
+  window.Open();
+  rows.push_back({QStringLiteral("Pictures: first screen complete after it is asked for"),
+                  Ms(UntilInViewComplete(window, timer)), kFirstScreenGoalMs,
+                  QStringLiteral("ms")});
+
+  ThumbnailView& view = window.View();
+  timer.restart();
+  QTest::keyClick(&view, Qt::Key_End);
+  rows.push_back({QStringLiteral("Pictures: in view complete after End"),
+                  Ms(UntilInViewComplete(window, timer)), kJumpGoalMs, QStringLiteral("ms")});
+
+  QScrollBar* bar = view.verticalScrollBar();
+  std::vector<double> jumps;
+  QRandomGenerator places(23);
+  for (int jump = 0; jump < kJumps; ++jump) {
+    timer.restart();
+    bar->setValue(places.bounded(bar->maximum() + 1));
+    jumps.push_back(Ms(UntilInViewComplete(window, timer)));
+    residentMost = std::max(residentMost, ResidentBytes());
+  }
+  rows.push_back({QStringLiteral("Pictures: in view complete after a scroll-bar jump (worst of %1)")
+                      .arg(kJumps),
+                  *std::max_element(jumps.begin(), jumps.end()), kJumpGoalMs,
+                  QStringLiteral("ms")});
+
+  // Through the whole grid a page at a time, each page shown whole before the next.
+  bar->setValue(0);
+  UntilInViewComplete(window, timer);
+  app.longestNs = 0;
+  app.events = app.eventsOverGoal = 0;
+  app.timing = true;
+  int pages = 0;
+  while (bar->value() < bar->maximum()) {
+    bar->setValue(bar->value() + bar->pageStep());
+    UntilInViewComplete(window, timer);
+    if (++pages % 50 == 0) residentMost = std::max(residentMost, ResidentBytes());
+  }
+  app.timing = false;
+  std::fprintf(stderr, "the longest event while scrolling: %s\n", qPrintable(app.longestWhat));
+  rows.push_back({QStringLiteral("Pictures: longest event scrolling %1 pages (%2 of %3 over goal)")
+                      .arg(pages)
+                      .arg(app.eventsOverGoal)
+                      .arg(app.events),
+                  Ms(app.longestNs), kEventGoalMs, QStringLiteral("ms")});
+  residentMost = std::max(residentMost, ResidentBytes());
+  std::fprintf(stderr, "thumbnails kept at the end: %d KB\n", window.Model().KeptKilobytes());
+  rows.push_back({QStringLiteral("Pictures: memory of the window (most resident, less before)"),
+                  double(residentMost - residentBefore) / (1024.0 * 1024.0), kMemoryGoalMb,
+                  QStringLiteral("MB")});
+  return rows;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  TimedApplication app(argc, argv);
+  const int records = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20000;
+  if (records <= 0 ||
+      std::find(std::begin(BenchTable::kRowCounts), std::end(BenchTable::kRowCounts), records) ==
+          std::end(BenchTable::kRowCounts)) {
+    std::fprintf(stderr, "rows must be one of the bench tables' sizes, above 0\n");
+    return 2;
+  }
+  std::printf("Browse windows on a table of %d records of 30 KB pictures\n", records);
+  std::printf(
+      "(peer photo managers are reported to need seconds for the first screen of a new\n"
+      "folder of thousands of pictures; not measured here)\n\n");
+  std::printf("%-11s %-68s %10s %8s  %s\n", "engine", "figure", "measured", "goal", "");
+  for (const Engine engine : {Engine::SQLite, Engine::MariaDB, Engine::PostgreSQL}) {
+    if (!BenchTable::Available(engine)) {
+      std::printf("%-11s (no private server)\n", BenchTable::Name(engine));
+      continue;
+    }
+    std::fprintf(stderr, "filling and opening the %s table ...\n", BenchTable::Name(engine));
+    TADOQuery table(QStringLiteral("ADOTAble1"));
+    table.SetSQL(QString::fromLatin1(BenchTable::kSql));
+    table.SetConnectionString(BenchTable::ConnectionString(engine, records));
+    TDataSource source;
+    source.SetDataSet(&table);
+    table.Open();
+    std::vector<Row> rows = MeasureFind(table, source);
+    for (Row& row : MeasurePictures(app, table, source)) rows.push_back(std::move(row));
+    for (const Row& row : rows) {
+      std::printf("%-11s %-68s %7.1f %-2s %5.0f %-2s  %s\n", BenchTable::Name(engine),
+                  qPrintable(row.what), row.measured, qPrintable(row.unit), row.goal,
+                  qPrintable(row.unit), row.measured <= row.goal ? "met" : "MISSED");
+    }
+    std::fflush(stdout);
+  }
+  BenchTable::DropDatabases();
+  return 0;
+}

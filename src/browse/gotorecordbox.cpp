@@ -1,0 +1,95 @@
+#include "gotorecordbox.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "adoquery.h"
+#include "browsemessages.h"
+#include "changelink.h"
+#include "datasource.h"
+#include "exceptionsink.h"
+#include "recordplaces.h"
+
+GoToRecordBox::GoToRecordBox(TDataSource& source, QWidget* parent)
+    : QDialog(parent), link_(std::make_unique<ChangeLink>([this] { ShowCount(); })) {
+  setWindowTitle(BrowseMessages::kGoToCaption);
+  setAccessibleName(BrowseMessages::kGoToCaption);
+  setWindowModality(Qt::WindowModal);
+
+  auto* label = new QLabel(QStringLiteral("&Record:"));
+  number_ = new QLineEdit;
+  number_->setAccessibleName(QStringLiteral("Record number"));
+  label->setBuddy(number_);
+  // A label's text is its accessible name; the description says which label it is.
+  count_ = new QLabel;
+  count_->setAccessibleDescription(QStringLiteral("Record count"));
+  message_ = new QLabel;
+  message_->setAccessibleDescription(QStringLiteral("Go to result"));
+
+  auto* row = new QHBoxLayout;
+  row->addWidget(label);
+  row->addWidget(number_);
+  row->addWidget(count_);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  buttons->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("OK"));
+  buttons->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Cancel"));
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(row);
+  layout->addWidget(message_);
+  layout->addWidget(buttons);
+
+  connect(buttons, &QDialogButtonBox::accepted, this, [this] { Guarded([this] { Go(); }); });
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(number_, &QLineEdit::textEdited, message_, &QLabel::clear);
+
+  link_->SetDataSource(&source);
+}
+
+GoToRecordBox::~GoToRecordBox() = default;
+
+void GoToRecordBox::Open() {
+  TADOQuery* table = link_->DataSet();
+  const int index = table ? table->RecordIndex() : -1;
+  number_->setText(index < 0 ? QString() : QString::number(index + 1));
+  message_->clear();
+  ShowCount();
+  open();
+  number_->setFocus(Qt::OtherFocusReason);
+  number_->selectAll();
+}
+
+void GoToRecordBox::Go() {
+  TADOQuery* table = link_->DataSet();
+  const int count = table ? ShownRecordCount(*table) : 0;
+  bool isNumber = false;
+  // "5212" and "5,212" alike.
+  const int number =
+      QLocale(QLocale::English, QLocale::UnitedStates).toInt(number_->text().trimmed(), &isNumber);
+  if (!isNumber || number < 1 || number > count) {
+    Refuse();
+    return;
+  }
+  table->MoveTo(number - 1);
+  accept();
+}
+
+void GoToRecordBox::Refuse() {
+  TADOQuery* table = link_->DataSet();
+  message_->setText(BrowseMessages::NumberRange(table ? ShownRecordCount(*table) : 0));
+  number_->setFocus(Qt::OtherFocusReason);
+  number_->selectAll();
+}
+
+QString GoToRecordBox::CountText() const { return count_->text(); }
+
+QString GoToRecordBox::Message() const { return message_->text(); }
+
+void GoToRecordBox::ShowCount() {
+  TADOQuery* table = link_->DataSet();
+  count_->setText(BrowseMessages::OfCount(table ? ShownRecordCount(*table) : 0));
+}

@@ -1,0 +1,18 @@
+#include "recordplaces.h"
+
+#include <QString>
+
+#include "adoquery.h"
+
+int ShownRecordCount(const TADOQuery& table) {
+  if (!table.Active()) return 0;
+  return table.RecordCount() + (table.State() == DataSetState::dsInsert ? 1 : 0);
+}
+
+Field* NameField(TADOQuery& table) {
+  return table.Active() ? table.FindField(QStringLiteral("PicName")) : nullptr;
+}
+
+Field* PictureField(TADOQuery& table) {
+  return table.Active() ? table.FindField(QStringLiteral("Pic")) : nullptr;
+}

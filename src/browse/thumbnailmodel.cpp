@@ -1,0 +1,308 @@
+#include "thumbnailmodel.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "adoquery.h"
+#include "browsemessages.h"
+#include "datalink.h"
+#include "datasource.h"
+#include "exceptionsink.h"
+#include "field.h"
+#include "recordplaces.h"
+
+// Passes the table's notifications on to the model.
+class ThumbnailModel::Link : public DataLink {
+ public:
+  explicit Link(ThumbnailModel& model) : model_(model) {}
+  void ActiveChanged() override { model_.StartOver(); }
+  void DataSetChanged() override { model_.Follow(); }
+  void RecordChanged(Field* /*field*/) override { model_.RecordWritten(); }
+  void EditingChanged() override { model_.EditingChanged(); }
+
+ private:
+  ThumbnailModel& model_;
+};
+
+ThumbnailModel::ThumbnailModel(TDataSource& source, QObject* parent)
+    : QAbstractListModel(parent), link_(std::make_unique<Link>(*this)) {
+  connect(&decoder_, &ThumbnailDecoder::Decoded, this,
+          [this](quint64 key, const QImage& picture) { Guarded([&] { Decoded(key, picture); }); });
+  link_->SetDataSource(&source);
+}
+
+ThumbnailModel::~ThumbnailModel() { link_.reset(); }
+
+TADOQuery* ThumbnailModel::Table() const { return link_ ? link_->DataSet() : nullptr; }
+
+int ThumbnailModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(slots_.size());
+}
+
+QVariant ThumbnailModel::data(const QModelIndex& index, int role) const {
+  TADOQuery* table = Table();
+  const int row = index.row();
+  if (table == nullptr || !index.isValid() || row >= int(slots_.size())) return {};
+  switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole:
+      return NameAt(*table, row);
+    case Qt::AccessibleTextRole:
+      return BrowseMessages::Thumbnail(NameAt(*table, row), row, int(slots_.size()));
+    case Qt::DecorationRole: {
+      const Slot& slot = slots_[std::size_t(row)];
+      if (slot.state != Slot::State::Keyed) return {};
+      const Thumbnail* thumbnail = cache_.object(CacheKey(slot.content));
+      return thumbnail ? QVariant(thumbnail->picture) : QVariant();
+    }
+    case LookRole:
+      return int(LookOf(row));
+    case CurrentRole:
+      return row == table->RecordIndex();
+    default:
+      return {};
+  }
+}
+
+QString ThumbnailModel::NameAt(TADOQuery& table, int row) {
+  Field* name = NameField(table);
+  try {
+    return name ? table.RecordValue(row, *name).toString() : QString();
+  } catch (...) {
+    // A long text column is read from the driver, which may have lost it: no name then, and
+    // the main window reports it when it shows the record.
+    return {};
+  }
+}
+
+ThumbnailModel::Look ThumbnailModel::LookOf(int row) const {
+  Slot& slot = slots_[std::size_t(row)];
+  switch (slot.state) {
+    case Slot::State::Empty:
+      return Look::Empty;
+    case Slot::State::Broken:
+      return Look::Broken;
+    case Slot::State::Keyed: {
+      const quint64 key = CacheKey(slot.content);
+      if (const Thumbnail* thumbnail = cache_.object(key)) {
+        return thumbnail->picture.isNull() ? Look::Broken : Look::Picture;
+      }
+      if (decoder_.Awaits(key)) return Look::Loading;
+      // Dropped from the cache: read and decode it again.
+      slot.state = Slot::State::Unread;
+      Want(row);
+      return Look::Loading;
+    }
+    case Slot::State::Unread:
+      Want(row);
+      return Look::Loading;
+  }
+  return Look::Loading;
+}
+
+// Rows are read in one go once painting is over, and only those still in view then.
+void ThumbnailModel::Want(int row) const {
+  wanted_.push_back(row);
+  if (readScheduled_) return;
+  readScheduled_ = true;
+  auto* self = const_cast<ThumbnailModel*>(this);
+  QTimer::singleShot(0, self, [self] { Guarded([self] { self->ReadWanted(); }); });
+}
+
+void ThumbnailModel::ReadWanted() {
+  readScheduled_ = false;
+  std::vector<int> rows;
+  rows.swap(wanted_);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  TADOQuery* table = Table();
+  Field* picture = table ? PictureField(*table) : nullptr;
+  // Reading pictures takes time (a query each where the rows left them at the driver): the
+  // rest waits for the next turn of the event loop once a slice is spent, so that scrolling
+  // and typing never wait long.
+  QElapsedTimer slice;
+  slice.start();
+  for (auto next = rows.begin(); next != rows.end(); ++next) {
+    const int row = *next;
+    if (slice.elapsed() >= kReadSliceMs) {
+      for (; next != rows.end(); ++next) Want(*next);
+      break;
+    }
+    if (!InView(row) || row >= int(slots_.size())) continue;
+    Slot& slot = slots_[std::size_t(row)];
+    if (slot.state != Slot::State::Unread) continue;
+    QByteArray bytes;
+    try {
+      if (picture != nullptr) bytes = table->RecordValue(row, *picture).toByteArray();
+    } catch (...) {
+      // The driver lost the row: a broken picture, and the main window reports it when shown.
+      slot.state = Slot::State::Broken;
+      MarkChanged(row, row, {LookRole});
+      continue;
+    }
+    // As the main window's display: no bytes, or a first byte 0, is no picture.
+    if (bytes.isEmpty() || bytes.at(0) == '\0') {
+      slot.state = Slot::State::Empty;
+      MarkChanged(row, row, {LookRole});
+      continue;
+    }
+    slot.state = Slot::State::Keyed;
+    slot.content = qHash(bytes, std::size_t(bytes.size()));
+    const quint64 key = CacheKey(slot.content);
+    if (cache_.contains(key)) {
+      MarkChanged(row, row, {LookRole, Qt::DecorationRole});
+    } else if (!decoder_.Awaits(key)) {
+      decoder_.Request(key, std::move(bytes), side_);
+    }
+  }
+  ReportIfComplete();
+}
+
+void ThumbnailModel::Decoded(quint64 key, const QImage& picture) {
+  auto* thumbnail = new Thumbnail{QPixmap::fromImage(picture)};
+  const QPixmap& held = thumbnail->picture;
+  const qint64 bytes = qint64(held.width()) * held.height() * held.depth() / 8;
+  cache_.insert(key, thumbnail, std::max(1, int(bytes / 1024)));
+  for (int row = std::max(firstInView_, 0); row <= lastInView_ && row < int(slots_.size()); ++row) {
+    const Slot& slot = slots_[std::size_t(row)];
+    if (slot.state == Slot::State::Keyed && CacheKey(slot.content) == key) {
+      MarkChanged(row, row, {LookRole, Qt::DecorationRole});
+    }
+  }
+  ReportIfComplete();
+}
+
+quint64 ThumbnailModel::CacheKey(quint64 content) const {
+  return content ^ (quint64(side_) * 0x9E3779B97F4A7C15ull);
+}
+
+void ThumbnailModel::SetSide(int side) {
+  if (side == side_) return;
+  side_ = side;
+  MarkChanged(0, int(slots_.size()) - 1, {LookRole, Qt::DecorationRole, Qt::SizeHintRole});
+}
+
+void ThumbnailModel::SetRowsInView(int first, int last) {
+  firstInView_ = first;
+  lastInView_ = last;
+  reportedComplete_ = false;
+  // What waits for rows scrolled away is dropped; they are asked for again when they show.
+  // Rows come into view before they are painted: they are read at once, not after a paint.
+  std::vector<quint64> keep;
+  for (int row = std::max(first, 0); row <= last && row < int(slots_.size()); ++row) {
+    Slot& slot = slots_[std::size_t(row)];
+    if (slot.state == Slot::State::Keyed) {
+      const quint64 key = CacheKey(slot.content);
+      // Dropped while it was out of view, or since dropped from the cache: read it again.
+      if (!cache_.contains(key) && !decoder_.Awaits(key)) slot.state = Slot::State::Unread;
+      keep.push_back(key);
+    }
+    if (slot.state == Slot::State::Unread) Want(row);
+  }
+  std::sort(keep.begin(), keep.end());
+  decoder_.DropUnless(
+      [&](quint64 key) { return std::binary_search(keep.begin(), keep.end(), key); });
+  ReportIfComplete();
+}
+
+bool ThumbnailModel::InViewComplete() const {
+  for (int row = std::max(firstInView_, 0); row <= lastInView_ && row < int(slots_.size()); ++row) {
+    const Slot& slot = slots_[std::size_t(row)];
+    if (slot.state == Slot::State::Unread) return false;
+    if (slot.state == Slot::State::Keyed && !cache_.contains(CacheKey(slot.content))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void ThumbnailModel::ReportIfComplete() {
+  if (reportedComplete_ || !InViewComplete()) return;
+  reportedComplete_ = true;
+  emit InViewCompleted();
+}
+
+void ThumbnailModel::DropCache() { cache_.clear(); }
+
+void ThumbnailModel::MarkChanged(int first, int last, const QList<int>& roles) {
+  if (first > last || first < 0) return;
+  reportedComplete_ = false;
+  emit dataChanged(index(first), index(last), roles);
+}
+
+void ThumbnailModel::Forget(int row) {
+  if (row < 0 || row >= int(slots_.size())) return;
+  slots_[std::size_t(row)] = Slot();
+  MarkChanged(row, row, {});
+}
+
+void ThumbnailModel::StartOver() {
+  TADOQuery* table = Table();
+  beginResetModel();
+  slots_.assign(std::size_t(table ? ShownRecordCount(*table) : 0), Slot());
+  known_ = Known();
+  if (table != nullptr) {
+    known_ = {int(slots_.size()), table->RecordIndex(), table->Reads(), IsEditing(table->State())};
+  }
+  endResetModel();
+  emit CurrentRowChanged(known_.current);
+}
+
+// Which rows a notification changed follows from what the table says now against what it
+// said before: the protocol sends no more than "something changed".
+void ThumbnailModel::Follow() {
+  TADOQuery* table = Table();
+  if (table == nullptr) return;
+  const Known now{ShownRecordCount(*table), table->RecordIndex(), table->Reads(), known_.editing};
+  const Known was = known_;
+  known_ = now;
+  if (now.reads != was.reads) {
+    // Refresh: the records at the same places, every value possibly new.
+    if (now.count > was.count) {
+      beginInsertRows(QModelIndex(), was.count, now.count - 1);
+      slots_.resize(std::size_t(now.count));
+      endInsertRows();
+    } else if (now.count < was.count) {
+      beginRemoveRows(QModelIndex(), now.count, was.count - 1);
+      slots_.resize(std::size_t(now.count));
+      endRemoveRows();
+    }
+    std::fill(slots_.begin(), slots_.end(), Slot());
+    MarkChanged(0, now.count - 1, {});
+  } else if (now.count == was.count + 1) {
+    // Insert: the new record at its place.
+    beginInsertRows(QModelIndex(), now.current, now.current);
+    slots_.insert(slots_.begin() + now.current, Slot());
+    endInsertRows();
+  } else if (now.count == was.count - 1 && was.current >= 0) {
+    // Delete, or a cancelled insert: gone from where the current record was.
+    beginRemoveRows(QModelIndex(), was.current, was.current);
+    slots_.erase(slots_.begin() + was.current);
+    endRemoveRows();
+  } else if (now.count != was.count) {
+    StartOver();
+    return;
+  }
+  if (now.current != was.current) {
+    if (was.current < now.count) MarkChanged(was.current, was.current, {CurrentRole});
+    MarkChanged(now.current, now.current, {CurrentRole});
+    emit CurrentRowChanged(now.current);
+  }
+}
+
+// Post or Cancel (Edit sends no other notification): the record's stored values, new or as
+// they were, in place of the unposted ones.
+void ThumbnailModel::EditingChanged() {
+  TADOQuery* table = Table();
+  const bool editing = table != nullptr && IsEditing(table->State());
+  if (known_.editing && !editing) Forget(known_.current);
+  known_.editing = editing;
+}
+
+// A field of the current record was written: its thumbnail and name show the unposted values.
+void ThumbnailModel::RecordWritten() {
+  if (TADOQuery* table = Table()) Forget(table->RecordIndex());
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QListView>
+
+class ThumbnailDelegate;
+class ThumbnailModel;
+
+// The grid of thumbnails: it fills its width and reflows on resize, all cells of one size.
+// Arrows, Home, End, Page Up and Page Down move the keyboard focus; a click, or Enter on the
+// focused thumbnail, chooses that record (Chosen). It tells the model which rows are in view
+// whenever that changes.
+class ThumbnailView : public QListView {
+  Q_OBJECT
+
+ public:
+  ThumbnailView(ThumbnailModel& model, QWidget* parent = nullptr);
+
+  void SetSide(int side);
+  // The rows in view now, first and last (first > last: none).
+  [[nodiscard]] std::pair<int, int> RowsInView() const;
+
+ signals:
+  void Chosen(int row);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  void rowsInserted(const QModelIndex& parent, int start, int end) override;
+  void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
+  void reset() override;
+
+ private:
+  void TellRowsInView();
+
+  ThumbnailModel& model_;
+  ThumbnailDelegate* delegate_ = nullptr;
+  bool tellScheduled_ = false;
+};
