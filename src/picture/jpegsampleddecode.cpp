@@ -6,16 +6,6 @@
 #include "jpegdecompressor.h"
 #include "nearestsampling.h"
 
-namespace {
-
-std::vector<int> SourceIndices(int destSize, int sourceSize) {
-  std::vector<int> indices(static_cast<std::size_t>(destSize));
-  for (int i = 0; i < destSize; ++i) indices[i] = NearestSourceIndex(i, destSize, sourceSize);
-  return indices;
-}
-
-}  // namespace
-
 QImage DecodeJpegSampled(const QByteArray& bytes, int width, int height) {
   JpegDecompressor decompressor(bytes);
   return DecodeJpegSampled(decompressor, width, height);
@@ -26,8 +16,8 @@ QImage DecodeJpegSampled(JpegDecompressor& decompressor, int width, int height,
   QImage result(std::max(width, 0), std::max(height, 0), QImage::Format_RGB888);
   decompressor.Start(scaleDenominator);
   const int sourceWidth = decompressor.OutputWidth();
-  const std::vector<int> columns = SourceIndices(result.width(), sourceWidth);
-  const std::vector<int> rows = SourceIndices(result.height(), decompressor.OutputHeight());
+  const std::vector<int> columns = NearestSourceIndices(result.width(), sourceWidth);
+  const std::vector<int> rows = NearestSourceIndices(result.height(), decompressor.OutputHeight());
   std::vector<unsigned char> scanline(static_cast<std::size_t>(sourceWidth) * 3);
 
   int nextSourceRow = 0;  // the row the decompressor hands out next

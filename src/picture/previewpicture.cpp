@@ -75,11 +75,11 @@ PreviewPicture ReadPreviewPicture(const QString& path, int largestSide, std::sto
     picture.image = DecodeJpegSampled(decompressor, reduced.width(), reduced.height(),
                                       ScaleDenominator(picture.size, reduced));
   } else {
-    const QImage whole = ReadBitmap(file);
-    if (whole.isNull()) return {};  // a picture of no pixels
-    picture.size = whole.size();
-    picture.image = whole.scaled(Reduced(picture.size, largestSide), Qt::KeepAspectRatio,
-                                 Qt::SmoothTransformation);
+    BitmapReader reader(file);
+    picture.size = QSize(reader.Width(), reader.Height());
+    if (picture.size.isEmpty()) return {};  // a picture of no pixels
+    const QSize reduced = Reduced(picture.size, largestSide);
+    picture.image = reader.ReadSampled(reduced.width(), reduced.height());
   }
   return picture;
 }
