@@ -48,15 +48,25 @@ QSize Reduced(QSize size, int largestSide) {
   return size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
-// The smallest reduced decode that still has at least the wanted pixels on each side.
-int ScaleDenominator(QSize source, QSize wanted) {
-  int denominator = kLargestScaleDenominator;
-  const auto scaled = [&](int side) { return (side + denominator - 1) / denominator; };
-  while (denominator > 1 &&
-         (scaled(source.width()) < wanted.width() || scaled(source.height()) < wanted.height())) {
-    denominator /= 2;
+// The entropy decoding of a stream costs the same at every scale, but the inverse DCT and the
+// colour conversion grow four-fold with each halving of the denominator; a decode of at least
+// 7/8 of the wanted pixels on each side is close enough for a preview and is kept at its own
+// size rather than enlarged. So a 6000 x 4000 photo previews from its 1/8 decode.
+constexpr int kCloseEnoughEighths = 7;
+
+struct ReducedDecode {
+  int denominator;
+  QSize size;  // of the picture handed out
+};
+
+ReducedDecode ChooseReducedDecode(QSize source, QSize wanted) {
+  for (int denominator = kLargestScaleDenominator;; denominator /= 2) {
+    const auto scaled = [&](int side) { return (side + denominator - 1) / denominator; };
+    const QSize decoded(scaled(source.width()), scaled(source.height()));
+    if (denominator == 1 || (8 * decoded.width() >= kCloseEnoughEighths * wanted.width() &&
+                             8 * decoded.height() >= kCloseEnoughEighths * wanted.height()))
+      return {denominator, wanted.boundedTo(decoded)};
   }
-  return denominator;
 }
 
 }  // namespace
@@ -71,9 +81,10 @@ PreviewPicture ReadPreviewPicture(const QString& path, int largestSide, std::sto
     if (file.size() == 0) return {};
     JpegDecompressor decompressor(file);
     picture.size = QSize(decompressor.Width(), decompressor.Height());
-    const QSize reduced = Reduced(picture.size, largestSide);
-    picture.image = DecodeJpegSampled(decompressor, reduced.width(), reduced.height(),
-                                      ScaleDenominator(picture.size, reduced));
+    const ReducedDecode decode =
+        ChooseReducedDecode(picture.size, Reduced(picture.size, largestSide));
+    picture.image = DecodeJpegSampled(decompressor, decode.size.width(), decode.size.height(),
+                                      decode.denominator);
   } else {
     BitmapReader reader(file);
     picture.size = QSize(reader.Width(), reader.Height());
