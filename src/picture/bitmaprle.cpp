@@ -88,7 +88,9 @@ class RleCanvas {
   void EndLine() {
     FinishRow();
     x_ = 0;
-    ++y_;
+    // Past the last row every claim and every skip fails; a file of gigabytes of line ends must
+    // not count on past what an int holds.
+    if (y_ <= header_.height) ++y_;
     StartRow();
   }
 
