@@ -48,10 +48,11 @@ QSize Reduced(QSize size, int largestSide) {
   return size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
-// The entropy decoding of a stream costs the same at every scale, but the inverse DCT and the
-// colour conversion grow four-fold with each halving of the denominator; a decode of at least
-// 7/8 of the wanted pixels on each side is close enough for a preview and is kept at its own
-// size rather than enlarged. So a 6000 x 4000 photo previews from its 1/8 decode.
+// Each larger decode costs more: from 1/4 on the entropy decoder keeps every block's AC
+// coefficients (1/8 uses the DC term alone), and the inverse DCT and the colour conversion grow
+// four-fold. A decode of at least 7/8 of the wanted pixels on each side is close enough for a
+// preview and is kept at its own size rather than enlarged: a 6000 x 4000 photo previews from
+// its 1/8 decode, in two thirds of the work of its 1/4 one.
 constexpr int kCloseEnoughEighths = 7;
 
 struct ReducedDecode {
