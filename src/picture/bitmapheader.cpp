@@ -1,8 +1,11 @@
 #include "bitmapheader.h"
 
+#include <algorithm>
 #include <bit>
 #include <climits>
+#include <vector>
 
+#include "devicebytes.h"
 #include "fileerrors.h"
 #include "pictureerrors.h"
 #include "picturelimits.h"
@@ -15,12 +18,17 @@ constexpr std::uint32_t kInfoHeaderSize = 40;
 // From this size on the information header holds the bit-field masks itself.
 constexpr std::uint32_t kInfoHeaderWithMasksSize = 52;
 constexpr std::uint64_t kMasksSize = 12;
+// Every field that is read lies in this many bytes from the start: the masks after an
+// information header of 40 bytes end there, as do those inside a longer one.
+constexpr std::uint64_t kHeadBytes = kFileHeaderSize + kInfoHeaderWithMasksSize;
 
 using Bytes = std::span<const std::uint8_t>;
 
-void Need(Bytes file, std::uint64_t end) {
-  if (end > file.size()) throw EReadError();
+void Need(std::uint64_t size, std::uint64_t end) {
+  if (end > size) throw EReadError();
 }
+
+void Need(Bytes head, std::uint64_t end) { Need(head.size(), end); }
 
 [[nodiscard]] std::uint32_t U16(Bytes file, std::uint64_t offset) {
   Need(file, offset + 2);
@@ -81,9 +89,10 @@ TableLayout ReadCoreHeader(Bytes file, BitmapHeader& header) {
   throw EInvalidGraphic();
 }
 
-TableLayout ReadInfoHeader(Bytes file, std::uint32_t headerSize, BitmapHeader& header) {
+TableLayout ReadInfoHeader(Bytes file, std::uint64_t fileSize, std::uint32_t headerSize,
+                           BitmapHeader& header) {
   const std::uint64_t at = kFileHeaderSize;
-  Need(file, at + headerSize);
+  Need(fileSize, at + headerSize);
   const std::int32_t width = S32(file, at + 4);
   const std::int32_t height = S32(file, at + 8);
   if (U16(file, at + 12) != 1) throw EInvalidGraphic();
@@ -114,7 +123,11 @@ TableLayout ReadInfoHeader(Bytes file, std::uint32_t headerSize, BitmapHeader& h
 
 }  // namespace
 
-BitmapHeader ReadBitmapHeader(Bytes file) {
+BitmapHeader ReadBitmapHeader(DeviceBytes& device) {
+  const auto fileSize = static_cast<std::uint64_t>(device.Size());
+  std::vector<std::uint8_t> headBytes(std::min(fileSize, kHeadBytes));
+  device.Read(0, headBytes);
+  const Bytes file(headBytes);
   Need(file, kFileHeaderSize);
   if (file[0] != 'B' || file[1] != 'M') throw EInvalidGraphic();
   const std::uint64_t pixelOffset = U32(file, 10);
@@ -125,7 +138,7 @@ BitmapHeader ReadBitmapHeader(Bytes file) {
   if (headerSize == kCoreHeaderSize)
     table = ReadCoreHeader(file, header);
   else if (headerSize >= kInfoHeaderSize)
-    table = ReadInfoHeader(file, headerSize, header);
+    table = ReadInfoHeader(file, fileSize, headerSize, header);
   else
     throw EInvalidGraphic();
   if (static_cast<qint64>(header.width) * header.height > kMaxPicturePixels ||
@@ -134,28 +147,27 @@ BitmapHeader ReadBitmapHeader(Bytes file) {
   if (header.bitCount == 16 || header.bitCount == 32) CheckMasks(header.masks, header.bitCount);
 
   const std::uint64_t tableEnd = table.start + table.count * table.entrySize;
-  Need(file, tableEnd);
+  Need(fileSize, tableEnd);
+  std::vector<std::uint8_t> entries(table.count * table.entrySize);
+  device.Read(static_cast<qint64>(table.start), entries);
   header.colours.reserve(static_cast<qsizetype>(table.count));
-  for (std::uint64_t entry = table.start; entry < tableEnd; entry += table.entrySize)
-    header.colours.append(qRgb(file[entry + 2], file[entry + 1], file[entry]));
+  for (std::size_t entry = 0; entry < entries.size(); entry += table.entrySize)
+    header.colours.append(qRgb(entries[entry + 2], entries[entry + 1], entries[entry]));
 
   // The pixels may not overlap the headers or the colour table.
   if (pixelOffset < tableEnd) throw EInvalidGraphic();
-  Need(file, pixelOffset);
-  const Bytes rest = file.subspan(pixelOffset);
-  if (header.compression == BitmapCompression::Rle8 ||
-      header.compression == BitmapCompression::Rle4) {
+  Need(fileSize, pixelOffset);
+  const std::uint64_t rest = fileSize - pixelOffset;
+  header.pixelOffset = static_cast<qint64>(pixelOffset);
+  if (header.RunLength()) {
     const std::uint64_t announced = U32(file, kFileHeaderSize + 20);
-    header.pixels = announced == 0 || announced > rest.size() ? rest : rest.first(announced);
+    header.pixelBytes = static_cast<qint64>(announced == 0 || announced > rest ? rest : announced);
     // Every pixel that the codes leave out is filled in: a few bytes must not buy a huge fill.
-    if (static_cast<qint64>(header.pixels.size()) <
-        FewestDataBytesFor(static_cast<qint64>(header.width) * header.height))
+    if (header.pixelBytes < FewestDataBytesFor(static_cast<qint64>(header.width) * header.height))
       throw EInvalidGraphic();
     return header;
   }
-  const std::uint64_t stride =
-      (static_cast<std::uint64_t>(header.width) * header.bitCount + 31) / 32 * 4;
-  Need(rest, stride * static_cast<std::uint64_t>(header.height));
-  header.pixels = rest.first(stride * static_cast<std::uint64_t>(header.height));
+  header.pixelBytes = header.Stride() * header.height;
+  Need(rest, static_cast<std::uint64_t>(header.pixelBytes));
   return header;
 }

@@ -19,12 +19,15 @@ QImage OnWhite(const QImage& source) {
   return flat;
 }
 
-}  // namespace
-
+// Draws source into box, scaled with its proportions kept to fit the box and centred; box
+// pixels outside the fitted rectangle stay as they are. Raises "Floating point division by
+// zero" for a source of no pixels.
 void DrawFittedBitmap(QImage& box, const QImage& source) {
   const QRect rect = FitRectangle(source.width(), source.height(), box.width(), box.height());
   if (!rect.isEmpty()) DrawNearest(box, rect, source);
 }
+
+}  // namespace
 
 TJPEGImage FitBitmapToJpeg(const QImage& source, int boxWidth, int boxHeight, int quality) {
   QImage box(boxWidth, boxHeight, QImage::Format_RGB888);

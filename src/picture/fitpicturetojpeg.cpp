@@ -8,7 +8,6 @@
 
 #include "bitmapreader.h"
 #include "fileerrors.h"
-#include "fitbitmaptojpeg.h"
 #include "fitrectangle.h"
 #include "jpegdecompressor.h"
 #include "jpegsampleddecode.h"
@@ -37,6 +36,17 @@ void DrawJpeg(const QString& fileName, QImage& box, int boxWidth, int boxHeight)
   DrawNearest(box, rect, DecodeJpegSampled(*decompressor, rect.width(), rect.height()));
 }
 
+// A bitmap source is read only as far as the draw into the rectangle takes it, so memory does
+// not grow with the picture.
+void DrawBitmap(const QString& fileName, QImage& box) {
+  QFile file;
+  OpenRegularFile(file, fileName);
+  BitmapReader reader(file);
+  const QRect rect = FitRectangle(reader.Width(), reader.Height(), box.width(), box.height());
+  // Run-length codes are decoded even when nothing is drawn: damage still raises.
+  DrawNearest(box, rect, reader.ReadSampled(rect.width(), rect.height()));
+}
+
 }  // namespace
 
 TJPEGImage FitPictureToJpeg(const QString& fileName, int boxWidth, int boxHeight, int quality) {
@@ -49,7 +59,7 @@ TJPEGImage FitPictureToJpeg(const QString& fileName, int boxWidth, int boxHeight
   if (kind == PictureKind::Jpeg) {
     DrawJpeg(fileName, box, boxWidth, boxHeight);
   } else {
-    DrawFittedBitmap(box, ReadBitmapFile(fileName));
+    DrawBitmap(fileName, box);
   }
   result.SetCompressionQuality(quality);
   result.Assign(box);

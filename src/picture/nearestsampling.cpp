@@ -12,6 +12,13 @@ int NearestSourceIndex(int destIndex, int destSize, int sourceSize) {
   return static_cast<int>(numerator / (2 * static_cast<std::int64_t>(destSize)));
 }
 
+std::vector<int> NearestSourceIndices(int destSize, int sourceSize) {
+  std::vector<int> indices(static_cast<std::size_t>(std::max(destSize, 0)));
+  for (std::size_t i = 0; i < indices.size(); ++i)
+    indices[i] = NearestSourceIndex(static_cast<int>(i), destSize, sourceSize);
+  return indices;
+}
+
 void DrawNearest(QImage& target, const QRect& rect, const QImage& source) {
   const QRect visible = rect.intersected(target.rect());
   if (visible.isEmpty() || source.isNull()) return;

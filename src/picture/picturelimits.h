@@ -30,8 +30,8 @@ inline constexpr qint64 kFilledPixelsFloor = 4'000'000;
 
 // The most memory a decoder may use beyond the picture it hands out: the JPEG library's own
 // buffers (a progressive 24-million-pixel photo needs 72 MB of coefficients, 144 MB when its
-// colours are not subsampled), and the bytes of a bitmap file held while it is decoded. A
-// claim beyond it fails as damage does, before the memory is taken.
+// colours are not subsampled). A claim beyond it fails as damage does, before the memory is
+// taken. A bitmap file is read in pieces, so it needs no such budget.
 inline constexpr qint64 kMaxDecoderMemory = 192 * 1024 * 1024;
 
 // A progressive stream with more scans than this is refused: every scan passes over every

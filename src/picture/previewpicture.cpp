@@ -48,15 +48,26 @@ QSize Reduced(QSize size, int largestSide) {
   return size.scaled(bound, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
 }
 
-// The smallest reduced decode that still has at least the wanted pixels on each side.
-int ScaleDenominator(QSize source, QSize wanted) {
-  int denominator = kLargestScaleDenominator;
-  const auto scaled = [&](int side) { return (side + denominator - 1) / denominator; };
-  while (denominator > 1 &&
-         (scaled(source.width()) < wanted.width() || scaled(source.height()) < wanted.height())) {
-    denominator /= 2;
+// Each larger decode costs more: from 1/4 on the entropy decoder keeps every block's AC
+// coefficients (1/8 uses the DC term alone), and the inverse DCT and the colour conversion grow
+// four-fold. A decode of at least 7/8 of the wanted pixels on each side is close enough for a
+// preview and is kept at its own size rather than enlarged: a 6000 x 4000 photo previews from
+// its 1/8 decode, in two thirds of the work of its 1/4 one.
+constexpr int kCloseEnoughEighths = 7;
+
+struct ReducedDecode {
+  int denominator;
+  QSize size;  // of the picture handed out
+};
+
+ReducedDecode ChooseReducedDecode(QSize source, QSize wanted) {
+  for (int denominator = kLargestScaleDenominator;; denominator /= 2) {
+    const auto scaled = [&](int side) { return (side + denominator - 1) / denominator; };
+    const QSize decoded(scaled(source.width()), scaled(source.height()));
+    if (denominator == 1 || (8 * decoded.width() >= kCloseEnoughEighths * wanted.width() &&
+                             8 * decoded.height() >= kCloseEnoughEighths * wanted.height()))
+      return {denominator, wanted.boundedTo(decoded)};
   }
-  return denominator;
 }
 
 }  // namespace
@@ -71,15 +82,16 @@ PreviewPicture ReadPreviewPicture(const QString& path, int largestSide, std::sto
     if (file.size() == 0) return {};
     JpegDecompressor decompressor(file);
     picture.size = QSize(decompressor.Width(), decompressor.Height());
-    const QSize reduced = Reduced(picture.size, largestSide);
-    picture.image = DecodeJpegSampled(decompressor, reduced.width(), reduced.height(),
-                                      ScaleDenominator(picture.size, reduced));
+    const ReducedDecode decode =
+        ChooseReducedDecode(picture.size, Reduced(picture.size, largestSide));
+    picture.image = DecodeJpegSampled(decompressor, decode.size.width(), decode.size.height(),
+                                      decode.denominator);
   } else {
-    const QImage whole = ReadBitmap(file);
-    if (whole.isNull()) return {};  // a picture of no pixels
-    picture.size = whole.size();
-    picture.image = whole.scaled(Reduced(picture.size, largestSide), Qt::KeepAspectRatio,
-                                 Qt::SmoothTransformation);
+    BitmapReader reader(file);
+    picture.size = QSize(reader.Width(), reader.Height());
+    if (picture.size.isEmpty()) return {};  // a picture of no pixels
+    const QSize reduced = Reduced(picture.size, largestSide);
+    picture.image = reader.ReadSampled(reduced.width(), reduced.height());
   }
   return picture;
 }

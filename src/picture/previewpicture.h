@@ -9,9 +9,10 @@
 // What the open-picture dialog's preview shows of a picture file: the picture reduced to at
 // most largestSide pixels a side, and the picture's own size. The panel is an approximation,
 // so a JPEG file is decoded at the library's reduced scale (1/2, 1/4 or 1/8 of each side) as
-// far as that still gives the reduced size; a JPEG file is read in pieces as decoding goes on,
-// never whole (a bitmap is read whole), and a file larger than kMaxPreviewFileBytes is not read
-// at all.
+// far as that still gives 7/8 of the reduced size on each side (and is then kept at the size
+// it gives), and a bitmap is sampled as the fitting samples it;
+// a file is read in pieces as decoding goes on, never whole (of an uncompressed bitmap only
+// the rows taken), and a file larger than kMaxPreviewFileBytes is not read at all.
 struct PreviewPicture {
   static constexpr qint64 kMaxPreviewFileBytes = 128 * 1024 * 1024;
   // The largest side the dialog's preview asks for.

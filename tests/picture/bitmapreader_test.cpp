@@ -1,5 +1,6 @@
 #include "bitmapreader.h"
 
+#include <QFile>
 #include <QIODevice>
 #include <QImage>
 #include <QTemporaryDir>
@@ -11,6 +12,7 @@
 
 #include "bitmapfixture.h"
 #include "jpegfixtures.h"
+#include "nearestsampling.h"
 #include "qtprinters.h"
 
 namespace {
@@ -48,37 +50,62 @@ struct FormRow {
 
 void PrintTo(const FormRow& row, std::ostream* out) { *out << row.name; }
 
-class BitmapReaderForm : public ::testing::TestWithParam<FormRow> {};
+class BitmapReaderForm : public ::testing::TestWithParam<FormRow> {
+ protected:
+  // Writes the row's file into dir_ and ImageMagick's reading of it into reference_.
+  void SetUp() override {
+    const FormRow& row = GetParam();
+    ASSERT_TRUE(dir_.isValid());
+    path_ = dir_.filePath(QStringLiteral("form.bmp"));
+    if (row.imageMagickOptions != nullptr) {
+      QImage source(kWidth, kHeight, QImage::Format_RGB888);
+      for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+          source.setPixel(x, y, qRgb(x * 19, y * 36, (x * y * 7) % 256));
+      const QString sourcePath = dir_.filePath(QStringLiteral("source.ppm"));
+      ASSERT_TRUE(source.save(sourcePath, "PPM"));
+      QStringList arguments{sourcePath};
+      arguments += QString::fromLatin1(row.imageMagickOptions).split(u' ');
+      arguments.last() += path_;
+      (void)RunTool(QStringLiteral("convert"), arguments, {});
+      ASSERT_FALSE(HasFailure());
+    } else {
+      const QByteArray pixels =
+          row.stream != nullptr ? *row.stream : BitmapFixtureRows(row.form, kWidth, kHeight);
+      ASSERT_TRUE(WriteFixtureFile(path_, BitmapFixtureFile(row.form, kWidth, kHeight, pixels)));
+    }
+    reference_ = MagickRgb(path_);
+    ASSERT_FALSE(HasFailure());
+  }
+
+  QTemporaryDir dir_;
+  QString path_;
+  QByteArray reference_;
+};
 
 // The reference is ImageMagick's reading of the very same file.
 TEST_P(BitmapReaderForm, DecodesAsImageMagickDoes) {
-  const FormRow& row = GetParam();
-  QTemporaryDir dir;
-  ASSERT_TRUE(dir.isValid());
-  const QString path = dir.filePath(QStringLiteral("form.bmp"));
-  if (row.imageMagickOptions != nullptr) {
-    QImage source(kWidth, kHeight, QImage::Format_RGB888);
-    for (int y = 0; y < kHeight; ++y)
-      for (int x = 0; x < kWidth; ++x)
-        source.setPixel(x, y, qRgb(x * 19, y * 36, (x * y * 7) % 256));
-    const QString sourcePath = dir.filePath(QStringLiteral("source.ppm"));
-    ASSERT_TRUE(source.save(sourcePath, "PPM"));
-    QStringList arguments{sourcePath};
-    arguments += QString::fromLatin1(row.imageMagickOptions).split(u' ');
-    arguments.last() += path;
-    (void)RunTool(QStringLiteral("convert"), arguments, {});
-    ASSERT_FALSE(HasFailure());
-  } else {
-    const QByteArray pixels =
-        row.stream != nullptr ? *row.stream : BitmapFixtureRows(row.form, kWidth, kHeight);
-    ASSERT_TRUE(WriteFixtureFile(path, BitmapFixtureFile(row.form, kWidth, kHeight, pixels)));
-  }
-  const QByteArray expected = MagickRgb(path);
-  ASSERT_FALSE(HasFailure());
-
-  const QImage decoded = ReadBitmapFile(path);
+  const QImage decoded = ReadBitmapFile(path_);
   ASSERT_EQ(decoded.size(), QSize(kWidth, kHeight));
-  EXPECT_EQ(RgbBytes(decoded), expected);
+  EXPECT_EQ(RgbBytes(decoded), reference_);
+}
+
+// Read at another size, a file gives what ImageMagick's picture of it drawn nearest at that
+// size gives, although only the rows and pixels taken are read and converted.
+TEST_P(BitmapReaderForm, ReadAtAnySizeEqualsTheWholeDrawnNearest) {
+  const QImage whole(reinterpret_cast<const uchar*>(reference_.constData()), kWidth, kHeight,
+                     3 * kWidth, QImage::Format_RGB888);
+  QFile file(path_);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  for (const QSize size : {QSize(5, 3), QSize(29, 17), QSize(1, 1), QSize(40, 2), QSize(2, 16),
+                           QSize(kWidth, kHeight)}) {
+    QImage expected(size, QImage::Format_RGB888);
+    DrawNearest(expected, expected.rect(), whole);
+    BitmapReader reader(file);
+    EXPECT_EQ(RgbBytes(reader.ReadSampled(size.width(), size.height())), RgbBytes(expected))
+        << size.width() << "x" << size.height();
+    file.seek(0);
+  }
 }
 
 BitmapFixtureForm Form(int headerSize, int bitCount, int compression = 0) {
@@ -339,6 +366,21 @@ TEST(BitmapReader, AReadErrorIsAnError) {
   EXPECT_EQ(MessageOf([&] { (void)ReadBitmap(device); }), QStringLiteral("Stream read error"));
   FailingDevice whole(file, file.size());
   EXPECT_EQ(ReadBitmap(whole).size(), QSize(10, 2));
+}
+
+// Uncompressed rows are read one at a time, when they are taken: a row that cannot be read
+// must not leave the picture drawn in part.
+TEST(BitmapReader, ARowThatCannotBeReadIsAnError) {
+  const QByteArray file = Palette8();
+  const qint64 rowsStart = 1078;
+  const qint64 stride = 16;
+  for (int failingRow = 0; failingRow < kHeight; ++failingRow) {
+    FailingDevice device(file, rowsStart + stride * failingRow + 5);
+    BitmapReader reader(device);
+    EXPECT_EQ(MessageOf([&] { (void)reader.ReadSampled(kWidth, kHeight); }),
+              QStringLiteral("Stream read error"))
+        << failingRow;
+  }
 }
 
 }  // namespace

@@ -171,6 +171,66 @@ TEST(FitPictureToJpeg, SourceOfTheBoxSizeFillsItPixelForPixel) {
   EXPECT_EQ(RgbBytes(FitBitmap(file)), expected);
 }
 
+// A file that ends before the rows its header announces fails as a whole, wherever it ends:
+// in a row that the sampling takes, or only in rows that it skips (40 x 900 takes every third
+// row), which are never read.
+struct ShortRowsRow {
+  const char* name;
+  BitmapFixtureForm form;
+  bool movePixels;  // the rows start later instead of the file being cut
+};
+
+void PrintTo(const ShortRowsRow& row, std::ostream* out) { *out << row.name; }
+
+class FitPictureToJpegShortRows : public ::testing::TestWithParam<ShortRowsRow> {};
+
+TEST_P(FitPictureToJpegShortRows, FailsAtEachRowTheSamplingTakes) {
+  const ShortRowsRow& row = GetParam();
+  constexpr int kSourceWidth = 40;
+  constexpr int kSourceHeight = 900;
+  const QByteArray whole =
+      BitmapFixtureFile(row.form, kSourceWidth, kSourceHeight,
+                        BitmapFixtureRows(row.form, kSourceWidth, kSourceHeight));
+  ASSERT_EQ(FitBitmap(whole).size(), QSize(kBox, kBox));
+  const int stride = (kSourceWidth * row.form.bitCount + 31) / 32 * 4;
+  const int pixelOffset = static_cast<int>(whole.size()) - stride * kSourceHeight;
+  // The file's end falls this many bytes into the rows.
+  const auto damaged = [&](int rowBytes) {
+    if (!row.movePixels) return whole.first(pixelOffset + rowBytes);
+    QByteArray file = whole;
+    const int moved = pixelOffset + stride * kSourceHeight - rowBytes;
+    for (int i = 0; i < 4; ++i) file[10 + i] = static_cast<char>(moved >> (8 * i));
+    return file;
+  };
+  const QRect rect = FitRectangle(kSourceWidth, kSourceHeight, kBox, kBox);
+  for (const int taken : NearestSourceIndices(rect.height(), kSourceHeight)) {
+    const int fileRow = row.form.topDown ? taken : kSourceHeight - 1 - taken;
+    EXPECT_EQ(MessageOf([&] { (void)FitBitmap(damaged(stride * fileRow + stride / 2)); }),
+              QStringLiteral("Stream read error"))
+        << "row " << taken;
+  }
+  // The last row in the file is one that the sampling skips.
+  EXPECT_EQ(MessageOf([&] { (void)FitBitmap(damaged(stride * kSourceHeight - 1)); }),
+            QStringLiteral("Stream read error"));
+}
+
+BitmapFixtureForm ShortRowsForm(int bitCount, bool topDown) {
+  BitmapFixtureForm form;
+  form.bitCount = bitCount;
+  form.topDown = topDown;
+  return form;
+}
+
+const ShortRowsRow kShortRowsRows[] = {
+    {"TruncatedBottomUp24", ShortRowsForm(24, false), false},
+    {"TruncatedTopDown1", ShortRowsForm(1, true), false},
+    {"RowsPastTheEndBottomUp1", ShortRowsForm(1, false), true},
+    {"RowsPastTheEndTopDown8", ShortRowsForm(8, true), true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, FitPictureToJpegShortRows, ::testing::ValuesIn(kShortRowsRows),
+                         RowName());
+
 // Names without a known extension give an empty image without the file being opened: none of
 // these files exists.
 struct UnsupportedNameRow {
@@ -224,6 +284,14 @@ QByteArray Jpeg() {
 
 QByteArray Bitmap() { return PlainBitmap(4, 4, qRgb(1, 2, 3)); }
 
+// Run-length codes of 1000 x 1 that draw below the last row; fitted, the picture is 300 x 0.
+QByteArray RleBelowTheLastRow() {
+  BitmapFixtureForm form;
+  form.bitCount = 8;
+  form.compression = 1;
+  return BitmapFixtureFile(form, 1000, 1, QByteArray("\0\0\3\1\0\1", 6));
+}
+
 class FitPictureToJpegFailure : public ::testing::TestWithParam<FailureRow> {};
 
 TEST_P(FitPictureToJpegFailure, RaisesItsMessage) {
@@ -252,6 +320,7 @@ const FailureRow kFitPictureToJpegFailureRows[] = {
        return file;
      },
      "Bitmap image is not valid"},
+    {"RleDamageWhereNothingIsDrawn", "thin.bmp", RleBelowTheLastRow, "Bitmap image is not valid"},
     {"BitmapNamedJpg", "bitmap.jpg", Bitmap, "JPEG error #52"},
     {"JpegNamedBmp", "photo.bmp", Jpeg, "Bitmap image is not valid"},
     {"ZeroLengthJpg", "empty.jpg", [] { return QByteArray(); }, "Floating point division by zero"},

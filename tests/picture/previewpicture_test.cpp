@@ -1,0 +1,71 @@
+#include "previewpicture.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "bitmapfixture.h"
+#include "jpegfixtures.h"
+#include "nearestsampling.h"
+#include "qtprinters.h"
+
+namespace {
+
+// What the dialog's preview shows of a file asked for at largestSide: the reference is the
+// independent codec's reduced decode (djpeg -scale) or ImageMagick's reading of a bitmap,
+// drawn nearest at the size the preview hands out.
+struct PreviewRow {
+  const char* name;
+  const char* fileName;
+  QSize size;
+  int largestSide;
+  const char* djpegScale;  // null for a bitmap
+  QSize shown;
+};
+
+void PrintTo(const PreviewRow& row, std::ostream* out) { *out << row.name; }
+
+class PreviewPictureOf : public ::testing::TestWithParam<PreviewRow> {};
+
+TEST_P(PreviewPictureOf, ShowsTheReducedDecodeDrawnNearest) {
+  const PreviewRow& row = GetParam();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QString::fromUtf8(row.fileName));
+  QImage whole;
+  if (row.djpegScale != nullptr) {
+    const QByteArray stream = Cjpeg(MakePicture(QStringLiteral("shapes"), row.size), {});
+    ASSERT_TRUE(WriteFixtureFile(path, stream));
+    whole = DjpegFloat(stream, {QStringLiteral("-scale"), QString::fromLatin1(row.djpegScale)});
+  } else {
+    BitmapFixtureForm form;
+    ASSERT_TRUE(WriteFixtureFile(
+        path, BitmapFixtureFile(form, row.size.width(), row.size.height(),
+                                BitmapFixtureRows(form, row.size.width(), row.size.height()))));
+    const QByteArray rgb = MagickRgb(path);
+    whole = QImage(reinterpret_cast<const uchar*>(rgb.constData()), row.size.width(),
+                   row.size.height(), 3 * row.size.width(), QImage::Format_RGB888)
+                .copy();
+  }
+  ASSERT_FALSE(HasFailure());
+  QImage expected(row.shown, QImage::Format_RGB888);
+  DrawNearest(expected, expected.rect(), whole);
+
+  const PreviewPicture preview = ReadPreviewPicture(path, row.largestSide);
+  EXPECT_EQ(preview.size, row.size);
+  ASSERT_EQ(preview.image.size(), row.shown);
+  EXPECT_EQ(RgbBytes(preview.image), RgbBytes(expected));
+}
+
+const PreviewRow kPreviewRows[] = {
+    // 1/8 of the photo is 75 x 50, within 7/8 of the 80 x 53 asked for: kept as it is.
+    {"JpegEighthCloseEnough", "photo.jpg", {600, 400}, 80, "1/8", {75, 50}},
+    // 75 x 50 is too far from 100 x 66: the 1/4 decode, reduced.
+    {"JpegQuarterReduced", "photo.jpg", {600, 400}, 100, "1/4", {100, 66}},
+    {"JpegSmallAsItIs", "small.jpeg", {64, 48}, 800, "1/1", {64, 48}},
+    {"BitmapReduced", "scan.bmp", {640, 480}, 100, nullptr, {100, 75}},
+    {"BitmapSmallAsItIs", "small.bmp", {13, 7}, 800, nullptr, {13, 7}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, PreviewPictureOf, ::testing::ValuesIn(kPreviewRows), RowName());
+
+}  // namespace
