@@ -48,15 +48,18 @@ StoredRow RowWriter::Update(const StoredRow& original, const StoredRow& edited,
   // renaming a record whose picture someone else replaced would pair the two unseen.
   const Condition condition = Identify(original);
   parameters.insert(parameters.end(), condition.parameters.begin(), condition.parameters.end());
-  ExecuteOne(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                 .arg(Table(), assignments.join(QStringLiteral(", ")), condition.where),
-             parameters, &condition);
   // What the database computes from the new values is unknown until read back.
-  std::vector<bool> known = merged.known;
-  for (std::size_t i = 0; i < known.size(); ++i) known[i] = known[i] && !shape_.computed[i];
+  for (std::size_t i = 0; i < merged.known.size(); ++i) {
+    merged.known[i] = merged.known[i] && !shape_.computed[i];
+  }
+  const std::vector<int> back = ToReadBack(merged, false);
+  const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                          .arg(Table(), assignments.join(QStringLiteral(", ")), condition.where);
+  if (dialect_.Returns(false)) return ExecuteOne(sql, parameters, &condition, merged, back);
+  (void)ExecuteOne(sql, parameters, &condition, merged, {});
   std::vector<QVariant> keyParameters;
   const QString where = KeyCondition(merged, keyParameters);
-  return ReadBack(merged, where, keyParameters, known);
+  return ReadBack(merged, where, keyParameters, back);
 }
 
 StoredRow RowWriter::Insert(const StoredRow& edited, const std::vector<bool>& changed) {
@@ -76,26 +79,27 @@ StoredRow RowWriter::Insert(const StoredRow& edited, const std::vector<bool>& ch
     sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(Table(), names.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
   }
-  ExecuteOne(sql, parameters, nullptr);
-  std::vector<bool> known(columns_.size(), false);
-  for (int column : written) known[std::size_t(column)] = true;
   StoredRow inserted = edited;
-  inserted.known = known;
+  inserted.known.assign(columns_.size(), false);
+  for (int column : written) inserted.known[std::size_t(column)] = true;
+  const std::vector<int> back = ToReadBack(inserted, true);
+  if (dialect_.Returns(true)) return ExecuteOne(sql, parameters, nullptr, inserted, back);
+  (void)ExecuteOne(sql, parameters, nullptr, inserted, {});
   Condition condition;
-  condition.where = dialect_.InsertedRow(shape_, columns_, known);
+  condition.where = dialect_.InsertedRow(shape_, columns_, inserted.known);
   if (condition.where.isEmpty()) {
     condition.where = KeyCondition(inserted, condition.parameters);
     // Without a key, the values written find the new row, when no other row holds them too.
     if (condition.where.isEmpty()) condition = Matching(inserted, written);
   }
-  return ReadBack(edited, condition.where, condition.parameters, known);
+  return ReadBack(inserted, condition.where, condition.parameters, back);
 }
 
 void RowWriter::Delete(const StoredRow& original) {
   // A row that another client changed in any way since it was read is not deleted.
   const Condition condition = Identify(original);
-  ExecuteOne(QStringLiteral("DELETE FROM %1 WHERE %2").arg(Table(), condition.where),
-             condition.parameters, &condition);
+  (void)ExecuteOne(QStringLiteral("DELETE FROM %1 WHERE %2").arg(Table(), condition.where),
+                   condition.parameters, &condition, original, {});
 }
 
 QString RowWriter::Table() const { return dialect_.Quote(shape_.table); }
@@ -118,7 +122,8 @@ RowWriter::Condition RowWriter::Identify(const StoredRow& original) const {
   Condition condition = Matching(original, Every(columns_.size()));
   if (condition.where.isEmpty()) throw EDatabaseError(DataSetMessages::kRowNotIdentifiable);
   // The key finds the row itself; the other values only tell whether it changed.
-  if (KeyUsable(original)) return condition;
+  condition.byKey = KeyUsable(original);
+  if (condition.byKey) return condition;
   // Rows that agree in every value cannot be told apart, and it does not matter which one is
   // written: touch only one of them, where the engine can (else a statement that finds several
   // is rolled back, see ExecuteOne). Where a value was left out, they may be rows the user did
@@ -168,38 +173,80 @@ QString RowWriter::KeyCondition(const StoredRow& row, std::vector<QVariant>& par
   return terms.join(QStringLiteral(" AND "));
 }
 
-StoredRow RowWriter::ReadBack(const StoredRow& written, const QString& where,
-                              const std::vector<QVariant>& parameters,
-                              const std::vector<bool>& known) {
-  if (!where.isEmpty()) {
-    // The row is written already: failing to read it back must not report the write as
-    // failed, or posting again would write it twice.
-    try {
-      ResultCopy stored = ReadWholeResult(
-          connection_, dialect_, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(Table(), where),
-          parameters);
-      if (stored.rows.size() == 1 && SameLayout(stored.columns, columns_)) {
-        return std::move(stored.rows.front());
-      }
-    } catch (const Exception&) {
-    }
+std::vector<int> RowWriter::ToReadBack(const StoredRow& row, bool insert) const {
+  // A trigger may change any value; RETURNING gives the short ones at no cost of its own.
+  const bool mayDiffer = shape_.triggers || dialect_.Returns(insert);
+  std::vector<int> back;
+  for (std::size_t i = 0; i < columns_.size(); ++i) {
+    if (!row.known[i] || (mayDiffer && !columns_[i].IsLong())) back.push_back(int(i));
   }
-  // Not to be read back: what we wrote is all we know of the row.
-  StoredRow row = written;
-  row.known = known;
+  return back;
+}
+
+QString RowWriter::ColumnList(const std::vector<int>& columns) const {
+  QStringList names;
+  for (int column : columns) names.push_back(dialect_.Quote(columns_[std::size_t(column)].name));
+  return names.join(QStringLiteral(", "));
+}
+
+StoredRow RowWriter::WithValues(StoredRow row, const std::vector<int>& columns,
+                                OdbcStatement& statement) const {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const auto column = std::size_t(columns[i]);
+    row.values[column] = dialect_.ReadValue(statement, SQLUSMALLINT(i + 1), columns_[column]);
+    row.known[column] = true;
+  }
   return row;
 }
 
-void RowWriter::ExecuteOne(const QString& sql, const std::vector<QVariant>& parameters,
-                           const Condition* row) {
-  OdbcTransaction transaction(connection_);
+StoredRow RowWriter::ReadBack(const StoredRow& written, const QString& where,
+                              const std::vector<QVariant>& parameters,
+                              const std::vector<int>& columns) {
+  if (where.isEmpty() || columns.empty()) return written;
+  // The row is written already: failing to read it back must not report the write as
+  // failed, or posting again would write it twice. What we wrote is then all we know of it.
+  try {
+    OdbcStatement statement(connection_);
+    statement.Execute(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(ColumnList(columns), Table(), where),
+        parameters);
+    if (!statement.Fetch()) return written;
+    StoredRow stored = WithValues(written, columns, statement);
+    if (statement.Fetch()) return written;
+    return stored;
+  } catch (const Exception&) {
+    return written;
+  }
+}
+
+StoredRow RowWriter::ExecuteOne(const QString& sql, const std::vector<QVariant>& parameters,
+                                const Condition* row, const StoredRow& written,
+                                const std::vector<int>& returning) {
+  // A write by key or an insert touches one row at most, and its row count tells which; only
+  // a statement that may touch several rows needs undoing.
+  std::optional<OdbcTransaction> transaction;
+  if (row != nullptr && !row->byKey) transaction.emplace(connection_);
   // Refused before anything changes: which of the rows the user saw is not known.
   if (row != nullptr && row->mayFindOthers && CountMatching(*row) > 1) {
     throw EDatabaseError(DataSetMessages::kRowNotIdentifiable);
   }
   OdbcStatement statement(connection_);
-  statement.Execute(sql, parameters);
-  const qint64 count = statement.RowCount();
+  StoredRow stored = written;
+  qint64 count = 0;
+  if (returning.empty()) {
+    statement.Execute(sql, parameters);
+    count = statement.RowCount();
+  } else {
+    statement.Execute(sql + QStringLiteral(" RETURNING ") + ColumnList(returning), parameters);
+    // A statement that touched no row opens no result to read (the driver answers "no data").
+    if (statement.RowCount() != 0) {
+      for (; statement.Fetch(); ++count) {
+        if (count == 0) stored = WithValues(written, returning, statement);
+      }
+    }
+    // The next statement on the connection may need it free of an open result.
+    statement.CloseCursor();
+  }
   if (count > 1) throw EDatabaseError(DataSetMessages::kRowNotIdentifiable);
   if (count == 0) {
     // A row still as it was read took no write because the database would not let it.
@@ -207,5 +254,6 @@ void RowWriter::ExecuteOne(const QString& sql, const std::vector<QVariant>& para
     throw EDatabaseError(stillThere ? DataSetMessages::kWriteRefused
                                     : DataSetMessages::kRowChanged);
   }
-  transaction.Commit();
+  if (transaction) transaction->Commit();
+  return stored;
 }

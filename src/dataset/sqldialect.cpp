@@ -15,7 +15,7 @@ std::unique_ptr<const SqlDialect> SqlDialect::ForDbms(const QString& dbmsName) {
     return dbmsName.contains(QLatin1String(name), Qt::CaseInsensitive);
   };
   if (names("SQLite")) return std::make_unique<SqliteDialect>();
-  if (names("MariaDB") || names("MySQL")) return std::make_unique<MySqlDialect>();
+  if (names("MariaDB") || names("MySQL")) return std::make_unique<MySqlDialect>(names("MariaDB"));
   if (names("PostgreSQL")) return std::make_unique<PostgreSqlDialect>();
   return std::make_unique<SqlDialect>();
 }
@@ -73,6 +73,8 @@ std::optional<ColumnEquality> SqlDialect::Equality(const TableShape&,
 QString SqlDialect::OneRowOnly(const TableShape&, const QString&, const QString& where) const {
   return where;
 }
+
+bool SqlDialect::Returns(bool) const { return false; }
 
 QString SqlDialect::InsertDefaults(const QString& quotedTable) const {
   return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable);

@@ -74,6 +74,9 @@ class SqlDialect {
   // rows is rolled back.
   [[nodiscard]] virtual QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
                                            const QString& where) const;
+  // Whether an UPDATE (insert false) or an INSERT can give back the values it stored
+  // (RETURNING), so that reading them back costs no statement of its own.
+  [[nodiscard]] virtual bool Returns(bool insert) const;
   // An insert of a row of nothing but default values.
   [[nodiscard]] virtual QString InsertDefaults(const QString& quotedTable) const;
   // A condition that finds the row the last insert on this connection added, by what the
