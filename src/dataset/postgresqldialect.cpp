@@ -54,16 +54,6 @@ bool PostgreSqlDialect::ConnectionLost(const EOdbcError& error) const {
                    error.SqlState()) != std::end(kServerEndedSession);
 }
 
-bool PostgreSqlDialect::Alive(OdbcConnection& connection) const {
-  // The driver knows a connection is gone only after a statement failed on it: ask the server.
-  try {
-    OdbcStatement(connection).Execute(QStringLiteral("SELECT 1"));
-  } catch (const EOdbcError& error) {
-    return !ConnectionLost(error);
-  }
-  return true;
-}
-
 std::optional<ColumnEquality> PostgreSqlDialect::Equality(const TableShape& shape,
                                                           const std::vector<OdbcColumn>& columns,
                                                           std::size_t column,

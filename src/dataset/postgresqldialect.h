@@ -13,7 +13,6 @@ class PostgreSqlDialect : public SqlDialect {
  public:
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
-  [[nodiscard]] bool Alive(OdbcConnection& connection) const override;
   // Floating-point values arrive exactly, and the driver sends the parameter as text that the
   // server reads in the column's own type (a real's too); a type without an equality of its
   // own (json) compares as its text.

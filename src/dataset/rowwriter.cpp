@@ -36,22 +36,16 @@ StoredRow RowWriter::Update(const StoredRow& original, const StoredRow& edited,
   if (written.empty()) return original;
   QStringList assignments;
   std::vector<QVariant> parameters;
-  StoredRow merged = original;
   for (int column : written) {
     assignments.push_back(dialect_.Quote(columns_[std::size_t(column)].name) +
                           QStringLiteral(" = ?"));
     parameters.push_back(edited.values[std::size_t(column)]);
-    merged.values[std::size_t(column)] = edited.values[std::size_t(column)];
-    merged.known[std::size_t(column)] = true;
   }
   // Like a deletion, every original value is compared: a name describes its picture, and
   // renaming a record whose picture someone else replaced would pair the two unseen.
   const Condition condition = Identify(original);
   parameters.insert(parameters.end(), condition.parameters.begin(), condition.parameters.end());
-  // What the database computes from the new values is unknown until read back.
-  for (std::size_t i = 0; i < merged.known.size(); ++i) {
-    merged.known[i] = merged.known[i] && !shape_.computed[i];
-  }
+  const StoredRow merged = Merged(original, edited, written);
   const std::vector<int> back = ToReadBack(merged, false);
   const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                           .arg(Table(), assignments.join(QStringLiteral(", ")), condition.where);
@@ -100,6 +94,54 @@ void RowWriter::Delete(const StoredRow& original) {
   const Condition condition = Identify(original);
   (void)ExecuteOne(QStringLiteral("DELETE FROM %1 WHERE %2").arg(Table(), condition.where),
                    condition.parameters, &condition, original, {});
+}
+
+LostWrite RowWriter::UpdateLost(const StoredRow& original, const StoredRow& edited,
+                                const std::vector<bool>& changed) {
+  // Without a key, twins of the row would make any count ambiguous.
+  if (!KeyUsable(original)) return {};
+  if (CountMatching(Identify(original)) > 0) return {LostWrite::Outcome::NotStored, {}};
+  const StoredRow merged = Merged(original, edited, Written(changed));
+  const Condition stored = Matching(merged, Every(columns_.size()));
+  if (stored.where.isEmpty() || CountMatching(stored) != 1) return {};
+  std::vector<QVariant> keyParameters;
+  const QString where = KeyCondition(merged, keyParameters);
+  return {LostWrite::Outcome::Stored,
+          ReadBack(merged, where, keyParameters, ToReadBack(merged, false))};
+}
+
+LostWrite RowWriter::InsertLost(const StoredRow& edited, const std::vector<bool>& changed) {
+  // Only a table without any row of the values written shows that the row was not added: a
+  // row that has them may be another client's.
+  const std::vector<int> written = Written(changed);
+  StoredRow inserted = edited;
+  inserted.known.assign(columns_.size(), false);
+  for (int column : written) inserted.known[std::size_t(column)] = true;
+  const Condition condition = Matching(inserted, written);
+  if (condition.where.isEmpty() || CountMatching(condition) > 0) return {};
+  return {LostWrite::Outcome::NotStored, {}};
+}
+
+LostWrite RowWriter::DeleteLost(const StoredRow& original) {
+  if (!KeyUsable(original)) return {};
+  Condition byKey;
+  byKey.where = KeyCondition(original, byKey.parameters);
+  if (CountMatching(byKey) == 0) return {LostWrite::Outcome::Stored, original};
+  return {LostWrite::Outcome::NotStored, {}};
+}
+
+StoredRow RowWriter::Merged(const StoredRow& original, const StoredRow& edited,
+                            const std::vector<int>& written) const {
+  StoredRow merged = original;
+  for (int column : written) {
+    merged.values[std::size_t(column)] = edited.values[std::size_t(column)];
+    merged.known[std::size_t(column)] = true;
+  }
+  // What the database computes from the new values is unknown until read back.
+  for (std::size_t i = 0; i < merged.known.size(); ++i) {
+    merged.known[i] = merged.known[i] && !shape_.computed[i];
+  }
+  return merged;
 }
 
 QString RowWriter::Table() const { return dialect_.Quote(shape_.table); }

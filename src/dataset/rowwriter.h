@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "lostwrite.h"
 #include "odbccolumn.h"
 #include "storedrow.h"
 #include "tableshape.h"
@@ -36,6 +37,13 @@ class RowWriter {
   [[nodiscard]] StoredRow Insert(const StoredRow& edited, const std::vector<bool>& changed);
   void Delete(const StoredRow& original);
 
+  // After the connection was lost during one of the writes above (same arguments), what the
+  // row now holds tells whether it was stored; read on a new connection.
+  [[nodiscard]] LostWrite UpdateLost(const StoredRow& original, const StoredRow& edited,
+                                     const std::vector<bool>& changed);
+  [[nodiscard]] LostWrite InsertLost(const StoredRow& edited, const std::vector<bool>& changed);
+  [[nodiscard]] LostWrite DeleteLost(const StoredRow& original);
+
  private:
   struct Condition {
     QString where;
@@ -49,6 +57,10 @@ class RowWriter {
   };
 
   [[nodiscard]] QString Table() const;
+  // The original row with the written columns of edited, as far as it is known without the
+  // database: what it computes itself is not.
+  [[nodiscard]] StoredRow Merged(const StoredRow& original, const StoredRow& edited,
+                                 const std::vector<int>& written) const;
   [[nodiscard]] std::vector<int> Written(const std::vector<bool>& changed) const;
   // The row that original was read from, by every value as read.
   [[nodiscard]] Condition Identify(const StoredRow& original) const;

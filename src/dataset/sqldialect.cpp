@@ -26,8 +26,6 @@ bool SqlDialect::ConnectionLost(const EOdbcError& error) const {
   return error.SqlState().startsWith(QLatin1String("08"));
 }
 
-bool SqlDialect::Alive(OdbcConnection& connection) const { return connection.Alive(); }
-
 QString SqlDialect::Quote(const QString& identifier) const {
   QString escaped = identifier;
   escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));

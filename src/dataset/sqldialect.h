@@ -34,8 +34,6 @@ class SqlDialect {
   [[nodiscard]] virtual QString ConnectionSettings(const QString& dataSource) const;
   // The error says that the connection to the database is gone (SQLSTATE class 08).
   [[nodiscard]] virtual bool ConnectionLost(const EOdbcError& error) const;
-  // False when the connection is known to be gone; asked before each write.
-  [[nodiscard]] virtual bool Alive(OdbcConnection& connection) const;
 
   [[nodiscard]] virtual QString Quote(const QString& identifier) const;
   // Whether the driver holds a static cursor's whole result on the client in any case (the

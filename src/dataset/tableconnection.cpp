@@ -29,7 +29,20 @@ void TableConnection::Connect() {
   connection_ = std::make_shared<OdbcConnection>(connectionString_);
 }
 
+namespace {
+
+// The table's own account first, the driver's text on the next line.
+EOdbcError WithDriverText(const QString& account, const EOdbcError& error) {
+  return EOdbcError(account + QLatin1Char('\n') + error.Message(), error.SqlState(),
+                    error.NativeCode());
+}
+
+}  // namespace
+
 EOdbcError TableConnection::WriteOutcomeUnknown(const EOdbcError& error) {
-  return EOdbcError(DataSetMessages::kWriteOutcomeUnknown + QLatin1Char('\n') + error.Message(),
-                    error.SqlState(), error.NativeCode());
+  return WithDriverText(DataSetMessages::kWriteOutcomeUnknown, error);
+}
+
+EOdbcError TableConnection::WriteNotStored(const EOdbcError& error) {
+  return WithDriverText(DataSetMessages::kWriteNotStored, error);
 }
