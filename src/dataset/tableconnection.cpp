@@ -2,17 +2,24 @@
 
 #include "connectionstring.h"
 #include "datasetmessages.h"
+#include "datasourcesetting.h"
 
 TableConnection::TableConnection(const QString& connectionString) {
   const OdbcConnectionSettings settings = ParseConnectionString(connectionString);
-  connectionString_ = settings.text;
+  // The driver that the data source names tells the engine before any connection, so that its
+  // dialect's settings go with the first one; only where the engine turns out another is the
+  // connection made again.
+  const QString expected =
+      SqlDialect::ForDbms(DataSourceSetting(settings.dataSource, QStringLiteral("Driver")))
+          ->ConnectionSettings(settings.dataSource);
+  connectionString_ = settings.text + expected;
   Connect();
   dialect_ = SqlDialect::ForDbms(connection_->DbmsName());
   driverHoldsWholeResults_ = dialect_->HoldsWholeResults(settings.dataSource);
   const QString added = dialect_->ConnectionSettings(settings.dataSource);
-  if (added.isEmpty()) return;
+  if (added == expected) return;
   connection_.reset();
-  connectionString_ += added;
+  connectionString_ = settings.text + added;
   Connect();
 }
 

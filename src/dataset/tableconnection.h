@@ -12,7 +12,7 @@
 
 // The picture table's connection to its data source, opened anew when it was lost, with the
 // dialect of the engine behind it. Where the engine's dialect needs settings that the data
-// source lacks, the connection is made again with them added to the connection string.
+// source lacks, they are added to the connection string.
 class TableConnection {
  public:
   explicit TableConnection(const QString& connectionString);  // connects at once

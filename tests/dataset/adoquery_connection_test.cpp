@@ -270,15 +270,25 @@ const DataSourceOptionsCase kDataSourceOptionsCases[] = {
 };
 
 // The table's connection adds the found rows to the data source's own option bits, which stay
-// as they are, and takes out the MySQL driver's own reconnect: that one would put a new
-// session under the statements of a write begun in the old one (a commit on the new session
-// stores nothing, yet succeeds).
+// as they are, on its first connection, and takes out the MySQL driver's own reconnect: that one
+// would put a new session under the statements of a write begun in the old one (a commit on the new
+// session stores nothing, yet succeeds).
 using DataSourceOptions = TableOnOwnServer;
 
 TEST_P(DataSourceOptions, KeptWithFoundRowsAddedAndReconnectTakenOut) {
   AddRecords(1);
+  const auto connections = [&] {
+    return Database()
+        .Query(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                              "WHERE VARIABLE_NAME = 'CONNECTIONS'"))
+        .at(0)
+        .at(0)
+        .toLongLong();
+  };
+  const qint64 before = connections();
   TableConnection connection(QStringLiteral("Provider=MSDASQL.1;Data Source=") +
                              kDataSourceOptionsCases[GetParam().row].dataSource);
+  EXPECT_EQ(connections() - before, 1) << "the settings went with a second connection";
   OdbcStatement statement(connection.Connection());
   EXPECT_NO_THROW(statement.Execute(QStringLiteral("SELECT 1; SELECT 2")))
       << "the data source's multiple statements were lost";
