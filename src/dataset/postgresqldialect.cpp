@@ -54,6 +54,10 @@ bool PostgreSqlDialect::ConnectionLost(const EOdbcError& error) const {
                    error.SqlState()) != std::end(kServerEndedSession);
 }
 
+QString PostgreSqlDialect::SmallQuery(const QString& sql) const {
+  return QStringLiteral("/* few rows: no cursor */ ") + sql;
+}
+
 std::optional<ColumnEquality> PostgreSqlDialect::Equality(const TableShape& shape,
                                                           const std::vector<OdbcColumn>& columns,
                                                           std::size_t column,

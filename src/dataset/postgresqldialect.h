@@ -13,6 +13,10 @@ class PostgreSqlDialect : public SqlDialect {
  public:
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
+  // psqlODBC reads every statement that begins with SELECT through its cursor (declare, fetch,
+  // close: two round trips more); it tells statements by their first word, so one that begins
+  // with a comment is sent as it is.
+  [[nodiscard]] QString SmallQuery(const QString& sql) const override;
   // Floating-point values arrive exactly, and the driver sends the parameter as text that the
   // server reads in the column's own type (a real's too); a type without an equality of its
   // own (json) compares as its text.

@@ -63,7 +63,7 @@ ResultCopy ReadAll(OdbcConnection& connection, OdbcStatement& statement, const S
 ResultCopy ReadWholeResult(OdbcConnection& connection, const SqlDialect& dialect,
                            const QString& sql, const std::vector<QVariant>& parameters) {
   OdbcStatement statement(connection);
-  return ReadAll(connection, statement, dialect, sql, parameters, 0, false);
+  return ReadAll(connection, statement, dialect, dialect.SmallQuery(sql), parameters, 0, false);
 }
 
 ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection,

@@ -250,7 +250,8 @@ StoredRow RowWriter::ReadBack(const StoredRow& written, const QString& where,
   try {
     OdbcStatement statement(connection_);
     statement.Execute(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(ColumnList(columns), Table(), where),
+        dialect_.SmallQuery(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(ColumnList(columns), Table(), where)),
         parameters);
     if (!statement.Fetch()) return written;
     StoredRow stored = WithValues(written, columns, statement);

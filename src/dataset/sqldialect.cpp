@@ -41,6 +41,8 @@ std::optional<ResultCopy> SqlDialect::ReadSnapshot(const QString&, const TableSh
   return std::nullopt;
 }
 
+QString SqlDialect::SmallQuery(const QString& sql) const { return sql; }
+
 std::vector<QVariant> SqlDialect::ReadRow(OdbcStatement& statement,
                                           const std::vector<OdbcColumn>& columns,
                                           bool leaveLong) const {
