@@ -61,13 +61,9 @@ std::optional<ColumnEquality> MySqlDialect::Equality(const TableShape& shape,
                                                      std::size_t column,
                                                      const QVariant& value) const {
   const QString name = Quote(columns[column].name);
-  // A picture is compared by its digest, not sent up again; SHA2 gives it in lower-case hex.
+  // A picture is compared by its digest, not sent up again.
   if (columns[column].IsLongBinary()) {
-    const QVariant digest = Sha256Of(value);
-    return ColumnEquality{QStringLiteral("SHA2(%1, 256) <=> ?").arg(name),
-                          digest.isNull()
-                              ? QVariant(QMetaType::fromType<QString>())
-                              : QVariant(QString::fromLatin1(digest.toByteArray().toHex()))};
+    return ColumnEquality{QStringLiteral("SHA2(%1, 256) <=> ?").arg(name), Sha256HexOf(value)};
   }
   const QString& charset = shape.binaryText[column];
   if (charset.isEmpty()) return ColumnEquality{name + QStringLiteral(" <=> ?"), value};

@@ -65,8 +65,9 @@ std::optional<ColumnEquality> PostgreSqlDialect::Equality(const TableShape& shap
   QString term = Quote(columns[column].name);
   // A picture is compared by its digest, not sent up again.
   if (columns[column].IsLongBinary()) {
-    return ColumnEquality{QStringLiteral("sha256(%1) IS NOT DISTINCT FROM ?").arg(term),
-                          Sha256Of(value)};
+    return ColumnEquality{
+        QStringLiteral("encode(sha256(%1), 'hex') IS NOT DISTINCT FROM ?").arg(term),
+        Sha256HexOf(value)};
   }
   if (shape.comparedAsText[column]) term += QStringLiteral("::text");
   if (!shape.binaryText[column].isEmpty()) {

@@ -2,7 +2,8 @@
 
 #include <QCryptographicHash>
 
-QVariant Sha256Of(const QVariant& value) {
-  if (value.isNull()) return QVariant(QMetaType::fromType<QByteArray>());
-  return QCryptographicHash::hash(value.toByteArray(), QCryptographicHash::Sha256);
+QVariant Sha256HexOf(const QVariant& value) {
+  if (value.isNull()) return QVariant(QMetaType::fromType<QString>());
+  return QString::fromLatin1(
+      QCryptographicHash::hash(value.toByteArray(), QCryptographicHash::Sha256).toHex());
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QByteArray>
 #include <QVariant>
 
-// The SHA-256 digest of a long binary value as the engines compute it of the stored one
-// (PostgreSQL's sha256(), MariaDB's SHA2(x, 256)): comparing digests tells whether a picture is
-// still the one read without sending it up again. NULL of binary type for NULL.
-[[nodiscard]] QVariant Sha256Of(const QVariant& value);
+// The SHA-256 digest of a long binary value in lower-case hex, as the engines give it of the
+// stored one (MariaDB's SHA2(x, 256), PostgreSQL's encode(sha256(x), 'hex')): comparing digests
+// tells whether a picture is still the one read without sending it up again. Text, because
+// drivers send a text parameter with the statement, where a binary one may cost them a round
+// trip to learn its type. NULL of text type for NULL.
+[[nodiscard]] QVariant Sha256HexOf(const QVariant& value);
