@@ -20,6 +20,9 @@ struct DriverSetting {
 constexpr DriverSetting kSettings[] = {
     {"ByteaAsLongVarBinary", "1"},  // Pic as a blob field, read in chunks
     {"UseDeclareFetch", "1"},       // rows in chunks: the driver holds no second copy of the result
+    // 300 rows a chunk (the driver's default is 100): a third of the round trips, for a few MB
+    // more of memory with pictures of 30 KB.
+    {"Fetch", "300"},
 };
 
 // pg_relation_is_updatable's bits for UPDATE, INSERT and DELETE.
