@@ -14,6 +14,11 @@
 //                                                           decoded and drawn; prints the
 //                                                           median and worst step
 //   pixhold-bench-tool idle                                 start-up alone, to subtract
+//   pixhold-bench-tool table-steps                          reads steps from stdin, one a line
+//                                                           (connect, open, edit-post,
+//                                                           picture-post, insert-post, delete,
+//                                                           refresh), runs each and answers
+//                                                           "MS PEAK-RSS-KB" for bench/slow-link
 // The table commands use the program's data source "mysql_test" (ODBCINI names its file).
 #include <QFile>
 #include <QImage>
@@ -25,7 +30,13 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <vector>
+
+#include <sys/resource.h>
+
+#include <iostream>
+#include <string>
 
 #include "adoquery.h"
 #include "benchtable.h"
@@ -34,6 +45,7 @@
 #include "fitpicturetojpeg.h"
 #include "jpegencode.h"
 #include "jpegimage.h"
+#include "odbcconnection.h"
 #include "previewpicture.h"
 #include "testphoto.h"
 
@@ -46,7 +58,7 @@ int Usage() {
   std::fputs(
       "usage: pixhold-bench-tool photo WIDTH HEIGHT QUALITY OUT | fit IN OUT | draw STORED | "
       "preview IN | select-load IN OUT | expect-error COMMAND ARGS... | table-fill ROWS | "
-      "table-open | table-walk | idle\n",
+      "table-open | table-walk | table-steps | idle\n",
       stderr);
   return 2;
 }
@@ -87,6 +99,59 @@ int WalkTable() {
   std::sort(steps.begin(), steps.end());
   std::printf("%d rows, step median %.3f ms, worst %.3f ms\n", table.RecordCount(),
               steps[steps.size() / 2], steps.back());
+  return 0;
+}
+
+// One step of bench/slow-link on the open table (open and connect make their own); false for a
+// step it does not know.
+bool RunTableStep(const std::string& step, std::unique_ptr<TADOQuery>& table, int& serial) {
+  const QString connectionString = BenchTable::ConnectionStringOf(QStringLiteral("mysql_test"));
+  const auto name = [&] { return QStringLiteral("step%1").arg(++serial); };
+  if (step == "connect") {
+    OdbcConnection connection(QStringLiteral("DSN=mysql_test"));
+  } else if (step == "open") {
+    table = std::make_unique<TADOQuery>(QStringLiteral("ADOTAble1"));
+    table->SetSQL(QString::fromLatin1(BenchTable::kSql));
+    table->SetConnectionString(connectionString);
+    table->Open();
+  } else if (step == "edit-post") {
+    table->Edit();
+    table->FieldByName(QStringLiteral("PicName")).SetAsString(name());
+    table->Post();
+  } else if (step == "picture-post") {
+    table->Edit();
+    table->FieldByName(QStringLiteral("Pic")).SetAsBytes(BenchTable::Picture(serial++));
+    table->Post();
+  } else if (step == "insert-post") {
+    table->Insert();
+    table->FieldByName(QStringLiteral("PicName")).SetAsString(name());
+    table->Post();
+  } else if (step == "delete") {
+    table->Delete();
+  } else if (step == "refresh") {
+    table->Refresh();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Steps named on stdin, each answered on stdout with its wall time and the peak memory so far,
+// so that the caller can read its own counters between them.
+int TableSteps() {
+  using Clock = std::chrono::steady_clock;
+  std::unique_ptr<TADOQuery> table;
+  int serial = 0;
+  std::string step;
+  while (std::getline(std::cin, step)) {
+    const auto started = Clock::now();
+    if (!RunTableStep(step, table, serial)) return Usage();
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%.1f %ld\n", ms, usage.ru_maxrss);
+    std::fflush(stdout);
+  }
   return 0;
 }
 
@@ -138,6 +203,7 @@ int Run(const QStringList& args) {
     return 0;
   }
   if (args.size() == 1 && args[0] == "table-walk") return WalkTable();
+  if (args.size() == 1 && args[0] == "table-steps") return TableSteps();
   if (args.size() == 1 && args[0] == "idle") return 0;
   return Usage();
 }

@@ -374,8 +374,10 @@ void TADOQuery::Post() {
   d.Notify(&TDataSource::NotifyUpdateData);
   // A failure leaves the state and every value entered so far as they are.
   if (d.state == DataSetState::dsInsert) {
+    // A new row has nothing in the database that a second insert would have to match.
     StoredRow stored = d.connection->ForWrite(
-        [&](OdbcConnection& to) { return d.Writer(to).Insert(d.buffer, d.changed); });
+        [&](OdbcConnection& to) { return d.Writer(to).Insert(d.buffer, d.changed); },
+        [&](OdbcConnection& to) { return d.Writer(to).InsertLost(d.buffer, d.changed); }, false);
     const int at = d.current < 0 ? int(d.rows.size()) : d.current;
     d.rows.insert(d.rows.begin() + at, std::move(stored));
     d.current = at;
@@ -383,7 +385,9 @@ void TADOQuery::Post() {
     // Read before the write: a failure here is no write of unknown outcome.
     const StoredRow original = d.Whole(d.rows[std::size_t(d.current)]);
     d.rows[std::size_t(d.current)] = d.connection->ForWrite(
-        [&](OdbcConnection& to) { return d.Writer(to).Update(original, d.buffer, d.changed); });
+        [&](OdbcConnection& to) { return d.Writer(to).Update(original, d.buffer, d.changed); },
+        [&](OdbcConnection& to) { return d.Writer(to).UpdateLost(original, d.buffer, d.changed); },
+        true);
   }
   d.SetState(DataSetState::dsBrowse);
   d.ResyncFlags();
@@ -411,7 +415,12 @@ void TADOQuery::Delete() {
   // As Edit and Insert: what the database would refuse is not sent.
   if (!CanModify()) d.Raise(DataSetMessages::kReadOnly);
   const StoredRow original = d.Whole(d.rows[std::size_t(d.current)]);
-  d.connection->ForWrite([&](OdbcConnection& to) { d.Writer(to).Delete(original); });
+  (void)d.connection->ForWrite(
+      [&](OdbcConnection& to) {
+        d.Writer(to).Delete(original);
+        return original;
+      },
+      [&](OdbcConnection& to) { return d.Writer(to).DeleteLost(original); }, true);
   d.rows.erase(d.rows.begin() + d.current);
   d.SetState(DataSetState::dsBrowse);
   d.ResyncFlags();

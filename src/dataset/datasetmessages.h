@@ -54,6 +54,11 @@ inline const QString kWriteOutcomeUnknown = QStringLiteral(
              "program and start it again to read the file now there")
       .arg(path);
 }
+// The connection died during a change, and the row read again on a new connection shows that
+// the database did not store it. The driver's text follows on the next line.
+inline const QString kWriteNotStored = QStringLiteral(
+    "The connection to the database was lost before the change was stored, and nothing in the "
+    "database was changed; post the record again to store it");
 // Where the table left a row's long values (see KeptResult) no longer has that row.
 inline const QString kKeptRowMissing = QStringLiteral(
     "The record's values can no longer be read from the query's result; refresh to read them "

@@ -11,6 +11,7 @@
 #include "odbcerror.h"
 #include "odbcstatement.h"
 #include "tableshape.h"
+#include "valuedigest.h"
 
 namespace {
 
@@ -98,6 +99,10 @@ std::optional<ColumnEquality> MySqlDialect::Equality(const TableShape& shape,
                                                      std::size_t column,
                                                      const QVariant& value) const {
   const QString name = Quote(columns[column].name);
+  // A picture is compared by its digest, not sent up again.
+  if (columns[column].IsLongBinary()) {
+    return ColumnEquality{QStringLiteral("SHA2(%1, 256) <=> ?").arg(name), Sha256HexOf(value)};
+  }
   const QString& charset = shape.binaryText[column];
   if (charset.isEmpty()) return ColumnEquality{name + QStringLiteral(" <=> ?"), value};
   return ColumnEquality{
@@ -107,6 +112,8 @@ std::optional<ColumnEquality> MySqlDialect::Equality(const TableShape& shape,
 QString MySqlDialect::OneRowOnly(const TableShape&, const QString&, const QString& where) const {
   return where + QStringLiteral(" LIMIT 1");
 }
+
+bool MySqlDialect::Returns(bool insert) const { return insert && mariaDb_; }
 
 QString MySqlDialect::InsertDefaults(const QString& quotedTable) const {
   return QStringLiteral("INSERT INTO %1 () VALUES ()").arg(quotedTable);
@@ -132,36 +139,38 @@ void MySqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
 
 void MySqlDialect::ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
                               TableShape& shape) const {
-  const QString type =
-      FirstText(CatalogRows(connection, *this,
-                            QStringLiteral("SELECT TABLE_TYPE FROM information_schema.TABLES "
-                                           "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
-                            shape.table));
-  if (type == QLatin1String("VIEW")) {
-    shape.modifiable =
-        FirstText(CatalogRows(connection, *this,
-                              QStringLiteral("SELECT IS_UPDATABLE FROM information_schema.VIEWS "
-                                             "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
-                              shape.table)) == QLatin1String("YES");
-  } else {
-    shape.modifiable = !type.isEmpty();
-  }
-  for (const StoredRow& row : CatalogRows(
-           connection, *this,
-           QStringLiteral("SELECT COLUMN_NAME, IS_GENERATED, EXTRA, CHARACTER_SET_NAME FROM "
-                          "information_schema.COLUMNS "
-                          "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
-           shape.table)) {
-    const int index = ColumnIndex(columns, row.values[0].toString());
+  // One query tells all: a row per column, each with what holds for the whole table.
+  const std::vector<StoredRow> rows = CatalogRows(
+      connection, *this,
+      QStringLiteral(
+          "SELECT t.TABLE_TYPE, v.IS_UPDATABLE, (SELECT COUNT(*) FROM information_schema.TRIGGERS "
+          "g WHERE g.EVENT_OBJECT_SCHEMA = t.TABLE_SCHEMA AND g.EVENT_OBJECT_TABLE = "
+          "t.TABLE_NAME), "
+          "c.COLUMN_NAME, c.IS_GENERATED, c.EXTRA, c.CHARACTER_SET_NAME, c.COLUMN_KEY "
+          "FROM information_schema.TABLES t JOIN information_schema.COLUMNS c "
+          "ON c.TABLE_SCHEMA = t.TABLE_SCHEMA AND c.TABLE_NAME = t.TABLE_NAME "
+          "LEFT JOIN information_schema.VIEWS v "
+          "ON v.TABLE_SCHEMA = t.TABLE_SCHEMA AND v.TABLE_NAME = t.TABLE_NAME "
+          "WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = ?"),
+      shape.table);
+  if (rows.empty()) return;
+  const std::vector<QVariant>& table = rows.front().values;
+  shape.modifiable =
+      table[0].toString() != QLatin1String("VIEW") || table[1].toString() == QLatin1String("YES");
+  shape.triggers = table[2].toLongLong() != 0;
+  for (const StoredRow& row : rows) {
+    const QString column = row.values[3].toString();
+    if (row.values[7].toString() == QLatin1String("PRI")) shape.primaryKey.push_back(column);
+    const int index = ColumnIndex(columns, column);
     if (index < 0) continue;
-    if (row.values[1].toString() == QLatin1String("ALWAYS")) {
+    if (row.values[4].toString() == QLatin1String("ALWAYS")) {
       shape.computed[std::size_t(index)] = true;
     }
-    if (row.values[2].toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive)) {
+    if (row.values[5].toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive)) {
       shape.autoIncrement = index;
     }
     static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]+$"));
-    const QString charset = row.values[3].toString();
+    const QString charset = row.values[6].toString();
     if (name.match(charset).hasMatch()) shape.binaryText[std::size_t(index)] = charset;
   }
 }

@@ -13,6 +13,9 @@
 // one died and may store a change twice.
 class MySqlDialect : public SqlDialect {
  public:
+  // mariaDb: the server is MariaDB (10.5 and later take INSERT ... RETURNING), not MySQL.
+  explicit MySqlDialect(bool mariaDb) : mariaDb_(mariaDb) {}
+
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
                                            int timeoutSeconds) const override;
   // Connector/ODBC (3.1.15 here; no streaming mode before 3.1.17) stores every result whole.
@@ -26,6 +29,7 @@ class MySqlDialect : public SqlDialect {
                                                        const QVariant& value) const override;
   [[nodiscard]] QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
                                    const QString& where) const override;
+  [[nodiscard]] bool Returns(bool insert) const override;
   [[nodiscard]] QString InsertDefaults(const QString& quotedTable) const override;
   [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,
                                     const std::vector<bool>& known) const override;
@@ -34,4 +38,7 @@ class MySqlDialect : public SqlDialect {
   void LimitTime(OdbcConnection& connection, int seconds) const override;
   void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
                   TableShape& shape) const override;
+
+ private:
+  bool mariaDb_;
 };

@@ -7,6 +7,7 @@
 #include "odbcerror.h"
 #include "odbcstatement.h"
 #include "tableshape.h"
+#include "valuedigest.h"
 
 namespace {
 
@@ -18,6 +19,9 @@ struct DriverSetting {
 constexpr DriverSetting kSettings[] = {
     {"ByteaAsLongVarBinary", "1"},  // Pic as a blob field, read in chunks
     {"UseDeclareFetch", "1"},       // rows in chunks: the driver holds no second copy of the result
+    // 300 rows a chunk (the driver's default is 100): a third of the round trips, for a few MB
+    // more of memory with pictures of 30 KB.
+    {"Fetch", "300"},
 };
 
 // pg_relation_is_updatable's bits for UPDATE, INSERT and DELETE.
@@ -52,14 +56,8 @@ bool PostgreSqlDialect::ConnectionLost(const EOdbcError& error) const {
                    error.SqlState()) != std::end(kServerEndedSession);
 }
 
-bool PostgreSqlDialect::Alive(OdbcConnection& connection) const {
-  // The driver knows a connection is gone only after a statement failed on it: ask the server.
-  try {
-    OdbcStatement(connection).Execute(QStringLiteral("SELECT 1"));
-  } catch (const EOdbcError& error) {
-    return !ConnectionLost(error);
-  }
-  return true;
+QString PostgreSqlDialect::SmallQuery(const QString& sql) const {
+  return QStringLiteral("/* few rows: no cursor */ ") + sql;
 }
 
 std::optional<ColumnEquality> PostgreSqlDialect::Equality(const TableShape& shape,
@@ -67,6 +65,12 @@ std::optional<ColumnEquality> PostgreSqlDialect::Equality(const TableShape& shap
                                                           std::size_t column,
                                                           const QVariant& value) const {
   QString term = Quote(columns[column].name);
+  // A picture is compared by its digest, not sent up again.
+  if (columns[column].IsLongBinary()) {
+    return ColumnEquality{
+        QStringLiteral("encode(sha256(%1), 'hex') IS NOT DISTINCT FROM ?").arg(term),
+        Sha256HexOf(value)};
+  }
   if (shape.comparedAsText[column]) term += QStringLiteral("::text");
   if (!shape.binaryText[column].isEmpty()) {
     term += QStringLiteral(" COLLATE %1").arg(Quote(shape.binaryText[column]));
@@ -80,6 +84,8 @@ QString PostgreSqlDialect::OneRowOnly(const TableShape& shape, const QString& qu
   if (shape.view) return where;
   return QStringLiteral("ctid = (SELECT ctid FROM %1 WHERE %2 LIMIT 1)").arg(quotedTable, where);
 }
+
+bool PostgreSqlDialect::Returns(bool) const { return true; }
 
 QString PostgreSqlDialect::InsertedRow(const TableShape& shape,
                                        const std::vector<OdbcColumn>& columns,
@@ -99,41 +105,43 @@ void PostgreSqlDialect::LimitTime(OdbcConnection& connection, int seconds) const
 void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,
                                    const std::vector<OdbcColumn>& columns,
                                    TableShape& shape) const {
+  // One query tells all: a row per column, each with what holds for the whole relation.
   // to_regclass finds the table as the query does: along the search path, the unquoted name
   // folded to lower case.
-  const std::vector<StoredRow> relation = CatalogRows(
+  const std::vector<StoredRow> rows = CatalogRows(
       connection, *this,
-      QStringLiteral("SELECT relname, relkind, pg_relation_is_updatable(oid::regclass, false) "
-                     "FROM pg_class WHERE oid = to_regclass(?)"),
+      QStringLiteral(
+          "SELECT c.relname, c.relkind, pg_relation_is_updatable(c.oid::regclass, false), "
+          "a.attname, "
+          "(a.attgenerated <> '' OR NOT pg_column_is_updatable(a.attrelid, a.attnum, "
+          "false))::int, "
+          "(a.attidentity <> '' OR "
+          "pg_get_serial_sequence(a.attrelid::regclass::text, a.attname) IS NOT NULL)::int, "
+          "(t.typcollation <> 0)::int, "
+          "(NOT EXISTS (SELECT 1 FROM pg_operator o WHERE o.oprname = '=' AND "
+          "o.oprleft = o.oprright AND (o.oprleft = b.base OR o.oprleft IN "
+          "(SELECT casttarget FROM pg_cast WHERE castsource = b.base AND "
+          "castmethod = 'b'))))::int, "
+          "(EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = c.oid AND i.indisprimary "
+          "AND a.attnum = ANY (i.indkey)))::int "
+          "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+          "JOIN pg_type t ON t.oid = a.atttypid "
+          "CROSS JOIN LATERAL (SELECT COALESCE(NULLIF(t.typbasetype, 0), t.oid) AS base) b "
+          "WHERE c.oid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped"),
       shape.table);
-  if (relation.empty()) return;
-  const QString table = shape.table;
-  shape.table = relation.front().values[0].toString();
-  shape.view = relation.front().values[1].toString() == QLatin1String("v");
-  shape.modifiable =
-      (relation.front().values[2].toLongLong() & kUpdateInsertDelete) == kUpdateInsertDelete;
-  for (const StoredRow& row : CatalogRows(
-           connection, *this,
-           QStringLiteral(
-               "SELECT a.attname, "
-               "(a.attgenerated <> '' OR NOT pg_column_is_updatable(a.attrelid, a.attnum, "
-               "false))::int, "
-               "(a.attidentity <> '' OR "
-               "pg_get_serial_sequence(a.attrelid::regclass::text, a.attname) IS NOT NULL)::int, "
-               "(t.typcollation <> 0)::int, "
-               "(NOT EXISTS (SELECT 1 FROM pg_operator o WHERE o.oprname = '=' AND "
-               "o.oprleft = o.oprright AND (o.oprleft = b.base OR o.oprleft IN "
-               "(SELECT casttarget FROM pg_cast WHERE castsource = b.base AND "
-               "castmethod = 'b'))))::int "
-               "FROM pg_attribute a JOIN pg_type t ON t.oid = a.atttypid "
-               "CROSS JOIN LATERAL (SELECT COALESCE(NULLIF(t.typbasetype, 0), t.oid) AS base) b "
-               "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped"),
-           table)) {
-    const int index = ColumnIndex(columns, row.values[0].toString());
+  if (rows.empty()) return;
+  const std::vector<QVariant>& relation = rows.front().values;
+  shape.table = relation[0].toString();
+  shape.view = relation[1].toString() == QLatin1String("v");
+  shape.modifiable = (relation[2].toLongLong() & kUpdateInsertDelete) == kUpdateInsertDelete;
+  for (const StoredRow& row : rows) {
+    const QString column = row.values[3].toString();
+    if (row.values[8].toLongLong() != 0) shape.primaryKey.push_back(column);
+    const int index = ColumnIndex(columns, column);
     if (index < 0) continue;
-    if (row.values[1].toLongLong() != 0) shape.computed[std::size_t(index)] = true;
-    if (row.values[2].toLongLong() != 0) shape.autoIncrement = index;
-    if (row.values[3].toLongLong() != 0) shape.binaryText[std::size_t(index)] = QStringLiteral("C");
-    if (row.values[4].toLongLong() != 0) shape.comparedAsText[std::size_t(index)] = true;
+    if (row.values[4].toLongLong() != 0) shape.computed[std::size_t(index)] = true;
+    if (row.values[5].toLongLong() != 0) shape.autoIncrement = index;
+    if (row.values[6].toLongLong() != 0) shape.binaryText[std::size_t(index)] = QStringLiteral("C");
+    if (row.values[7].toLongLong() != 0) shape.comparedAsText[std::size_t(index)] = true;
   }
 }

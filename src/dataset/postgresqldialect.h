@@ -14,7 +14,10 @@ class PostgreSqlDialect : public SqlDialect {
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
                                            int timeoutSeconds) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
-  [[nodiscard]] bool Alive(OdbcConnection& connection) const override;
+  // psqlODBC reads every statement that begins with SELECT through its cursor (declare, fetch,
+  // close: two round trips more); it tells statements by their first word, so one that begins
+  // with a comment is sent as it is.
+  [[nodiscard]] QString SmallQuery(const QString& sql) const override;
   // Floating-point values arrive exactly, and the driver sends the parameter as text that the
   // server reads in the column's own type (a real's too); a type without an equality of its
   // own (json) compares as its text.
@@ -24,6 +27,7 @@ class PostgreSqlDialect : public SqlDialect {
                                                        const QVariant& value) const override;
   [[nodiscard]] QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
                                    const QString& where) const override;
+  [[nodiscard]] bool Returns(bool insert) const override;
   [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,
                                     const std::vector<bool>& known) const override;
   void LimitTime(OdbcConnection& connection, int seconds) const override;

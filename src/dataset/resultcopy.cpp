@@ -59,7 +59,7 @@ ResultCopy ReadAll(OdbcStatement& statement, const SqlDialect& dialect, const QS
 ResultCopy ReadWholeResult(OdbcConnection& connection, const SqlDialect& dialect,
                            const QString& sql, const std::vector<QVariant>& parameters) {
   OdbcStatement statement(connection);
-  return ReadAll(statement, dialect, sql, parameters, false);
+  return ReadAll(statement, dialect, dialect.SmallQuery(sql), parameters, false);
 }
 
 ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection,

@@ -21,7 +21,7 @@ struct ResultCopy {
   std::shared_ptr<KeptResult> kept;
 };
 
-// Runs the query and reads every row, each as the dialect reads it.
+// Runs a query of a few rows and reads every row, each as the dialect reads it.
 [[nodiscard]] ResultCopy ReadWholeResult(OdbcConnection& connection, const SqlDialect& dialect,
                                          const QString& sql,
                                          const std::vector<QVariant>& parameters = {});

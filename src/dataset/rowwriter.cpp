@@ -36,27 +36,24 @@ StoredRow RowWriter::Update(const StoredRow& original, const StoredRow& edited,
   if (written.empty()) return original;
   QStringList assignments;
   std::vector<QVariant> parameters;
-  StoredRow merged = original;
   for (int column : written) {
     assignments.push_back(dialect_.Quote(columns_[std::size_t(column)].name) +
                           QStringLiteral(" = ?"));
     parameters.push_back(edited.values[std::size_t(column)]);
-    merged.values[std::size_t(column)] = edited.values[std::size_t(column)];
-    merged.known[std::size_t(column)] = true;
   }
   // Like a deletion, every original value is compared: a name describes its picture, and
   // renaming a record whose picture someone else replaced would pair the two unseen.
   const Condition condition = Identify(original);
   parameters.insert(parameters.end(), condition.parameters.begin(), condition.parameters.end());
-  ExecuteOne(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                 .arg(Table(), assignments.join(QStringLiteral(", ")), condition.where),
-             parameters, &condition);
-  // What the database computes from the new values is unknown until read back.
-  std::vector<bool> known = merged.known;
-  for (std::size_t i = 0; i < known.size(); ++i) known[i] = known[i] && !shape_.computed[i];
+  const StoredRow merged = Merged(original, edited, written);
+  const std::vector<int> back = ToReadBack(merged, false);
+  const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                          .arg(Table(), assignments.join(QStringLiteral(", ")), condition.where);
+  if (dialect_.Returns(false)) return ExecuteOne(sql, parameters, &condition, merged, back);
+  (void)ExecuteOne(sql, parameters, &condition, merged, {});
   std::vector<QVariant> keyParameters;
   const QString where = KeyCondition(merged, keyParameters);
-  return ReadBack(merged, written, where, keyParameters, known);
+  return ReadBack(merged, where, keyParameters, back);
 }
 
 StoredRow RowWriter::Insert(const StoredRow& edited, const std::vector<bool>& changed) {
@@ -76,26 +73,75 @@ StoredRow RowWriter::Insert(const StoredRow& edited, const std::vector<bool>& ch
     sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
               .arg(Table(), names.join(QStringLiteral(", ")), markers.join(QStringLiteral(", ")));
   }
-  ExecuteOne(sql, parameters, nullptr);
-  std::vector<bool> known(columns_.size(), false);
-  for (int column : written) known[std::size_t(column)] = true;
   StoredRow inserted = edited;
-  inserted.known = known;
+  inserted.known.assign(columns_.size(), false);
+  for (int column : written) inserted.known[std::size_t(column)] = true;
+  const std::vector<int> back = ToReadBack(inserted, true);
+  if (dialect_.Returns(true)) return ExecuteOne(sql, parameters, nullptr, inserted, back);
+  (void)ExecuteOne(sql, parameters, nullptr, inserted, {});
   Condition condition;
-  condition.where = dialect_.InsertedRow(shape_, columns_, known);
+  condition.where = dialect_.InsertedRow(shape_, columns_, inserted.known);
   if (condition.where.isEmpty()) {
     condition.where = KeyCondition(inserted, condition.parameters);
     // Without a key, the values written find the new row, when no other row holds them too.
     if (condition.where.isEmpty()) condition = Matching(inserted, written);
   }
-  return ReadBack(edited, written, condition.where, condition.parameters, known);
+  return ReadBack(inserted, condition.where, condition.parameters, back);
 }
 
 void RowWriter::Delete(const StoredRow& original) {
   // A row that another client changed in any way since it was read is not deleted.
   const Condition condition = Identify(original);
-  ExecuteOne(QStringLiteral("DELETE FROM %1 WHERE %2").arg(Table(), condition.where),
-             condition.parameters, &condition);
+  (void)ExecuteOne(QStringLiteral("DELETE FROM %1 WHERE %2").arg(Table(), condition.where),
+                   condition.parameters, &condition, original, {});
+}
+
+LostWrite RowWriter::UpdateLost(const StoredRow& original, const StoredRow& edited,
+                                const std::vector<bool>& changed) {
+  // Without a key, twins of the row would make any count ambiguous.
+  if (!KeyUsable(original)) return {};
+  if (CountMatching(Identify(original)) > 0) return {LostWrite::Outcome::NotStored, {}};
+  const StoredRow merged = Merged(original, edited, Written(changed));
+  const Condition stored = Matching(merged, Every(columns_.size()));
+  if (stored.where.isEmpty() || CountMatching(stored) != 1) return {};
+  std::vector<QVariant> keyParameters;
+  const QString where = KeyCondition(merged, keyParameters);
+  return {LostWrite::Outcome::Stored,
+          ReadBack(merged, where, keyParameters, ToReadBack(merged, false))};
+}
+
+LostWrite RowWriter::InsertLost(const StoredRow& edited, const std::vector<bool>& changed) {
+  // Only a table without any row of the values written shows that the row was not added: a
+  // row that has them may be another client's.
+  const std::vector<int> written = Written(changed);
+  StoredRow inserted = edited;
+  inserted.known.assign(columns_.size(), false);
+  for (int column : written) inserted.known[std::size_t(column)] = true;
+  const Condition condition = Matching(inserted, written);
+  if (condition.where.isEmpty() || CountMatching(condition) > 0) return {};
+  return {LostWrite::Outcome::NotStored, {}};
+}
+
+LostWrite RowWriter::DeleteLost(const StoredRow& original) {
+  if (!KeyUsable(original)) return {};
+  Condition byKey;
+  byKey.where = KeyCondition(original, byKey.parameters);
+  if (CountMatching(byKey) == 0) return {LostWrite::Outcome::Stored, original};
+  return {LostWrite::Outcome::NotStored, {}};
+}
+
+StoredRow RowWriter::Merged(const StoredRow& original, const StoredRow& edited,
+                            const std::vector<int>& written) const {
+  StoredRow merged = original;
+  for (int column : written) {
+    merged.values[std::size_t(column)] = edited.values[std::size_t(column)];
+    merged.known[std::size_t(column)] = true;
+  }
+  // What the database computes from the new values is unknown until read back.
+  for (std::size_t i = 0; i < merged.known.size(); ++i) {
+    merged.known[i] = merged.known[i] && !shape_.computed[i];
+  }
+  return merged;
 }
 
 QString RowWriter::Table() const { return dialect_.Quote(shape_.table); }
@@ -118,7 +164,8 @@ RowWriter::Condition RowWriter::Identify(const StoredRow& original) const {
   Condition condition = Matching(original, Every(columns_.size()));
   if (condition.where.isEmpty()) throw EDatabaseError(DataSetMessages::kRowNotIdentifiable);
   // The key finds the row itself; the other values only tell whether it changed.
-  if (KeyUsable(original)) return condition;
+  condition.byKey = KeyUsable(original);
+  if (condition.byKey) return condition;
   // Rows that agree in every value cannot be told apart, and it does not matter which one is
   // written: touch only one of them, where the engine can (else a statement that finds several
   // is rolled back, see ExecuteOne). Where a value was left out, they may be rows the user did
@@ -168,57 +215,81 @@ QString RowWriter::KeyCondition(const StoredRow& row, std::vector<QVariant>& par
   return terms.join(QStringLiteral(" AND "));
 }
 
-StoredRow RowWriter::ReadBack(const StoredRow& written, const std::vector<int>& sent,
-                              const QString& where, const std::vector<QVariant>& parameters,
-                              const std::vector<bool>& known) {
-  // Long binary values are stored as sent: read back, a picture would be held twice more for
-  // a moment (the driver's copy and ours).
-  std::vector<std::size_t> read;
-  std::vector<OdbcColumn> readColumns;
-  QStringList names;
+std::vector<int> RowWriter::ToReadBack(const StoredRow& row, bool insert) const {
+  // A trigger may change any value; RETURNING gives the short ones at no cost of its own.
+  const bool mayDiffer = shape_.triggers || dialect_.Returns(insert);
+  std::vector<int> back;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
-    const bool sentWhole =
-        columns_[i].IsLongBinary() && std::find(sent.begin(), sent.end(), int(i)) != sent.end();
-    if (sentWhole) continue;
-    read.push_back(i);
-    readColumns.push_back(columns_[i]);
-    names.push_back(dialect_.Quote(columns_[i].name));
+    if (!row.known[i] || (mayDiffer && !columns_[i].IsLong())) back.push_back(int(i));
   }
-  if (!where.isEmpty() && !read.empty()) {
-    // The row is written already: failing to read it back must not report the write as
-    // failed, or posting again would write it twice.
-    try {
-      ResultCopy stored =
-          ReadWholeResult(connection_, dialect_,
-                          QStringLiteral("SELECT %1 FROM %2 WHERE %3")
-                              .arg(names.join(QStringLiteral(", ")), Table(), where),
-                          parameters);
-      if (stored.rows.size() == 1 && SameLayout(stored.columns, readColumns)) {
-        StoredRow row = StoredRow::Known(written.values);
-        for (std::size_t k = 0; k < read.size(); ++k) {
-          row.values[read[k]] = std::move(stored.rows.front().values[k]);
-        }
-        return row;
-      }
-    } catch (const Exception&) {
-    }
+  return back;
+}
+
+QString RowWriter::ColumnList(const std::vector<int>& columns) const {
+  QStringList names;
+  for (int column : columns) names.push_back(dialect_.Quote(columns_[std::size_t(column)].name));
+  return names.join(QStringLiteral(", "));
+}
+
+StoredRow RowWriter::WithValues(StoredRow row, const std::vector<int>& columns,
+                                OdbcStatement& statement) const {
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    const auto column = std::size_t(columns[i]);
+    row.values[column] = dialect_.ReadValue(statement, SQLUSMALLINT(i + 1), columns_[column]);
+    row.known[column] = true;
   }
-  // Not to be read back: what we wrote is all we know of the row.
-  StoredRow row = written;
-  row.known = known;
   return row;
 }
 
-void RowWriter::ExecuteOne(const QString& sql, const std::vector<QVariant>& parameters,
-                           const Condition* row) {
-  OdbcTransaction transaction(connection_);
+StoredRow RowWriter::ReadBack(const StoredRow& written, const QString& where,
+                              const std::vector<QVariant>& parameters,
+                              const std::vector<int>& columns) {
+  if (where.isEmpty() || columns.empty()) return written;
+  // The row is written already: failing to read it back must not report the write as
+  // failed, or posting again would write it twice. What we wrote is then all we know of it.
+  try {
+    OdbcStatement statement(connection_);
+    statement.Execute(
+        dialect_.SmallQuery(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(ColumnList(columns), Table(), where)),
+        parameters);
+    if (!statement.Fetch()) return written;
+    StoredRow stored = WithValues(written, columns, statement);
+    if (statement.Fetch()) return written;
+    return stored;
+  } catch (const Exception&) {
+    return written;
+  }
+}
+
+StoredRow RowWriter::ExecuteOne(const QString& sql, const std::vector<QVariant>& parameters,
+                                const Condition* row, const StoredRow& written,
+                                const std::vector<int>& returning) {
+  // A write by key or an insert touches one row at most, and its row count tells which; only
+  // a statement that may touch several rows needs undoing.
+  std::optional<OdbcTransaction> transaction;
+  if (row != nullptr && !row->byKey) transaction.emplace(connection_);
   // Refused before anything changes: which of the rows the user saw is not known.
   if (row != nullptr && row->mayFindOthers && CountMatching(*row) > 1) {
     throw EDatabaseError(DataSetMessages::kRowNotIdentifiable);
   }
   OdbcStatement statement(connection_);
-  statement.Execute(sql, parameters);
-  const qint64 count = statement.RowCount();
+  StoredRow stored = written;
+  qint64 count = 0;
+  if (returning.empty()) {
+    statement.Execute(sql, parameters);
+    count = statement.RowCount();
+  } else {
+    statement.Execute(sql + QStringLiteral(" RETURNING ") + ColumnList(returning), parameters);
+    // A statement that touched no row opens no result to read (the driver answers "no data").
+    if (statement.RowCount() != 0) {
+      for (; statement.Fetch(); ++count) {
+        if (count == 0) stored = WithValues(written, returning, statement);
+      }
+    }
+    // The next statement on the connection may need it free of an open result.
+    statement.CloseCursor();
+  }
   if (count > 1) throw EDatabaseError(DataSetMessages::kRowNotIdentifiable);
   if (count == 0) {
     // A row still as it was read took no write because the database would not let it.
@@ -226,5 +297,6 @@ void RowWriter::ExecuteOne(const QString& sql, const std::vector<QVariant>& para
     throw EDatabaseError(stillThere ? DataSetMessages::kWriteRefused
                                     : DataSetMessages::kRowChanged);
   }
-  transaction.Commit();
+  if (transaction) transaction->Commit();
+  return stored;
 }

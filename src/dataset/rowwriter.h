@@ -5,11 +5,13 @@
 
 #include <vector>
 
+#include "lostwrite.h"
 #include "odbccolumn.h"
 #include "storedrow.h"
 #include "tableshape.h"
 
 class OdbcConnection;
+class OdbcStatement;
 class SqlDialect;
 
 // Writes single rows of the table through to the database with optimistic locking: an update or
@@ -35,6 +37,13 @@ class RowWriter {
   [[nodiscard]] StoredRow Insert(const StoredRow& edited, const std::vector<bool>& changed);
   void Delete(const StoredRow& original);
 
+  // After the connection was lost during one of the writes above (same arguments), what the
+  // row now holds tells whether it was stored; read on a new connection.
+  [[nodiscard]] LostWrite UpdateLost(const StoredRow& original, const StoredRow& edited,
+                                     const std::vector<bool>& changed);
+  [[nodiscard]] LostWrite InsertLost(const StoredRow& edited, const std::vector<bool>& changed);
+  [[nodiscard]] LostWrite DeleteLost(const StoredRow& original);
+
  private:
   struct Condition {
     QString where;
@@ -43,9 +52,15 @@ class RowWriter {
     bool exact = true;
     // No key, and not exact: another row that agrees in what was compared may match too.
     bool mayFindOthers = false;
+    // Found by the table's key: one row at most.
+    bool byKey = false;
   };
 
   [[nodiscard]] QString Table() const;
+  // The original row with the written columns of edited, as far as it is known without the
+  // database: what it computes itself is not.
+  [[nodiscard]] StoredRow Merged(const StoredRow& original, const StoredRow& edited,
+                                 const std::vector<int>& written) const;
   [[nodiscard]] std::vector<int> Written(const std::vector<bool>& changed) const;
   // The row that original was read from, by every value as read.
   [[nodiscard]] Condition Identify(const StoredRow& original) const;
@@ -54,15 +69,22 @@ class RowWriter {
   [[nodiscard]] qint64 CountMatching(const Condition& row);
   [[nodiscard]] bool KeyUsable(const StoredRow& row) const;
   [[nodiscard]] QString KeyCondition(const StoredRow& row, std::vector<QVariant>& parameters) const;
-  // The row as stored, found by where; the values of the columns sent are taken as written
-  // where reading them back would only cost memory.
-  [[nodiscard]] StoredRow ReadBack(const StoredRow& written, const std::vector<int>& sent,
-                                   const QString& where, const std::vector<QVariant>& parameters,
-                                   const std::vector<bool>& known);
-  // Runs a write meant for one row in a transaction of its own; row is the condition that found
-  // it (none for an insert).
-  void ExecuteOne(const QString& sql, const std::vector<QVariant>& parameters,
-                  const Condition* row);
+  // The columns of a row just written that the database may hold otherwise than this copy:
+  // those it filled itself (unknown here), and the short ones where a trigger or the statement
+  // itself may give them; never a long value that was just sent or read.
+  [[nodiscard]] std::vector<int> ToReadBack(const StoredRow& row, bool insert) const;
+  [[nodiscard]] QString ColumnList(const std::vector<int>& columns) const;
+  // The row with the columns' values replaced by those of the statement's current row.
+  [[nodiscard]] StoredRow WithValues(StoredRow row, const std::vector<int>& columns,
+                                     OdbcStatement& statement) const;
+  [[nodiscard]] StoredRow ReadBack(const StoredRow& written, const QString& where,
+                                   const std::vector<QVariant>& parameters,
+                                   const std::vector<int>& columns);
+  // Runs a write meant for one row; row is the condition that found it (none for an insert).
+  // Returns written with the returning columns as the statement gave them back (RETURNING).
+  StoredRow ExecuteOne(const QString& sql, const std::vector<QVariant>& parameters,
+                       const Condition* row, const StoredRow& written,
+                       const std::vector<int>& returning);
 
   OdbcConnection& connection_;
   const SqlDialect& dialect_;

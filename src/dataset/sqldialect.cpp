@@ -14,7 +14,7 @@ std::unique_ptr<const SqlDialect> SqlDialect::ForDbms(const QString& dbmsName) {
     return dbmsName.contains(QLatin1String(name), Qt::CaseInsensitive);
   };
   if (names("SQLite")) return std::make_unique<SqliteDialect>();
-  if (names("MariaDB") || names("MySQL")) return std::make_unique<MySqlDialect>();
+  if (names("MariaDB") || names("MySQL")) return std::make_unique<MySqlDialect>(names("MariaDB"));
   if (names("PostgreSQL")) return std::make_unique<PostgreSqlDialect>();
   return std::make_unique<SqlDialect>();
 }
@@ -24,8 +24,6 @@ QString SqlDialect::ConnectionSettings(const QString&, int) const { return {}; }
 bool SqlDialect::ConnectionLost(const EOdbcError& error) const {
   return error.SqlState().startsWith(QLatin1String("08"));
 }
-
-bool SqlDialect::Alive(OdbcConnection& connection) const { return connection.Alive(); }
 
 DatabaseFiles SqlDialect::OpenFiles(OdbcConnection&) const { return {}; }
 
@@ -45,6 +43,8 @@ std::optional<ResultCopy> SqlDialect::ReadSnapshot(const QString&, const TableSh
                                                    const std::vector<OdbcColumn>&, int) const {
   return std::nullopt;
 }
+
+QString SqlDialect::SmallQuery(const QString& sql) const { return sql; }
 
 std::vector<QVariant> SqlDialect::ReadRow(OdbcStatement& statement,
                                           const std::vector<OdbcColumn>& columns,
@@ -76,6 +76,8 @@ std::optional<ColumnEquality> SqlDialect::Equality(const TableShape&,
 QString SqlDialect::OneRowOnly(const TableShape&, const QString&, const QString& where) const {
   return where;
 }
+
+bool SqlDialect::Returns(bool) const { return false; }
 
 QString SqlDialect::InsertDefaults(const QString& quotedTable) const {
   return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable);

@@ -36,8 +36,6 @@ class SqlDialect {
                                                    int timeoutSeconds) const;
   // The error says that the connection to the database is gone (SQLSTATE class 08).
   [[nodiscard]] virtual bool ConnectionLost(const EOdbcError& error) const;
-  // False when the connection is known to be gone; asked before each write.
-  [[nodiscard]] virtual bool Alive(OdbcConnection& connection) const;
   // The files on this machine that the connection has open, as they are now (see
   // DatabaseFiles). The fallback: none, as for a server.
   [[nodiscard]] virtual DatabaseFiles OpenFiles(OdbcConnection& connection) const;
@@ -60,6 +58,9 @@ class SqlDialect {
   [[nodiscard]] virtual std::optional<ResultCopy> ReadSnapshot(
       const QString& connectionString, const TableShape& shape,
       const std::vector<OdbcColumn>& columns, int timeoutSeconds) const;
+  // A query of a few rows (the table's probe, a count, a read-back) in the form the driver
+  // answers in the fewest round trips. The fallback: as it is.
+  [[nodiscard]] virtual QString SmallQuery(const QString& sql) const;
   // Reads the current row's values as the table keeps them; with leaveLong, long values are
   // left out (NULL in their place) to be read later from the driver's result.
   [[nodiscard]] std::vector<QVariant> ReadRow(OdbcStatement& statement,
@@ -82,6 +83,9 @@ class SqlDialect {
   // rows is rolled back.
   [[nodiscard]] virtual QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
                                            const QString& where) const;
+  // Whether an UPDATE (insert false) or an INSERT can give back the values it stored
+  // (RETURNING), so that reading them back costs no statement of its own.
+  [[nodiscard]] virtual bool Returns(bool insert) const;
   // An insert of a row of nothing but default values.
   [[nodiscard]] virtual QString InsertDefaults(const QString& quotedTable) const;
   // A condition that finds the row the last insert on this connection added, by what the

@@ -5,17 +5,23 @@
 #include "connectionstring.h"
 #include "databaseerror.h"
 #include "datasetmessages.h"
+#include "datasourcesetting.h"
 
 TableConnection::TableConnection(const QString& connectionString, int timeoutSeconds)
     : timeoutSeconds_(timeoutSeconds) {
   const OdbcConnectionSettings settings = ParseConnectionString(connectionString);
-  connectionString_ = settings.text;
-  // The engine, and so how to limit the time, is known once connected.
+  // The driver that the data source names tells the engine before any connection, so that its
+  // dialect's settings go with the first one; only where the engine turns out another is the
+  // connection made again.
+  const QString expected =
+      SqlDialect::ForDbms(DataSourceSetting(settings.dataSource, QStringLiteral("Driver")))
+          ->ConnectionSettings(settings.dataSource, timeoutSeconds_);
+  connectionString_ = settings.text + expected;
   auto first = std::make_shared<OdbcConnection>(connectionString_);
   dialect_ = SqlDialect::ForDbms(first->DbmsName());
   driverHoldsWholeResults_ = dialect_->HoldsWholeResults(settings.dataSource);
   const QString added = dialect_->ConnectionSettings(settings.dataSource, timeoutSeconds_);
-  if (added.isEmpty()) {
+  if (added == expected) {
     connection_ = Prepared(std::move(first));
     // Only the connection kept reads the file: the first one may not be able to (a database
     // that this user can only read).
@@ -23,7 +29,7 @@ TableConnection::TableConnection(const QString& connectionString, int timeoutSec
     return;
   }
   first.reset();
-  connectionString_ += added;
+  connectionString_ = settings.text + added;
   Connect();
 }
 
@@ -79,7 +85,20 @@ bool TableConnection::LeaveMovedFiles() {
   return true;
 }
 
+namespace {
+
+// The table's own account first, the driver's text on the next line.
+EOdbcError WithDriverText(const QString& account, const EOdbcError& error) {
+  return EOdbcError(account + QLatin1Char('\n') + error.Message(), error.SqlState(),
+                    error.NativeCode());
+}
+
+}  // namespace
+
 EOdbcError TableConnection::WriteOutcomeUnknown(const EOdbcError& error) {
-  return EOdbcError(DataSetMessages::kWriteOutcomeUnknown + QLatin1Char('\n') + error.Message(),
-                    error.SqlState(), error.NativeCode());
+  return WithDriverText(DataSetMessages::kWriteOutcomeUnknown, error);
+}
+
+EOdbcError TableConnection::WriteNotStored(const EOdbcError& error) {
+  return WithDriverText(DataSetMessages::kWriteNotStored, error);
 }

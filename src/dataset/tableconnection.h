@@ -3,8 +3,10 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 #include "databasefiles.h"
+#include "lostwrite.h"
 #include "odbcconnection.h"
 #include "odbcerror.h"
 #include "sqldialect.h"
@@ -61,29 +63,47 @@ class TableConnection {
     return read(Shared());
   }
 
-  // Runs a write, first opening a new connection when the current one is lost or no longer
-  // answers: until the write starts, nothing is lost by that. When the connection dies during
-  // the write, the statement may have reached the database and been stored, so it is never
-  // sent again here; the caller hears that the outcome is unknown, with the driver's text,
-  // and the next step connects anew. Nothing is sent while the database's files are no longer
-  // at their paths.
-  template <class Write>
-  auto ForWrite(Write&& write) {
-    if (connection_) CheckFilesStillAtTheirPaths();
-    if (connection_ && !dialect_->Alive(*connection_)) connection_.reset();
-    OdbcConnection& connection = Connection();
-    const WrittenHere noted{files_};
-    try {
-      return write(connection);
-    } catch (const EOdbcError& error) {
-      if (!dialect_->ConnectionLost(error)) throw;
-      connection_.reset();
-      throw WriteOutcomeUnknown(error);
+  // Runs a row write (on a new connection when the last one was lost: nothing was sent on it
+  // yet). When the connection dies during the write, the statement may have reached the
+  // database and been stored, so the row itself is read on a new connection (check): a write
+  // it shows is reported as done; one it shows not done is sent once more where its own
+  // conditions keep it from applying twice (sendAgain: updates and deletions, which find the
+  // row by every value as read), else the caller hears that nothing was stored; when the row
+  // tells neither or cannot be read, the caller hears that the outcome is unknown. Either way
+  // with the driver's text. Nothing is sent while the database's files are no longer at their
+  // paths.
+  template <class Write, class Check>
+  StoredRow ForWrite(Write&& write, Check&& check, bool sendAgain) {
+    for (bool first = true;; first = false) {
+      if (connection_) CheckFilesStillAtTheirPaths();
+      OdbcConnection& connection = Connection();
+      const WrittenHere noted{files_};
+      std::optional<EOdbcError> lost;
+      try {
+        return write(connection);
+      } catch (const EOdbcError& error) {
+        // psqlODBC words a link that died under a statement as a failure of that statement,
+        // and knows the connection dead afterwards.
+        if (!dialect_->ConnectionLost(error) && connection.Alive()) throw;
+        connection_.reset();
+        lost = error;
+      }
+      LostWrite read;
+      try {
+        read = check(Connection());
+      } catch (const Exception&) {
+        connection_.reset();
+      }
+      if (read.outcome == LostWrite::Outcome::Stored) return std::move(read.row);
+      const bool notStored = read.outcome == LostWrite::Outcome::NotStored;
+      if (notStored && sendAgain && first) continue;
+      throw notStored ? WriteNotStored(*lost) : WriteOutcomeUnknown(*lost);
     }
   }
 
  private:
   [[nodiscard]] static EOdbcError WriteOutcomeUnknown(const EOdbcError& error);
+  [[nodiscard]] static EOdbcError WriteNotStored(const EOdbcError& error);
   void Connect();
   // The connection made, once every statement on it runs under the time-out and sends long
   // values as the driver takes them best.

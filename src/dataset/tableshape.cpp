@@ -50,7 +50,8 @@ TableShape ProbeTable(OdbcConnection& connection, const SqlDialect& dialect, con
   dialect.ProbeTable(connection, columns, shape);
   if (!shape.modifiable) return shape;
   OdbcStatement catalog(connection);
-  shape.key = ResultColumns(columns, catalog.PrimaryKeys(shape.table));
+  shape.key = ResultColumns(
+      columns, shape.primaryKey.empty() ? catalog.PrimaryKeys(shape.table) : shape.primaryKey);
   if (shape.key.empty()) shape.key = ResultColumns(columns, catalog.BestRowIdentifier(shape.table));
   return shape;
 }

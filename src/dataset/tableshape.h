@@ -28,6 +28,12 @@ struct TableShape {
   // Per result column: its type has no equality of its own (PostgreSQL's json), so it is
   // compared through its text form.
   std::vector<bool> comparedAsText;
+  // Whether the table may have triggers, which can store other values than a write sent; the
+  // probe clears it where the catalog tells.
+  bool triggers = true;
+  // The primary key's column names, where the dialect's probe found them (then the driver's
+  // catalog is not asked); empty: not known.
+  std::vector<QString> primaryKey;
   // The name that reaches the row id of a row in SQLite, one that no column of the table takes
   // for itself; empty when every such name is taken or the table has no row ids.
   QString rowId;

@@ -1,10 +1,11 @@
 // Database faults under an open table, on a MariaDB or PostgreSQL server of the test's own or on
 // the private Galera cluster: a lost connection shows first at the next write (moves stay on the
-// copy), which opens a new connection when nothing was sent yet; a write whose connection died
-// after it was sent is never sent again; a server that refuses or does not answer is told apart
-// from a lost connection. A write that waits for another session's lock ends at the time-out, on
-// every engine and on every connection. On SQLite: the database file replaced or deleted under
-// the open table.
+// copy); a write whose connection died on the way is settled by reading the row on a new
+// connection: reported as done when the row shows it, sent once more when the row shows it was
+// not and the write cannot apply twice, else reported as not stored or of unknown outcome; a
+// server that refuses or does not answer is told apart from a lost connection. A write that
+// waits for another session's lock ends at the time-out, on every engine and on every
+// connection. On SQLite: the database file replaced or deleted under the open table.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -278,8 +279,10 @@ class TableAfterLostConnection : public TableOnOwnServer {
   [[nodiscard]] bool OnCluster() const override { return ClusterFault(Case().fault); }
 };
 
-// Nothing was sent on the lost connection, so the step runs on a new one: at once when the
-// server is still there, else after the driver's error and the server's return.
+// The step runs on a new connection: at once when the server is still there (a write finds its
+// row not stored and is sent again), else after an error and the server's return. While the
+// server is down, a write's row cannot be read, so its outcome is unknown; a read gives the
+// driver's own error.
 TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
   AddRecords(2);
   PrepareFor(Case().fault);
@@ -294,8 +297,9 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
       RunStep(*table, QString::fromUtf8(Case().step));
       ADD_FAILURE() << "the step succeeded without a server";
     } catch (const EOdbcError& error) {
-      EXPECT_FALSE(error.Message().startsWith(DataSetMessages::kWriteOutcomeUnknown))
-          << "nothing was sent, so the driver's own error is the one to show";
+      const bool read = QLatin1String(Case().step) == QLatin1String("Refresh");
+      EXPECT_EQ(error.Message().startsWith(DataSetMessages::kWriteOutcomeUnknown), !read)
+          << error.Message().toStdString();
       EXPECT_FALSE(error.SqlState().isEmpty());
     }
     EXPECT_EQ(table->State(), state);
@@ -566,16 +570,26 @@ const DataSourceOptionsCase kDataSourceOptionsCases[] = {
 };
 
 // The table's connection adds the found rows to the data source's own option bits, which stay
-// as they are, and takes out the MySQL driver's own reconnect: that one would put a new
-// session under the statements of a write begun in the old one (a commit on the new session
-// stores nothing, yet succeeds).
+// as they are, on its first connection, and takes out the MySQL driver's own reconnect: that one
+// would put a new session under the statements of a write begun in the old one (a commit on the new
+// session stores nothing, yet succeeds).
 using DataSourceOptions = TableOnOwnServer;
 
 TEST_P(DataSourceOptions, KeptWithFoundRowsAddedAndReconnectTakenOut) {
   AddRecords(1);
+  const auto connections = [&] {
+    return Database()
+        .Query(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                              "WHERE VARIABLE_NAME = 'CONNECTIONS'"))
+        .at(0)
+        .at(0)
+        .toLongLong();
+  };
+  const qint64 before = connections();
   TableConnection connection(QStringLiteral("Provider=MSDASQL.1;Data Source=") +
                                  kDataSourceOptionsCases[GetParam().row].dataSource,
                              30);
+  EXPECT_EQ(connections() - before, 1) << "the settings went with a second connection";
   OdbcStatement statement(connection.Connection());
   EXPECT_NO_THROW(statement.Execute(QStringLiteral("SELECT 1; SELECT 2")))
       << "the data source's multiple statements were lost";
@@ -588,25 +602,31 @@ TEST_P(DataSourceOptions, KeptWithFoundRowsAddedAndReconnectTakenOut) {
 INSTANTIATE_TEST_SUITE_P(MariaDB, DataSourceOptions,
                          ::testing::ValuesIn(OnMariaDb(kDataSourceOptionsCases)), EngineRowName);
 
-struct LostAfterCommitCase {
+struct AnswerLostCase {
   const char* name;
-  const char* before;  // steps before the write
-  const char* write;   // its commit is answered, then the connection is lost
-  const char* stored;  // the stored names afterwards, in id order
-  const char* then;    // a later write, on a new connection
+  const char* before;      // steps before the write
+  const char* write;       // reaches the server, which stores it; its answer is lost
+  const char* cutText;     // a text of the write's own message (a value it binds)
+  const QString* message;  // the first line of what the user hears; none: success
+  const char* stored;      // the stored names afterwards, in id order
+  const char* then;        // later steps, on a new connection
   const char* storedThen;
 };
 
-const LostAfterCommitCase kLostAfterCommitCases[] = {
-    {"PostOfEdit", "Edit Name=mine", "Post", "mine r2", "Edit Name=again Post", "again r2"},
-    {"PostOfInsert", "Insert Name=mine", "Post", "r1 r2 mine", "Edit Name=again Post",
-     "r1 r2 again"},
-    {"Delete", "", "Delete", "r2", "Edit Name=again Post", "again"},
+const AnswerLostCase kAnswerLostCases[] = {
+    // The row holds the new values: stored.
+    {"PostOfEdit", "Edit Name=mine", "Post", "mine", nullptr, "mine r2", "Edit Name=again Post",
+     "again r2"},
+    // The row is gone: deleted.
+    {"Delete", "", "Delete", "r1", nullptr, "r2", "Edit Name=again Post", "again"},
+    // A row of the values written may be another client's: not known.
+    {"PostOfInsert", "Insert Name=mine", "Post", "mine", &DataSetMessages::kWriteOutcomeUnknown,
+     "r1 r2 mine", "Cancel Refresh", "r1 r2 mine"},
 };
 
-// The connections reach the server through a proxy that cuts the table's connection right
-// after the server answered its commit, when the driver turns autocommit on again.
-class TableLosingConnectionAfterCommit : public TableOnOwnServer {
+// The connections reach the server through a proxy that passes the table's write to the server
+// and then cuts the connection before the server's answer comes back.
+class TableLosingAnswerOfWrite : public TableOnOwnServer {
  protected:
   void BeforeTestDatabase() override {
     proxy.emplace(qEnvironmentVariable(kSocketVariable));
@@ -617,54 +637,75 @@ class TableLosingConnectionAfterCommit : public TableOnOwnServer {
   std::optional<SocketProxy> proxy;
 };
 
-// The write is stored: reported as done, it must not be left to be done again.
-TEST_P(TableLosingConnectionAfterCommit, WriteIsReportedAsStored) {
-  const LostAfterCommitCase& c = kLostAfterCommitCases[GetParam().row];
+// The write is stored: the row read again on a new connection says so, and a write reported as
+// done is not left to be done again.
+TEST_P(TableLosingAnswerOfWrite, IsSettledByReadingTheRow) {
+  const AnswerLostCase& c = kAnswerLostCases[GetParam().row];
   AddRecords(2);
   table->Open();
   RunAll(*table, c.before);
-  proxy->CutAt("autocommit=1");
-  EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(c.write)); }), QString());
-  EXPECT_TRUE(proxy->Cut()) << "the connection was not cut after the commit";
-  EXPECT_EQ(table->State(), DataSetState::dsBrowse);
+  const DataSetState state = table->State();
+  proxy->CutAnswerTo(c.cutText);
+  const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(c.write)); });
+  EXPECT_TRUE(proxy->Cut()) << "the connection was not cut after the write";
+  EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0),
+            c.message != nullptr ? *c.message : QString());
+  EXPECT_EQ(table->State(), c.message != nullptr ? state : DataSetState::dsBrowse);
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(c.stored));
   RunAll(*table, c.then);
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(c.storedThen));
 }
 
-INSTANTIATE_TEST_SUITE_P(MariaDB, TableLosingConnectionAfterCommit,
-                         ::testing::ValuesIn(OnMariaDb(kLostAfterCommitCases)), EngineRowName);
+INSTANTIATE_TEST_SUITE_P(MariaDB, TableLosingAnswerOfWrite,
+                         ::testing::ValuesIn(OnMariaDb(kAnswerLostCases)), EngineRowName);
 
 enum class Write { Update, Insert, Delete };
 
-// The record as the failed write leaves it for the user.
+enum class PictureShown { Mine, Old, None };
+
+// The record as the write leaves it for the user.
 struct RecordLeft {
   DataSetState state;
   bool modified;
   const char* name;
-  bool showsMine;  // the picture: "mine" as written, else the old one
+  PictureShown picture;
+  int records;
 };
 
-const RecordLeft kStillEditing = {DataSetState::dsEdit, true, "mine", true};
-const RecordLeft kStillInserting = {DataSetState::dsInsert, true, "mine", true};
-const RecordLeft kNotDeleted = {DataSetState::dsBrowse, false, "r1", false};
+const RecordLeft kStillEditing = {DataSetState::dsEdit, true, "mine", PictureShown::Mine, 2};
+const RecordLeft kStillInserting = {DataSetState::dsInsert, true, "mine", PictureShown::Mine, 2};
+const RecordLeft kUpdated = {DataSetState::dsBrowse, false, "mine", PictureShown::Mine, 2};
+const RecordLeft kDeleted = {DataSetState::dsBrowse, false, "r2", PictureShown::None, 1};
+const RecordLeft kNotDeleted = {DataSetState::dsBrowse, false, "r1", PictureShown::Old, 2};
 
 struct WriteInFlightCase {
   const char* name;
   Fault fault;  // ConnectionKilled or ServerKilled
   Write write;  // of "mine" with its picture over r1, as a new record, or deleting r1
   qsizetype pictureBytes;
+  // The first line of what the user hears (none: the write succeeded), the record as left,
+  // and how often the write reached the table's trigger.
+  const QString* message;
   RecordLeft left;
+  int attempts;
 };
 
+const QString* const kUnknown = &DataSetMessages::kWriteOutcomeUnknown;
+const QString* const kNotStored = &DataSetMessages::kWriteNotStored;
+
 const WriteInFlightCase kWriteInFlightCases[] = {
-    {"UpdateConnectionKilled", Fault::ConnectionKilled, Write::Update, 1000, kStillEditing},
-    {"UpdateServerKilled", Fault::ServerKilled, Write::Update, 1000, kStillEditing},
-    {"InsertConnectionKilled", Fault::ConnectionKilled, Write::Insert, 1000, kStillInserting},
-    {"InsertServerKilled", Fault::ServerKilled, Write::Insert, 1000, kStillInserting},
-    {"DeleteConnectionKilled", Fault::ConnectionKilled, Write::Delete, 1000, kNotDeleted},
-    {"LargePictureServerKilled", Fault::ServerKilled, Write::Update, 8 * 1024 * 1024,
-     kStillEditing},
+    // The row still holds what was read: the update or deletion is sent again (it finds the row
+    // only while it holds those values, so it cannot apply twice).
+    {"UpdateConnectionKilled", Fault::ConnectionKilled, Write::Update, 1000, nullptr, kUpdated, 2},
+    {"DeleteConnectionKilled", Fault::ConnectionKilled, Write::Delete, 1000, nullptr, kDeleted, 2},
+    // No row of the values written: the insert was not stored, and the user decides.
+    {"InsertConnectionKilled", Fault::ConnectionKilled, Write::Insert, 1000, kNotStored,
+     kStillInserting, 1},
+    // The server is gone: the row cannot be read.
+    {"UpdateServerKilled", Fault::ServerKilled, Write::Update, 1000, kUnknown, kStillEditing, 1},
+    {"InsertServerKilled", Fault::ServerKilled, Write::Insert, 1000, kUnknown, kStillInserting, 1},
+    {"LargePictureServerKilled", Fault::ServerKilled, Write::Update, 8 * 1024 * 1024, kUnknown,
+     kStillEditing, 1},
 };
 
 class TableLosingWriteInFlight : public TableOnOwnServer {
@@ -676,13 +717,14 @@ class TableLosingWriteInFlight : public TableOnOwnServer {
   static constexpr const char* kEvents[] = {"INSERT", "UPDATE", "DELETE"};
 
   // Every write the table sends counts itself outside any transaction (a MyISAM table, a
-  // sequence), then waits there: the fault strikes while the server holds the statement.
+  // sequence); the first one then waits there: the fault strikes while the server holds the
+  // statement.
   void HoldWrites() {
     if (Database().Engine() == TestEngine::PostgreSQL) {
       Database().Execute(QStringLiteral("CREATE SEQUENCE attempts"));
       Database().Execute(
           QStringLiteral("CREATE FUNCTION hold() RETURNS trigger LANGUAGE plpgsql AS $$BEGIN "
-                         "PERFORM nextval('attempts'); PERFORM pg_sleep(60); "
+                         "IF nextval('attempts') = 1 THEN PERFORM pg_sleep(60); END IF; "
                          "IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END$$"));
       Database().Execute(
           QStringLiteral("CREATE TRIGGER hold BEFORE INSERT OR UPDATE OR DELETE "
@@ -693,7 +735,9 @@ class TableLosingWriteInFlight : public TableOnOwnServer {
     Database().Execute(QStringLiteral("INSERT INTO attempts VALUES (0)"));
     for (const char* event : kEvents) {
       Database().Execute(QStringLiteral("CREATE TRIGGER hold_%1 BEFORE %1 ON jpegpic FOR EACH ROW "
-                                        "BEGIN UPDATE attempts SET n = n + 1; DO SLEEP(60); END")
+                                        "BEGIN UPDATE attempts SET n = n + 1; "
+                                        "IF (SELECT n FROM attempts) = 1 THEN DO SLEEP(60); "
+                                        "END IF; END")
                              .arg(QLatin1String(event)));
     }
   }
@@ -755,9 +799,10 @@ class TableLosingWriteInFlight : public TableOnOwnServer {
   std::atomic<bool> faulted = false;
 };
 
-// The change may or may not be stored: the user hears that, keeps the values, and finds the
-// database holding one whole version of the row, the change sent once at most.
-TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
+// The row read on a new connection settles the write where it can: the user hears what became
+// of it, keeps the values where it was not stored, and finds the database holding one whole
+// version of the row.
+TEST_P(TableLosingWriteInFlight, IsSettledByReadingTheRow) {
   AddRecords(2);
   const QByteArray old = Picture(Case().pictureBytes, 1);
   const QByteArray mine = Picture(Case().pictureBytes, 2);
@@ -778,17 +823,21 @@ TEST_P(TableLosingWriteInFlight, IsNeverSentAgain) {
       FailureOf([&] { RunStep(*table, write == Write::Delete ? "Delete" : "Post"); });
   faulter.join();
   ASSERT_TRUE(faulted) << "the write never reached the server: " << failure.toStdString();
-  EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0), DataSetMessages::kWriteOutcomeUnknown);
-  EXPECT_NE(failure.section(QLatin1Char('\n'), 1), QString()) << "the driver's text follows";
+  const QString* message = Case().message;
+  EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0), message != nullptr ? *message : QString());
+  if (message != nullptr) {
+    EXPECT_NE(failure.section(QLatin1Char('\n'), 1), QString()) << "the driver's text follows";
+  }
   // The record as the user left it.
   const RecordLeft& left = Case().left;
   EXPECT_EQ(table->State(), left.state);
   EXPECT_EQ(table->Modified(), left.modified);
   EXPECT_EQ(CurrentName(), left.name);
-  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), left.showsMine ? mine : old);
-  EXPECT_EQ(table->RecordCount(), 2);
+  const QByteArray shown[] = {mine, old, QByteArray()};
+  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), shown[int(left.picture)]);
+  EXPECT_EQ(table->RecordCount(), left.records);
   if (Case().fault == Fault::ServerKilled) BringServerBack();
-  EXPECT_EQ(Attempts(), 1);
+  EXPECT_EQ(Attempts(), Case().attempts);
   ReleaseWrites();
 
   RunAll(*table, "Cancel Refresh");

@@ -45,6 +45,7 @@ bool SendAll(int fd, const char* data, ssize_t size) {
 struct Link {
   int client;
   int server;
+  bool endAtAnswer = false;
 };
 
 }  // namespace
@@ -73,14 +74,21 @@ SocketProxy::~SocketProxy() {
 void SocketProxy::CutAt(const QByteArray& text) {
   std::lock_guard lock(mutex_);
   cutText_ = text;
+  cutAtAnswer_ = false;
 }
 
-bool SocketProxy::CutsAt(const QByteArray& bytes) {
+void SocketProxy::CutAnswerTo(const QByteArray& text) {
   std::lock_guard lock(mutex_);
-  if (cutText_.isEmpty() || !bytes.contains(cutText_)) return false;
+  cutText_ = text;
+  cutAtAnswer_ = true;
+}
+
+SocketProxy::CutPoint SocketProxy::CutsAt(const QByteArray& bytes) {
+  std::lock_guard lock(mutex_);
+  if (cutText_.isEmpty() || !bytes.contains(cutText_)) return CutPoint::None;
   cutText_.clear();
   cut_ = true;
-  return true;
+  return cutAtAnswer_ ? CutPoint::AtAnswer : CutPoint::Now;
 }
 
 void SocketProxy::Run() {
@@ -103,7 +111,7 @@ void SocketProxy::Run() {
       const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
       const int server = client >= 0 ? ConnectTo(serverSocket_) : -1;
       if (server >= 0) {
-        links.push_back({client, server});
+        links.push_back({client, server, false});
       } else if (client >= 0) {
         close(client);
       }
@@ -116,7 +124,10 @@ void SocketProxy::Run() {
         const ssize_t got = recv(ready.fd, buffer.data(), std::size_t(buffer.size()), 0);
         const QByteArray bytes = QByteArray::fromRawData(buffer.constData(), got > 0 ? got : 0);
         const int to = fromClient ? links[i].server : links[i].client;
-        if (got <= 0 || (fromClient && CutsAt(bytes)) || !SendAll(to, bytes.constData(), got)) {
+        const CutPoint cut = fromClient && got > 0 ? CutsAt(bytes) : CutPoint::None;
+        if (cut == CutPoint::AtAnswer) links[i].endAtAnswer = true;
+        const bool ends = cut == CutPoint::Now || (!fromClient && links[i].endAtAnswer);
+        if (got <= 0 || ends || !SendAll(to, bytes.constData(), got)) {
           end(i);
           break;
         }
