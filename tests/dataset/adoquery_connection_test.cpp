@@ -280,9 +280,9 @@ class TableAfterLostConnection : public TableOnOwnServer {
 };
 
 // The step runs on a new connection: at once when the server is still there (a write finds its
-// row not stored and is sent again), else after an error and the server's return. While the
-// server is down, a write's row cannot be read, so its outcome is unknown; a read gives the
-// driver's own error.
+// row not stored and is sent again; a new record not found is the user's to post again), else
+// after an error and the server's return. While the server is down, a write's row cannot be
+// read, so its outcome is unknown; a read gives the driver's own error.
 TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
   AddRecords(2);
   PrepareFor(Case().fault);
@@ -306,6 +306,13 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
     EXPECT_EQ(CurrentName(), name);
     EXPECT_EQ(table->RecordCount(), 2);
     BringServerBack();
+  } else if (QLatin1String(Case().before).startsWith(QLatin1String("Insert"))) {
+    // The new record is not found on the new connection, so the user hears that it was not
+    // stored and posts it again (an insert cannot be told apart from another one like it).
+    const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(Case().step)); });
+    EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0), DataSetMessages::kWriteNotStored);
+    EXPECT_EQ(table->State(), DataSetState::dsInsert);
+    EXPECT_EQ(CurrentName(), QStringLiteral("mine"));
   }
   RunStep(*table, QString::fromUtf8(Case().step));
   EXPECT_EQ(table->State(), DataSetState::dsBrowse);
