@@ -13,6 +13,8 @@
 // one died and may store a change twice.
 class MySqlDialect : public SqlDialect {
  public:
+  // The connect time-out, for every connection from the first (see SqlDialect::ConnectSettings).
+  [[nodiscard]] static QString ConnectSettings(const QString& dataSource);
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
                                            int timeoutSeconds) const override;
   // Connector/ODBC (3.1.15 here; no streaming mode before 3.1.17) stores every result whole.

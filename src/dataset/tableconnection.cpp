@@ -9,8 +9,9 @@
 TableConnection::TableConnection(const QString& connectionString, int timeoutSeconds)
     : timeoutSeconds_(timeoutSeconds) {
   const OdbcConnectionSettings settings = ParseConnectionString(connectionString);
-  connectionString_ = settings.text;
-  // The engine, and so how to limit the time, is known once connected.
+  // The engine, and so how to limit the time, is known once connected; the first connection
+  // already waits for an unanswering server no longer than the connect time-out.
+  connectionString_ = settings.text + SqlDialect::ConnectSettings(settings.dataSource);
   auto first = std::make_shared<OdbcConnection>(connectionString_);
   dialect_ = SqlDialect::ForDbms(first->DbmsName());
   driverHoldsWholeResults_ = dialect_->HoldsWholeResults(settings.dataSource);
