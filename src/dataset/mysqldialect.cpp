@@ -28,6 +28,7 @@ constexpr int kClientTimeOutMargin = 5;
 constexpr const char* kReadWriteTimeOuts[] = {"READ_TIMEOUT", "WRITE_TIMEOUT"};
 // Connecting, the server's greeting included, which the read time-out does not cover: the
 // data-access layer's usual default, for a server that takes the connection but never answers.
+// The driver takes it only as this key (it passes over the ODBC login time-out).
 constexpr int kConnectTimeOut = 15;
 
 // Native codes that come under a connection-failure state (08S01) while the connection stays
@@ -45,7 +46,18 @@ qulonglong DataSourceOptions(const QString& dataSource) {
   return options.trimmed().toULongLong();
 }
 
+// The key set to seconds, unless the data source's own time-out there is shorter.
+QString TimeOutSetting(const QString& dataSource, const char* key, int seconds) {
+  const int own = DataSourceSetting(dataSource, QLatin1String(key)).trimmed().toInt();
+  if (own > 0 && own <= seconds) return {};
+  return QStringLiteral(";%1=%2").arg(QLatin1String(key)).arg(seconds);
+}
+
 }  // namespace
+
+QString MySqlDialect::ConnectSettings(const QString& dataSource) {
+  return TimeOutSetting(dataSource, "CONN_TIMEOUT", kConnectTimeOut);
+}
 
 QString MySqlDialect::ConnectionSettings(const QString& dataSource, int timeoutSeconds) const {
   QString settings;
@@ -56,16 +68,10 @@ QString MySqlDialect::ConnectionSettings(const QString& dataSource, int timeoutS
   if (wanted != options || dataSource.isEmpty()) {
     settings += QStringLiteral(";OPTIONS=%1").arg(wanted);
   }
-  // A shorter time-out of the data source's own stays.
-  const auto limit = [&](const char* key, int seconds) {
-    const int own = DataSourceSetting(dataSource, QLatin1String(key)).trimmed().toInt();
-    if (own <= 0 || own > seconds) {
-      settings += QStringLiteral(";%1=%2").arg(QLatin1String(key)).arg(seconds);
-    }
-  };
-  limit("CONN_TIMEOUT", kConnectTimeOut);
   if (timeoutSeconds > 0) {
-    for (const char* key : kReadWriteTimeOuts) limit(key, timeoutSeconds + kClientTimeOutMargin);
+    for (const char* key : kReadWriteTimeOuts) {
+      settings += TimeOutSetting(dataSource, key, timeoutSeconds + kClientTimeOutMargin);
+    }
   }
   return settings;
 }

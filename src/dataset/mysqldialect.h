@@ -16,6 +16,8 @@ class MySqlDialect : public SqlDialect {
   // mariaDb: the server is MariaDB (10.5 and later take INSERT ... RETURNING), not MySQL.
   explicit MySqlDialect(bool mariaDb) : mariaDb_(mariaDb) {}
 
+  // The connect time-out, for every connection from the first (see SqlDialect::ConnectSettings).
+  [[nodiscard]] static QString ConnectSettings(const QString& dataSource);
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
                                            int timeoutSeconds) const override;
   // Connector/ODBC (3.1.15 here; no streaming mode before 3.1.17) stores every result whole.

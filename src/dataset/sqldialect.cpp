@@ -19,6 +19,10 @@ std::unique_ptr<const SqlDialect> SqlDialect::ForDbms(const QString& dbmsName) {
   return std::make_unique<SqlDialect>();
 }
 
+QString SqlDialect::ConnectSettings(const QString& dataSource) {
+  return MySqlDialect::ConnectSettings(dataSource);
+}
+
 QString SqlDialect::ConnectionSettings(const QString&, int) const { return {}; }
 
 bool SqlDialect::ConnectionLost(const EOdbcError& error) const {

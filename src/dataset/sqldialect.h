@@ -28,6 +28,10 @@ class SqlDialect {
 
   // The dialect for the DBMS name that SQLGetInfo(SQL_DBMS_NAME) gives.
   [[nodiscard]] static std::unique_ptr<const SqlDialect> ForDbms(const QString& dbmsName);
+  // Settings to append to the connection string ("" when none) before the first connection,
+  // which is made before the engine is known: those that connecting needs already, in the
+  // keys of the driver that reads them (drivers pass over keys they do not know).
+  [[nodiscard]] static QString ConnectSettings(const QString& dataSource);
 
   // Settings to append to the connection string ("" when none) so that the connection works as
   // the table needs, where the data source's own settings (dataSource names it) fall short;

@@ -30,13 +30,17 @@ bool Reads(const QString& dataSource, const QString& uri) {
   }
 }
 
+// The file of the connection's main database ("" for a database in memory).
+QString MainFile(OdbcConnection& connection) {
+  OdbcStatement statement(connection);
+  statement.Execute(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"));
+  return statement.Fetch() ? statement.Value(1, OdbcValueType::Text).toString() : QString();
+}
+
 // Whether the table's writes could reach the file that the connection reads (none for a
 // database in memory).
-bool Writable(OdbcConnection& connection, const SqlDialect& dialect) {
-  const QString path = FirstText(
-      ReadWholeResult(connection, dialect,
-                      QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"))
-          .rows);
+bool Writable(OdbcConnection& connection) {
+  const QString path = MainFile(connection);
   return path.isEmpty() || SqliteFileAccessOf(path) == SqliteFileAccess::Writable;
 }
 
@@ -85,14 +89,7 @@ QString SqliteDialect::ConnectionSettings(const QString& dataSource, int timeout
 // that they are recorded as the connection holds them.
 DatabaseFiles SqliteDialect::OpenFiles(OdbcConnection& connection) const {
   const bool wal = KeepsSnapshots(connection);
-  OdbcStatement statement(connection);
-  statement.Execute(QStringLiteral("PRAGMA database_list"));
-  QString path;
-  while (statement.Fetch()) {
-    if (statement.Value(2, OdbcValueType::Text).toString() == QLatin1String("main")) {
-      path = statement.Value(3, OdbcValueType::Text).toString();
-    }
-  }
+  const QString path = MainFile(connection);
   if (path.isEmpty()) return {};  // a database in memory
   const QString log = path + QStringLiteral("-wal");
   const QString index = path + QStringLiteral("-shm");
@@ -182,7 +179,7 @@ void SqliteDialect::ProbeTable(OdbcConnection& connection, const std::vector<Odb
       shape.table));
   // A view takes no writes without triggers of its own, which this table does not drive.
   const bool table = type == QLatin1String("table");
-  shape.modifiable = table && Writable(connection, *this);
+  shape.modifiable = table && Writable(connection);
   // table_xinfo marks generated columns hidden 2 (virtual) or 3 (stored).
   std::vector<QString> tableColumns;
   for (const StoredRow& row : CatalogRows(

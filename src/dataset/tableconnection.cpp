@@ -12,11 +12,13 @@ TableConnection::TableConnection(const QString& connectionString, int timeoutSec
   const OdbcConnectionSettings settings = ParseConnectionString(connectionString);
   // The driver that the data source names tells the engine before any connection, so that its
   // dialect's settings go with the first one; only where the engine turns out another is the
-  // connection made again.
+  // connection made again. Whatever the engine, the first connection already waits for an
+  // unanswering server no longer than the connect time-out.
+  const QString base = settings.text + SqlDialect::ConnectSettings(settings.dataSource);
   const QString expected =
       SqlDialect::ForDbms(DataSourceSetting(settings.dataSource, QStringLiteral("Driver")))
           ->ConnectionSettings(settings.dataSource, timeoutSeconds_);
-  connectionString_ = settings.text + expected;
+  connectionString_ = base + expected;
   auto first = std::make_shared<OdbcConnection>(connectionString_);
   dialect_ = SqlDialect::ForDbms(first->DbmsName());
   driverHoldsWholeResults_ = dialect_->HoldsWholeResults(settings.dataSource);
@@ -29,7 +31,7 @@ TableConnection::TableConnection(const QString& connectionString, int timeoutSec
     return;
   }
   first.reset();
-  connectionString_ = settings.text + added;
+  connectionString_ = base + added;
   Connect();
 }
 

@@ -419,6 +419,42 @@ INSTANTIATE_TEST_SUITE_P(MariaDB, TableMeetingUnansweringServer,
 INSTANTIATE_TEST_SUITE_P(Galera, TableMeetingUnansweringServer,
                          ::testing::ValuesIn(OnCluster(kUnansweredCases)), EngineRowName);
 
+struct NamedRow {
+  const char* name;
+};
+
+// A frozen server takes the connection but never greets it: opening ends at the connect
+// time-out, also on the first connection, which is made before the engine is known.
+class TableOpeningOnFrozenServer : public TableOnOwnServer {};
+
+TEST_P(TableOpeningOnFrozenServer, OpenEndsAndTheTableStaysClosed) {
+  AddRecords(1);
+  table->SetCommandTimeout(kShortTimeOut);
+  server->Freeze();
+  std::atomic<bool> answered = false;
+  std::atomic<bool> thawedFirst = false;
+  std::thread watchdog([&] {
+    for (int i = 0; i < 600 && !answered; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (answered) return;
+    thawedFirst = true;
+    server->Thaw();
+  });
+  const QString failure = FailureOf([&] { table->Open(); });
+  answered = true;
+  watchdog.join();
+  if (!thawedFirst) server->Thaw();
+  EXPECT_FALSE(thawedFirst) << "the open waited as long as the server was frozen";
+  EXPECT_FALSE(failure.isEmpty());
+  EXPECT_FALSE(table->Active());
+}
+
+const NamedRow kServerFrozen[] = {{"ServerFrozen"}};
+
+INSTANTIATE_TEST_SUITE_P(MariaDB, TableOpeningOnFrozenServer,
+                         ::testing::ValuesIn(OnMariaDb(kServerFrozen)), EngineRowName);
+
 // Another connection holds a lock on the row r1 (on SQLite, where locks cover the database:
 // its write lock) until it lets go, at the latest after kLongestHold: a write that no time-out
 // ends goes through then, so the test ends either way.
@@ -532,10 +568,6 @@ INSTANTIATE_TEST_SUITE_P(Engines, TableWriteBlockedByALock,
                                                                     !row.fault;
                                                            })),
                          EngineRowName);
-
-struct NamedRow {
-  const char* name;
-};
 
 QByteArray Picture(qsizetype size, int seed) {
   QByteArray bytes(size, Qt::Uninitialized);

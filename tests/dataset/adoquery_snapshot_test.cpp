@@ -162,8 +162,8 @@ INSTANTIATE_TEST_SUITE_P(Engines, TableSnapshot, ::testing::ValuesIn(SnapshotRun
 // SQLite's write-ahead log grows with every post while a snapshot holds it; Refresh between
 // batches of posts lets it start afresh, so that it holds about one batch. Another program
 // reading at the moment of the refresh keeps the log from being emptied then, but Refresh does
-// not wait for it (the driver's busy handler would, for 100 s), and once it has gone the next
-// batch starts the log afresh all the same.
+// not wait for it (the driver's busy handler would, for half the command time-out), and once it
+// has gone the next batch starts the log afresh all the same.
 struct LogCase {
   const char* name;
   bool otherReaderAtFirstRefresh;
@@ -176,11 +176,17 @@ const LogCase kLogCases[] = {
 
 class SqliteLog : public TableTest {};
 
+// Long enough that the driver's wait for the other reader (half of it) outlasts the refresh
+// that does not wait.
+constexpr int kLongTimeOut = 120;
+constexpr qint64 kRefreshThatWaitedMs = 30'000;
+
 TEST_P(SqliteLog, RefreshBetweenBatchesLetsTheLogStartAfresh) {
   const LogCase& c = kLogCases[GetParam().row];
   constexpr int kBatches = 3;
   constexpr int kPostsPerBatch = 10;
   const QFileInfo log(TestDatabase::Folder() + QStringLiteral("/pictures.sqlite-wal"));
+  table->SetCommandTimeout(kLongTimeOut);
   table->Open();
   std::vector<qint64> afterBatch;
   std::vector<qint64> afterRefresh;
@@ -200,7 +206,7 @@ TEST_P(SqliteLog, RefreshBetweenBatchesLetsTheLogStartAfresh) {
     QElapsedTimer timer;
     timer.start();
     table->Refresh();
-    EXPECT_LT(timer.elapsed(), 30'000) << "Refresh waited for the other reader";
+    EXPECT_LT(timer.elapsed(), kRefreshThatWaitedMs) << "Refresh waited for the other reader";
     afterRefresh.push_back(QFileInfo(log.filePath()).size());
   }
   EXPECT_EQ(table->RecordCount(), kBatches * kPostsPerBatch);
