@@ -1,0 +1,70 @@
+#include "otherpicture.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+#include "exception.h"
+#include "picturelimits.h"
+#include "regularfile.h"
+
+namespace {
+
+constexpr qint64 kDecodedBytesPerPixel = 4;
+constexpr qint64 kMaxDecodedBytes = kMaxPicturePixels * kDecodedBytesPerPixel;
+// No picture within the bounds is stored in more than this (an uncompressed TIFF of the
+// largest one, and room for its tags).
+constexpr qint64 kMaxFileBytes = kMaxDecodedBytes + 64 * 1024 * 1024;
+
+[[noreturn]] void Refuse(const QString& reason) { throw Exception(reason); }
+
+}  // namespace
+
+QByteArray OtherPictureFormat(const QString& extensionOrType) {
+  QString name = extensionOrType.toLower();
+  if (name.startsWith(QLatin1String("image/"))) name = name.mid(6);
+  if (name == QLatin1String("tif")) name = QStringLiteral("tiff");
+  static const QStringList kKinds{"png", "gif", "tiff", "webp"};
+  if (!kKinds.contains(name)) return {};
+  const QByteArray format = name.toLatin1();
+  return QImageReader::supportedImageFormats().contains(format) ? format : QByteArray();
+}
+
+QImage DecodeOtherPicture(const QByteArray& bytes, const QByteArray& format) {
+  QByteArray data = bytes;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, format);
+  // Only the reader of the kind named: the content picks no other one.
+  reader.setDecideFormatFromContent(false);
+  reader.setAutoTransform(false);
+  const QSize size = reader.size();
+  if (!size.isValid() || size.isEmpty()) {
+    Refuse(reader.error() == QImageReader::UnknownError ? QStringLiteral("its size cannot be read")
+                                                        : reader.errorString());
+  }
+  const qint64 pixels = qint64(size.width()) * size.height();
+  if (pixels > kMaxPicturePixels || size.width() > kMaxPictureWidth) {
+    Refuse(QStringLiteral("it is %1 x %2 pixels, more than %3 in all")
+               .arg(size.width())
+               .arg(size.height())
+               .arg(kMaxPicturePixels));
+  }
+  // Qt's own budget (128 MB by default) is the process's; it is raised to ours, which the
+  // size checked above keeps to.
+  QImageReader::setAllocationLimit(int(kMaxDecodedBytes / (1024 * 1024)) + 1);
+  QImage image;
+  if (!reader.read(&image) || image.isNull()) Refuse(reader.errorString());
+  return image;
+}
+
+QImage ReadOtherPictureFile(const QString& path, const QByteArray& format) {
+  QFile file;
+  OpenRegularFile(file, path);
+  if (file.size() > kMaxFileBytes) {
+    Refuse(QStringLiteral("the file holds %1 bytes, more than any picture of at most %2 pixels")
+               .arg(file.size())
+               .arg(kMaxPicturePixels));
+  }
+  return DecodeOtherPicture(file.readAll(), format);
+}
