@@ -1,6 +1,7 @@
 #include "pictureimport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFuture>
 #include <QFutureWatcher>
@@ -18,12 +19,13 @@
 
 #include "adoquery.h"
 #include "datasetstate.h"
+#include "droppedpicturefile.h"
 #include "exception.h"
 #include "exceptionsink.h"
 #include "field.h"
 #include "image.h"
 #include "loadpicturecommand.h"
-#include "picturefilereader.h"
+#include "picturefolder.h"
 
 namespace {
 
@@ -42,9 +44,7 @@ struct FittedFile {
 FittedFile FitForImport(const QString& path) {
   FittedFile fitted;
   try {
-    fitted.picture = FitFileForRecord(path);
-    // An import must not store a record without its picture.
-    if (fitted.picture.Empty()) throw Exception(UnknownPictureExtension(QFileInfo(path).suffix()));
+    fitted.picture = FitDroppedFileForRecord(path);
     static_cast<void>(fitted.picture.SaveToBytes());
   } catch (...) {
     fitted.failure = std::current_exception();
@@ -94,7 +94,8 @@ QString RecordName(const QString& file, const Field& nameField) {
 
 class Import {
  public:
-  Import(const QStringList& files, TADOQuery& table, TImage& image, QWidget* parent);
+  Import(const QStringList& files, QList<NotImportedFile> leftOut, TADOQuery& table, TImage& image,
+         QWidget* parent);
   ~Import();
   Import(const Import&) = delete;
   Import& operator=(const Import&) = delete;
@@ -116,10 +117,17 @@ class Import {
   QProgressDialog progress_;
   QTimer progressDelay_;
   QList<NotImportedFile> notImported_;
+  qsizetype leftOut_;
 };
 
-Import::Import(const QStringList& files, TADOQuery& table, TImage& image, QWidget* parent)
-    : files_(InNameOrder(files)), table_(table), image_(image), progress_(parent) {
+Import::Import(const QStringList& files, QList<NotImportedFile> leftOut, TADOQuery& table,
+               TImage& image, QWidget* parent)
+    : files_(InNameOrder(files)),
+      table_(table),
+      image_(image),
+      progress_(parent),
+      notImported_(std::move(leftOut)),
+      leftOut_(notImported_.size()) {
   pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kMaxFitThreads));
   progress_.setWindowTitle(QStringLiteral("Import pictures"));
   progress_.setWindowModality(Qt::WindowModal);
@@ -184,15 +192,18 @@ bool Import::Store(const QString& file, const FittedFile& fitted) {
     table_.Post();
   } catch (...) {
     notImported_.push_back({file, ExceptionMessage(std::current_exception())});
+    // A file reported as not imported must not be stored by the next move.
+    table_.Cancel();
     return false;
   }
   return true;
 }
 
 void Import::Run() {
-  if (files_.isEmpty()) return;
-  // The pending change goes in first, as an insert posts it.
-  if (IsEditing(table_.State())) table_.Post();
+  if (files_.isEmpty() && notImported_.isEmpty()) return;
+  // The pending change goes in first, as an insert posts it; an untouched new record is
+  // dropped, not stored empty.
+  table_.CheckBrowseMode();
   progressDelay_.start(kProgressDelayMs);
   // One fit more than threads: the pool stays busy while a post runs, and no more pictures
   // than that are held at once, however many files there are.
@@ -216,7 +227,9 @@ void Import::Run() {
   }
   progressDelay_.stop();
   progress_.hide();
-  if (!notImported_.isEmpty()) throw Exception(NotImportedReport(notImported_, files_.size()));
+  if (!notImported_.isEmpty()) {
+    throw Exception(NotImportedReport(notImported_, files_.size() + leftOut_));
+  }
 }
 
 }  // namespace
@@ -232,7 +245,12 @@ QString NotImportedReport(const QList<NotImportedFile>& files, qsizetype total) 
   return lines.join(QLatin1Char('\n'));
 }
 
-void ImportPictures(const QStringList& files, TADOQuery& table, TImage& image, QWidget* parent) {
-  Import import(files, table, image, parent);
+void ImportPictures(const QStringList& paths, TADOQuery& table, TImage& image, QWidget* parent,
+                    QList<NotImportedFile> leftOut) {
+  const QStringList files = WithFoldersOpened(paths);
+  if (files.isEmpty() && leftOut.isEmpty() && NamesFolder(paths)) {
+    throw Exception(NoPicturesIn(QDir::toNativeSeparators(paths.constFirst())));
+  }
+  Import import(files, std::move(leftOut), table, image, parent);
   import.Run();
 }
