@@ -1,25 +1,14 @@
 #include "exportfolderdialog.h"
 
-#include <QFileInfo>
-#include <QMessageBox>
-
-#include "importpicturesdialog.h"
-
-ExportFolderDialog::ExportFolderDialog(QWidget* parent) : FileNameDialog(parent) {
+ExportFolderDialog::ExportFolderDialog(QWidget* parent) : QFileDialog(parent) {
+  setOption(QFileDialog::DontUseNativeDialog);
   setAcceptMode(QFileDialog::AcceptOpen);
   setFileMode(QFileDialog::Directory);
   setOption(QFileDialog::ShowDirsOnly);
   setWindowTitle(QStringLiteral("Export pictures to folder"));
 }
 
-const QString& ExportFolderDialog::ChosenFolder() const { return chosen_; }
-
-void ExportFolderDialog::accept() {
-  const QString typed = TypedFile();
-  if (!typed.isEmpty() && !QFileInfo(typed).isDir()) {
-    QMessageBox::warning(this, windowTitle(), NothingNamed(typed));
-    return;
-  }
-  chosen_ = typed.isEmpty() ? directory().absolutePath() : typed;
-  QDialog::accept();
+QString ExportFolderDialog::ChosenFolder() const {
+  const QStringList chosen = selectedFiles();
+  return chosen.isEmpty() ? directory().absolutePath() : chosen.constFirst();
 }

@@ -24,7 +24,14 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
   if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
     CannotCreate(path, file.errorString());
   }
-  if (file.write(bytes) != bytes.size() || !file.flush()) {
+  // A full disk first takes part of a write; only the next one fails, with the reason.
+  qint64 written = 0;
+  while (written < bytes.size()) {
+    const qint64 part = file.write(bytes.constData() + written, bytes.size() - written);
+    if (part <= 0) break;
+    written += part;
+  }
+  if (written != bytes.size() || !file.flush()) {
     // Cancelling replaces the reason ("No space left on device") by its own words.
     const QString reason = file.errorString();
     file.cancelWriting();
