@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <span>
 
@@ -124,9 +125,10 @@ bool IsValidVisibleName(const QString& name) {
   while (device.endsWith(QLatin1Char(' '))) device.chop(1);
   static const QStringList kDevices{"CON", "PRN", "AUX", "NUL"};
   if (kDevices.contains(device)) return false;
+  // Windows knows the ASCII digits and the superscripts one to three here, no other digits.
   if (device.size() == 4 &&
       (device.startsWith(QLatin1String("COM")) || device.startsWith(QLatin1String("LPT"))) &&
-      device[3].isDigit()) {
+      QString::fromUtf8("0123456789\u00b9\u00b2\u00b3").contains(device[3])) {
     return false;
   }
   return true;
@@ -146,7 +148,11 @@ QString RunExportNamesPath(const QByteArray& bytes) {
         PortableFileName(pictureName, kExtension, QStringLiteral("Record %1").arg(record)),
         kExtension);
     const QString key = name.normalized(QString::NormalizationForm_C).toCaseFolded();
-    if (!IsValidVisibleName(name) || given.contains(key)) std::abort();
+    if (!IsValidVisibleName(name) || given.contains(key)) {
+      std::fprintf(stderr, "export name %s for %s\n", name.toUtf8().toHex().constData(),
+                   pictureName.toUtf8().toHex().constData());
+      std::abort();
+    }
     given.insert(key);
   }
   return {};

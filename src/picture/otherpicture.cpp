@@ -18,6 +18,17 @@ constexpr qint64 kMaxFileBytes = kMaxDecodedBytes + 64 * 1024 * 1024;
 
 [[noreturn]] void Refuse(const QString& reason) { throw Exception(reason); }
 
+// Qt's GIF reader draws every frame on a canvas of the screen size that the file's header
+// names, which may be far larger than the frame it reports.
+QSize GifScreenSize(const QByteArray& bytes, const QByteArray& format) {
+  constexpr qsizetype kScreenEnd = 10;
+  if (format != "gif" || bytes.size() < kScreenEnd) return {};
+  const auto word = [&](qsizetype at) {
+    return static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8;
+  };
+  return {word(6), word(8)};
+}
+
 }  // namespace
 
 QByteArray OtherPictureFormat(const QString& extensionOrType) {
@@ -38,17 +49,26 @@ QImage DecodeOtherPicture(const QByteArray& bytes, const QByteArray& format) {
   // Only the reader of the kind named: the content picks no other one.
   reader.setDecideFormatFromContent(false);
   reader.setAutoTransform(false);
-  const QSize size = reader.size();
-  if (!size.isValid() || size.isEmpty()) {
+  const QSize frame = reader.size();
+  if (!frame.isValid() || frame.isEmpty()) {
     Refuse(reader.error() == QImageReader::UnknownError ? QStringLiteral("its size cannot be read")
                                                         : reader.errorString());
   }
+  const QSize size = frame.expandedTo(GifScreenSize(bytes, format));
   const qint64 pixels = qint64(size.width()) * size.height();
   if (pixels > kMaxPicturePixels || size.width() > kMaxPictureWidth) {
     Refuse(QStringLiteral("it is %1 x %2 pixels, more than %3 in all")
                .arg(size.width())
                .arg(size.height())
                .arg(kMaxPicturePixels));
+  }
+  // A few bytes must not buy the decoding of a vast picture whose missing rows are filled in:
+  // the same bound as for JPEG and bitmap data (no compression of these kinds gets near it).
+  if (bytes.size() < FewestDataBytesFor(pixels)) {
+    Refuse(QStringLiteral("%1 bytes cannot hold a picture of %2 x %3 pixels")
+               .arg(bytes.size())
+               .arg(size.width())
+               .arg(size.height()));
   }
   // Qt's own budget (128 MB by default) is the process's; it is raised to ours, which the
   // size checked above keeps to.
