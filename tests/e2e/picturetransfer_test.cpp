@@ -52,7 +52,7 @@ class PictureTransferEndToEnd : public EndToEndTest {
   }
 
   // Drags path from the helper's window onto the image area, as a user does with the mouse.
-  void DragOntoTheImageArea(const RunningProgram& program, const QString& path) {
+  void DragOntoTheImageArea(RunningProgram& program, const QString& path) {
     auto source = StartHelper({QStringLiteral("drag"), path});
     ASSERT_NE(program.WaitForWindow(QStringLiteral("Drag source")), 0u);
     // Press on the source, move over to the image area in steps, release there.
@@ -71,7 +71,7 @@ class PictureTransferEndToEnd : public EndToEndTest {
   }
 
   // Presses Return in the window of this title while it shows, until done() holds.
-  void PressReturnUntil(const RunningProgram& program, const char* title,
+  void PressReturnUntil(RunningProgram& program, const char* title,
                         const std::function<bool()>& done) {
     QDeadlineTimer deadline(15000);
     QDeadlineTimer nextPress(0);
