@@ -12,8 +12,8 @@ ReplaceQuestion::ReplaceQuestion(QWidget* parent) : parent_(parent) {}
 
 ReplaceQuestion::Answer ReplaceQuestion::Ask(const QString& path) {
   if (forAll_) return answerForAll_;
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Export pictures"),
-                  FileExistsQuestion(path), QMessageBox::NoButton, parent_);
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kTitle), FileExistsQuestion(path),
+                  QMessageBox::NoButton, parent_);
   QPushButton* replace = box.addButton(QString::fromUtf8(kReplaceText), QMessageBox::AcceptRole);
   QPushButton* skip = box.addButton(QString::fromUtf8(kSkipText), QMessageBox::RejectRole);
   box.addButton(QMessageBox::Cancel);

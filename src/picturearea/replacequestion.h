@@ -11,6 +11,7 @@ class ReplaceQuestion {
  public:
   enum class Answer { Replace, Skip, Cancel };
 
+  static constexpr const char* kTitle = "Replace file";
   static constexpr const char* kReplaceText = "Replace";
   static constexpr const char* kSkipText = "Skip";
   static constexpr const char* kForAllText = "Do the same for every file that exists";

@@ -234,13 +234,13 @@ TEST_F(PictureTransferEndToEnd, AllPicturesGoToAFolderAndAnExistingFileIsAskedAb
   ASSERT_NE(program->WaitForWindow(QStringLiteral("Export pictures to folder")), 0u);
   Xdotool({"type", "--delay", "20", out});
   PressReturnUntil(*program, "Export pictures to folder",
-                   [&] { return program->VisibleWindow(QStringLiteral("Export pictures")) != 0; });
-  ASSERT_NE(program->WaitForWindow(QStringLiteral("Export pictures")), 0u);
+                   [&] { return program->VisibleWindow(QStringLiteral("Replace file")) != 0; });
+  ASSERT_NE(program->WaitForWindow(QStringLiteral("Replace file")), 0u);
   EXPECT_EQ(Content(out + "/Harbour.jpg"), "old");  // not before the answer
   Click(*program, QStringLiteral("Replace"));
-  // Then the box at the end, closed with Return.
-  PressReturnUntil(*program, "Export pictures",
-                   [&] { return program->VisibleWindow(QStringLiteral("Export pictures")) == 0; });
+  // Then the box at the end.
+  ASSERT_NE(program->WaitForWindow(QStringLiteral("Export pictures")), 0u);
+  Click(*program, QStringLiteral("OK"));
   EXPECT_EQ(Content(out + "/Harbour.jpg"), pictures[0]);
   EXPECT_EQ(Content(out + "/Quay.jpg"), pictures[1]);
   EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2);
