@@ -57,6 +57,10 @@ class DataSources {
     return name;
   }
 
+  QString FileOf(const QString& name) const {
+    return folder_.filePath(name + QStringLiteral(".sqlite"));
+  }
+
   ~DataSources() {
     try {
       if (dropAtExit_.empty()) return;
@@ -79,8 +83,7 @@ class DataSources {
         ini += QStringLiteral("[%1]\n").arg(name);
         if (engine == BenchTable::Engine::SQLite) {
           // As scripts/demo-database writes it: rows handed out as SQLite steps through them.
-          ini += QStringLiteral("Driver=SQLite3\nDatabase=%1\nStepAPI=1\n")
-                     .arg(folder_.filePath(name + QStringLiteral(".sqlite")));
+          ini += QStringLiteral("Driver=SQLite3\nDatabase=%1\nStepAPI=1\n").arg(FileOf(name));
         } else {
           ini += MariaDbSettings().replace(QLatin1Char(';'), QLatin1Char('\n')) +
                  QStringLiteral("\nDatabase=%1\n").arg(name);
@@ -117,6 +120,10 @@ QString BenchTable::ConnectionString(Engine engine, int rows) {
 
 QString BenchTable::DataSourceName(Engine engine, int rows) {
   return DataSources::Instance().Prepared(engine, rows);
+}
+
+QString BenchTable::SqliteFile(int rows) {
+  return DataSources::Instance().FileOf(DataSourceName(Engine::SQLite, rows));
 }
 
 QString BenchTable::ConnectionStringOf(const QString& dataSourceName) {

@@ -13,7 +13,7 @@ class BenchTable {
   enum class Engine { SQLite, MariaDB };
 
   static constexpr const char* kSql = "select * from jpegpic";
-  static constexpr int kRowCounts[] = {0, 200, 2000};
+  static constexpr int kRowCounts[] = {0, 200, 2000, 20000};
 
   [[nodiscard]] static bool Available(Engine engine);
   // The table's connection string for a data source of the engine whose jpegpic holds rows
@@ -21,6 +21,9 @@ class BenchTable {
   [[nodiscard]] static QString ConnectionString(Engine engine, int rows);
   // The same data source's name, for connections of the benchmark's own.
   [[nodiscard]] static QString DataSourceName(Engine engine, int rows);
+
+  // The SQLite file of a data source made by ConnectionString or DataSourceName.
+  [[nodiscard]] static QString SqliteFile(int rows);
 
   // The table's connection string for a data source name, as the program writes it.
   [[nodiscard]] static QString ConnectionStringOf(const QString& dataSourceName);

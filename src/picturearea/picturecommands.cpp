@@ -204,15 +204,19 @@ bool PictureCommands::eventFilter(QObject* /*watched*/, QEvent* event) {
   if (!IsDragEvent(event)) return false;
   auto* drop = static_cast<QDropEvent*>(event);
   const QMimeData* data = drop->mimeData();
-  // Text for the name box, or nothing of ours.
-  if (data == nullptr || !data->hasUrls() || data->urls().isEmpty()) return false;
+  const QList<QUrl> addresses = data == nullptr ? QList<QUrl>() : data->urls();
+  // A drag's addresses do not change on its way; over X, a folder's sometimes cannot be read
+  // again at the drop itself, so those read as it came in stand in.
+  if (event->type() == QEvent::DragEnter) draggedAddresses_ = addresses;
+  const QList<QUrl>& dropped = addresses.isEmpty() ? draggedAddresses_ : addresses;
+  if (dropped.isEmpty()) return false;  // text for the name box, or nothing of ours
   drop->acceptProposedAction();
   if (event->type() == QEvent::Drop) {
     // The drag's source waits for the drop to end; the load or import, with any box it opens,
     // runs after that.
     QMetaObject::invokeMethod(
-        this, [this, addresses = data->urls()] { Guarded([&] { DropAddresses(addresses); }); },
-        Qt::QueuedConnection);
+        this, [this, dropped] { Guarded([&] { DropAddresses(dropped); }); }, Qt::QueuedConnection);
+    draggedAddresses_.clear();
   }
   return true;
 }

@@ -3,13 +3,13 @@
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 
 #include <memory>
 
 class QKeySequence;
 class QLineEdit;
 class QMenu;
-class QUrl;
 class QWidget;
 class SavePictureDialog;
 class TADOQuery;
@@ -72,4 +72,5 @@ class PictureCommands : public QObject {
   std::unique_ptr<SavePictureDialog> saveDialog_;
   QString importFolder_;
   QString exportFolder_;
+  QList<QUrl> draggedAddresses_;  // of the drag in progress
 };

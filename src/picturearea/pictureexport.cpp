@@ -157,10 +157,14 @@ QString ExportReport(const ExportOutcome& outcome) {
   return lines.join(QLatin1Char('\n'));
 }
 
-void ExportPictures(TADOQuery& table, const QString& folder, QWidget* parent) {
+ExportOutcome WriteAllPictures(TADOQuery& table, const QString& folder, QWidget* parent) {
   if (!table.Active()) throw DataSetError(table.Name(), DataSetMessages::kClosed);
   Export job(table, folder, parent);
-  const ExportOutcome outcome = job.Run();
+  return job.Run();
+}
+
+void ExportPictures(TADOQuery& table, const QString& folder, QWidget* parent) {
+  const ExportOutcome outcome = WriteAllPictures(table, folder, parent);
   const auto icon = outcome.failures.isEmpty() ? QMessageBox::Information : QMessageBox::Warning;
   QMessageBox box(icon, QStringLiteral("Export pictures"), ExportReport(outcome), QMessageBox::Ok,
                   parent);

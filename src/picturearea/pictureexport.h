@@ -31,3 +31,7 @@ struct ExportOutcome {
   QList<NotExportedFile> failures;
 };
 [[nodiscard]] QString ExportReport(const ExportOutcome& outcome);
+
+// The export without the box at the end: what it did.
+[[nodiscard]] ExportOutcome WriteAllPictures(TADOQuery& table, const QString& folder,
+                                             QWidget* parent = nullptr);
