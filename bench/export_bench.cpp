@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "adoquery.h"
+#include "benchprocess.h"
 #include "benchtable.h"
 #include "clipboardpicture.h"
 #include "loadpicturecommand.h"
@@ -36,45 +37,15 @@ constexpr int kRows = 20000;
 constexpr int kPasteSide = 7000;
 constexpr int kRuns = 3;
 
-qint64 StatusBytes(const char* key) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(key))
-      return line.mid(qstrlen(key)).trimmed().split(' ')[0].toLongLong() * 1024;
-  }
-  return 0;
-}
-qint64 Resident() { return StatusBytes("VmRSS:"); }
-qint64 Peak() { return StatusBytes("VmHWM:"); }
-
 // Starts the peak anew from the memory in use now.
 void ResetPeak() {
   QFile refs(QStringLiteral("/proc/self/clear_refs"));
   if (refs.open(QIODevice::WriteOnly)) refs.write("5");
 }
 
-double Seconds(const QElapsedTimer& timer) {
-  return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
 double Median(std::vector<double> values) {
   std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
   return values[values.size() / 2];
-}
-
-std::vector<double> Measured(const QStringList& arguments) {
-  QProcess child;
-  child.start(QCoreApplication::applicationFilePath(), arguments);
-  if (!child.waitForFinished(-1) || child.exitCode() != 0) {
-    std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
-    std::exit(1);
-  }
-  std::vector<double> numbers;
-  for (const QByteArray& word : child.readAllStandardOutput().simplified().split(' ')) {
-    numbers.push_back(word.toDouble());
-  }
-  return numbers;
 }
 
 // One export of the open table into folder: its wall seconds and its extra peak bytes.

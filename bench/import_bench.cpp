@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "adoquery.h"
+#include "benchprocess.h"
 #include "benchtable.h"
 #include "field.h"
 #include "image.h"
@@ -50,19 +51,6 @@ struct PhotoSet {
 };
 
 const PhotoSet kSets[] = {{"200 x 640x480", 640, 480, 200}, {"40 x 6000x4000", 6000, 4000, 40}};
-
-// Resident and peak resident memory of this process, in bytes.
-qint64 StatusBytes(const char* key) {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray& line : status.readAll().split('\n')) {
-    if (line.startsWith(key))
-      return line.mid(qstrlen(key)).trimmed().split(' ')[0].toLongLong() * 1024;
-  }
-  return 0;
-}
-qint64 Resident() { return StatusBytes("VmRSS:"); }
-qint64 Peak() { return StatusBytes("VmHWM:"); }
 
 // Photo-like q90 files of the set's size: one photo, the others links to it.
 QStringList MakeFiles(const QTemporaryDir& folder, const PhotoSet& set) {
@@ -103,10 +91,6 @@ std::unique_ptr<TADOQuery> OpenEmptyTable(Engine engine) {
   return table;
 }
 
-double Seconds(const QElapsedTimer& timer) {
-  return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
 // The machine is shared: each figure is the median of a few runs.
 constexpr int kRuns = 5;
 double MedianOfRuns(const std::function<double()>& run) {
@@ -114,21 +98,6 @@ double MedianOfRuns(const std::function<double()>& run) {
   for (int i = 0; i < kRuns; ++i) values.push_back(run());
   std::nth_element(values.begin(), values.begin() + kRuns / 2, values.end());
   return values[kRuns / 2];
-}
-
-// What a fresh process of this program prints for the arguments, as numbers.
-std::vector<double> Measured(const QStringList& arguments) {
-  QProcess child;
-  child.start(QCoreApplication::applicationFilePath(), arguments);
-  if (!child.waitForFinished(-1) || child.exitCode() != 0) {
-    std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
-    std::exit(1);
-  }
-  std::vector<double> numbers;
-  for (const QByteArray& word : child.readAllStandardOutput().simplified().split(' ')) {
-    numbers.push_back(word.toDouble());
-  }
-  return numbers;
 }
 
 Engine EngineNamed(const QString& name) {

@@ -4,15 +4,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProgressDialog>
-#include <QTimer>
 
 #include <algorithm>
-#include <limits>
 
 #include "adoquery.h"
 #include "databaseerror.h"
 #include "datasetmessages.h"
+#include "delayedprogressdialog.h"
 #include "exception.h"
 #include "exceptionsink.h"
 #include "field.h"
@@ -23,14 +21,12 @@
 
 namespace {
 
-constexpr int kProgressDelayMs = 500;
 constexpr qsizetype kListedFailures = 20;
 const QString kExtension = QStringLiteral(".jpg");
 
 class Export {
  public:
   Export(TADOQuery& table, const QString& folder, QWidget* parent);
-  ~Export();
   Export(const Export&) = delete;
   Export& operator=(const Export&) = delete;
 
@@ -44,26 +40,17 @@ class Export {
   QDir folder_;
   ReplaceQuestion question_;
   UniqueFileNames names_;
-  QProgressDialog progress_;
-  QTimer progressDelay_;
+  DelayedProgressDialog progress_;
   ExportOutcome outcome_;
 };
 
 Export::Export(TADOQuery& table, const QString& folder, QWidget* parent)
-    : table_(table), folder_(folder), question_(parent), progress_(parent) {
+    : table_(table),
+      folder_(folder),
+      question_(parent),
+      progress_(QStringLiteral("Export pictures"), parent) {
   outcome_.folder = QDir::toNativeSeparators(folder);
-  progress_.setWindowTitle(QStringLiteral("Export pictures"));
-  progress_.setWindowModality(Qt::WindowModal);
-  progress_.setAutoClose(false);
-  progress_.setAutoReset(false);
-  // The dialog shows on the export's own timer, after the delay whatever the estimate.
-  progress_.setMinimumDuration(std::numeric_limits<int>::max());
-  progress_.hide();
-  progressDelay_.setSingleShot(true);
-  QObject::connect(&progressDelay_, &QTimer::timeout, &progress_, &QProgressDialog::show);
 }
-
-Export::~Export() { progress_.hide(); }
 
 bool Export::WriteRecord(int record, const Field& picture, const Field* name) {
   const QByteArray bytes = table_.StoredValue(record, picture).toByteArray();
@@ -107,7 +94,7 @@ ExportOutcome Export::Run() {
   const Field* name = table_.FindField(QStringLiteral("PicName"));
   const int records = table_.RecordCount();
   progress_.setRange(0, records);
-  progressDelay_.start(kProgressDelayMs);
+  progress_.Start();
   for (int record = 0; record < records; ++record) {
     progress_.setLabelText(
         QStringLiteral("Exporting record %1 of %2").arg(record + 1).arg(records));
@@ -125,8 +112,7 @@ ExportOutcome Export::Run() {
       break;
     }
   }
-  progressDelay_.stop();
-  progress_.hide();
+  progress_.Finish();
   return outcome_;
 }
 

@@ -5,20 +5,18 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QFutureWatcher>
-#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QThread>
 #include <QThreadPool>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <deque>
 #include <exception>
-#include <limits>
 
 #include "adoquery.h"
 #include "datasetstate.h"
+#include "delayedprogressdialog.h"
 #include "droppedpicturefile.h"
 #include "exception.h"
 #include "exceptionsink.h"
@@ -30,7 +28,6 @@
 namespace {
 
 constexpr int kMaxFitThreads = 4;
-constexpr int kProgressDelayMs = 500;
 constexpr qsizetype kListedFiles = 20;
 
 // A file's picture as the load command would store it, or why it has none.
@@ -114,8 +111,7 @@ class Import {
   QThreadPool pool_;
   qsizetype started_ = 0;
   std::deque<QFuture<FittedFile>> inFlight_;
-  QProgressDialog progress_;
-  QTimer progressDelay_;
+  DelayedProgressDialog progress_;
   QList<NotImportedFile> notImported_;
   qsizetype leftOut_;
 };
@@ -125,26 +121,16 @@ Import::Import(const QStringList& files, QList<NotImportedFile> leftOut, TADOQue
     : files_(InNameOrder(files)),
       table_(table),
       image_(image),
-      progress_(parent),
+      progress_(QStringLiteral("Import pictures"), parent),
       notImported_(std::move(leftOut)),
       leftOut_(notImported_.size()) {
   pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kMaxFitThreads));
-  progress_.setWindowTitle(QStringLiteral("Import pictures"));
-  progress_.setWindowModality(Qt::WindowModal);
   progress_.setRange(0, static_cast<int>(files_.size()));
-  progress_.setAutoClose(false);
-  progress_.setAutoReset(false);
-  // The dialog shows on the import's own timer, after the delay whatever the estimate.
-  progress_.setMinimumDuration(std::numeric_limits<int>::max());
-  progress_.hide();
-  progressDelay_.setSingleShot(true);
-  QObject::connect(&progressDelay_, &QTimer::timeout, &progress_, &QProgressDialog::show);
 }
 
 Import::~Import() {
   // Fits not started are dropped; running ones are waited for by the pool.
   pool_.clear();
-  progress_.hide();
 }
 
 void Import::StartFitsUpTo(qsizetype end) {
@@ -204,7 +190,7 @@ void Import::Run() {
   // The pending change goes in first, as an insert posts it; an untouched new record is
   // dropped, not stored empty.
   table_.CheckBrowseMode();
-  progressDelay_.start(kProgressDelayMs);
+  progress_.Start();
   // One fit more than threads: the pool stays busy while a post runs, and no more pictures
   // than that are held at once, however many files there are.
   const qsizetype ahead = pool_.maxThreadCount() + 1;
@@ -225,8 +211,7 @@ void Import::Run() {
     progress_.setValue(static_cast<int>(index + 1));
     if (progress_.wasCanceled()) break;
   }
-  progressDelay_.stop();
-  progress_.hide();
+  progress_.Finish();
   if (!notImported_.isEmpty()) {
     throw Exception(NotImportedReport(notImported_, files_.size() + leftOut_));
   }
