@@ -29,6 +29,24 @@ QSize GifScreenSize(const QByteArray& bytes, const QByteArray& format) {
   return {word(6), word(8)};
 }
 
+// A PNG whose chunks claim more bytes than it holds makes the PNG library take memory for the
+// claim (gigabytes for a few hundred bytes) before it finds the data missing: every chunk up to
+// the end must lie within the bytes.
+bool PngChunksFit(const QByteArray& bytes) {
+  static const QByteArray kSignature("\x89PNG\r\n\x1a\n", 8);
+  if (!bytes.startsWith(kSignature)) return true;  // the reader says what it is not
+  constexpr qsizetype kChunkFrame = 12;            // length, type and checksum
+  qsizetype at = kSignature.size();
+  while (at + kChunkFrame <= bytes.size()) {
+    qint64 length = 0;
+    for (int i = 0; i < 4; ++i) length = length << 8 | static_cast<unsigned char>(bytes[at + i]);
+    if (at + kChunkFrame + length > bytes.size()) return false;
+    if (bytes.mid(at + 4, 4) == "IEND") return true;
+    at += kChunkFrame + length;
+  }
+  return false;
+}
+
 }  // namespace
 
 QByteArray OtherPictureFormat(const QString& extensionOrType) {
@@ -49,6 +67,7 @@ QImage DecodeOtherPicture(const QByteArray& bytes, const QByteArray& format) {
   // Only the reader of the kind named: the content picks no other one.
   reader.setDecideFormatFromContent(false);
   reader.setAutoTransform(false);
+  if (format == "png" && !PngChunksFit(bytes)) Refuse(QStringLiteral("its data is cut short"));
   const QSize frame = reader.size();
   if (!frame.isValid() || frame.isEmpty()) {
     Refuse(reader.error() == QImageReader::UnknownError ? QStringLiteral("its size cannot be read")

@@ -108,6 +108,10 @@ const OtherPictureInput kOtherPictureRows[] = {
     {"gif_screen_of_236_megapixels_in_350_bytes",
      Kept("gif-screen-of-236-megapixels-in-350-bytes.other"),
      QStringLiteral("350 bytes cannot hold a picture of 7443 x 31744 pixels")},
+    // A PNG of 19 x 29 whose text chunk claims 1.88 GB: the PNG library took it all before
+    // finding the bytes missing.
+    {"png_text_chunk_claiming_1880_megabytes", Kept("png-text-chunk-claiming-1880-megabytes.other"),
+     QStringLiteral("its data is cut short")},
 };
 
 INSTANTIATE_TEST_SUITE_P(Found, OtherPictureFuzzRegression, testing::ValuesIn(kOtherPictureRows),
