@@ -19,17 +19,33 @@ QImage OnWhite(const QImage& source) {
   return flat;
 }
 
+// The pixels of source that a rect of this size samples, in source's own format: a picture
+// that must be converted (or laid on white) then costs only what is drawn of it, not a second
+// copy at its full size. Conversion and laying on white work pixel by pixel, so doing them
+// after sampling gives the same pixels. Formats of less than a byte a pixel keep the whole path.
+QImage Sampled(const QImage& source, const QSize& size) {
+  if (source.depth() % 8 != 0) return source;
+  QImage sampled(size, source.format());
+  sampled.setColorTable(source.colorTable());
+  DrawNearest(sampled, sampled.rect(), source);
+  return sampled;
+}
+
+void DrawFitted(QImage& box, const QImage& source, QImage (*prepare)(const QImage&)) {
+  const QRect rect = FitRectangle(source.width(), source.height(), box.width(), box.height());
+  if (!rect.isEmpty()) DrawNearest(box, rect, prepare(Sampled(source, rect.size())));
+}
+
+QImage AsItIs(const QImage& image) { return image; }
+
 }  // namespace
 
-void DrawFittedBitmap(QImage& box, const QImage& source) {
-  const QRect rect = FitRectangle(source.width(), source.height(), box.width(), box.height());
-  if (!rect.isEmpty()) DrawNearest(box, rect, source);
-}
+void DrawFittedBitmap(QImage& box, const QImage& source) { DrawFitted(box, source, AsItIs); }
 
 TJPEGImage FitBitmapToJpeg(const QImage& source, int boxWidth, int boxHeight, int quality) {
   QImage box(boxWidth, boxHeight, QImage::Format_RGB888);
   box.fill(Qt::white);
-  DrawFittedBitmap(box, OnWhite(source));
+  DrawFitted(box, source, OnWhite);
   TJPEGImage result;
   result.SetCompressionQuality(quality);
   result.Assign(box);
