@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "adoquery.h"
+#include "benchprocess.h"
 #include "benchtable.h"
 #include "field.h"
 #include "image.h"
@@ -91,10 +92,6 @@ std::unique_ptr<TADOQuery> OpenEmptyTable(Engine engine) {
   return table;
 }
 
-double Seconds(const QElapsedTimer& timer) {
-  return static_cast<double>(timer.nsecsElapsed()) / 1e9;
-}
-
 // The machine is shared: each figure is the median of a few runs.
 constexpr int kRuns = 5;
 double MedianOfRuns(const std::function<double()>& run) {
@@ -102,21 +99,6 @@ double MedianOfRuns(const std::function<double()>& run) {
   for (int i = 0; i < kRuns; ++i) values.push_back(run());
   std::nth_element(values.begin(), values.begin() + kRuns / 2, values.end());
   return values[kRuns / 2];
-}
-
-// What a fresh process of this program prints for the arguments, as numbers.
-std::vector<double> Measured(const QStringList& arguments) {
-  QProcess child;
-  child.start(QCoreApplication::applicationFilePath(), arguments);
-  if (!child.waitForFinished(-1) || child.exitCode() != 0) {
-    std::fprintf(stderr, "%s\n", child.readAllStandardError().constData());
-    std::exit(1);
-  }
-  std::vector<double> numbers;
-  for (const QByteArray& word : child.readAllStandardOutput().simplified().split(' ')) {
-    numbers.push_back(word.toDouble());
-  }
-  return numbers;
 }
 
 Engine EngineNamed(const QString& name) {

@@ -6,13 +6,19 @@
 #include <QTemporaryDir>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <span>
 
 #include "bitmapreader.h"
 #include "exception.h"
+#include "fitbitmaptojpeg.h"
 #include "fitpicturetojpeg.h"
 #include "jpegimage.h"
+#include "otherpicture.h"
+#include "portablefilename.h"
 #include "previewpicture.h"
+#include "uniquefilenames.h"
 
 namespace {
 
@@ -79,4 +85,75 @@ QString RunFilePaths(const QByteArray& bytes) {
   const QString fit = RunFitPath(bytes);
   const QString preview = RunPreviewPath(bytes);
   return fit.isEmpty() ? preview : fit;
+}
+
+QString RunOtherPicturePath(const QByteArray& bytes) {
+  if (bytes.isEmpty()) return {};
+  static const char* const kKinds[] = {"png", "gif", "tiff", "webp"};
+  const QByteArray format = OtherPictureFormat(
+      QString::fromLatin1(kKinds[static_cast<unsigned char>(bytes[0]) % std::size(kKinds)]));
+  if (format.isEmpty()) return QStringLiteral("kind not read here");
+  return MessageOf([&] {
+    TJPEGImage fitted = FitBitmapToJpeg(DecodeOtherPicture(bytes.mid(1), format), kBoxSide,
+                                        kBoxSide, kStoredQuality);
+    (void)fitted.SaveToBytes();
+  });
+}
+
+namespace {
+
+const QString kExtension = QStringLiteral(".jpg");
+
+bool IsValidVisibleName(const QString& name) {
+  if (!name.endsWith(kExtension) || FileNameBytes(name) > kMaxFileNameBytes) return false;
+  const QString stem = name.chopped(kExtension.size());
+  if (stem.isEmpty() || stem.startsWith(QLatin1Char('.')) || stem.endsWith(QLatin1Char('.')) ||
+      stem.endsWith(QLatin1Char(' ')) || stem.trimmed().isEmpty()) {
+    return false;
+  }
+  const QList<uint> characters = name.toUcs4();
+  for (const uint c : characters) {
+    if (c < 0x20 || c == 0x7f || QStringLiteral("/\\:*?\"<>|").contains(QChar(c)) ||
+        QChar::isSurrogate(c) || QChar::category(c) == QChar::Other_Control ||
+        QChar::category(c) == QChar::Other_Format) {
+      return false;
+    }
+  }
+  // Every unpaired surrogate was replaced, so the name survives UTF-8 unchanged.
+  if (QString::fromUtf8(name.toUtf8()) != name) return false;
+  QString device = stem.section(QLatin1Char('.'), 0, 0).toUpper();
+  while (device.endsWith(QLatin1Char(' '))) device.chop(1);
+  static const QStringList kDevices{"CON", "PRN", "AUX", "NUL"};
+  if (kDevices.contains(device)) return false;
+  // Windows knows the ASCII digits and the superscripts one to three here, no other digits.
+  if (device.size() == 4 &&
+      (device.startsWith(QLatin1String("COM")) || device.startsWith(QLatin1String("LPT"))) &&
+      QString::fromUtf8("0123456789\u00b9\u00b2\u00b3").contains(device[3])) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QString RunExportNamesPath(const QByteArray& bytes) {
+  const QString text =
+      QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+  UniqueFileNames names;
+  QSet<QString> given;
+  int record = 0;
+  for (const QString& pictureName : text.split(QChar(0x0A))) {
+    ++record;
+    const QString name = names.Take(
+        PortableFileName(pictureName, kExtension, QStringLiteral("Record %1").arg(record)),
+        kExtension);
+    const QString key = name.normalized(QString::NormalizationForm_C).toCaseFolded();
+    if (!IsValidVisibleName(name) || given.contains(key)) {
+      std::fprintf(stderr, "export name %s for %s\n", name.toUtf8().toHex().constData(),
+                   pictureName.toUtf8().toHex().constData());
+      std::abort();
+    }
+    given.insert(key);
+  }
+  return {};
 }

@@ -471,6 +471,14 @@ void TADOQuery::RemoveDataSource(TDataSource* source) {
   sources.erase(std::remove(sources.begin(), sources.end(), source), sources.end());
 }
 
+void TADOQuery::CheckBrowseMode() { impl_->CheckBrowseMode(); }
+
+QVariant TADOQuery::StoredValue(int record, const Field& field) {
+  Impl& d = *impl_;
+  d.CheckActive();
+  return d.StoredValue(d.rows.at(std::size_t(record)), std::size_t(field.index_));
+}
+
 const QVariant& TADOQuery::FieldValue(int index) const {
   Impl& d = *impl_;
   static const QVariant none;

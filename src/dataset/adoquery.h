@@ -82,6 +82,14 @@ class TADOQuery {
   void Cancel();
   void Delete();
   void Refresh();
+  // The check-browse step on its own: pending text is handed over, then a modified record is
+  // posted and an untouched one (a new record nothing was written into) dropped.
+  void CheckBrowseMode();
+
+  // A record's stored value in the table's copy (0 is the first record), read without moving
+  // the current record or touching a pending change. A long value left in the kept result is
+  // read from there (its driver's text on failure).
+  [[nodiscard]] QVariant StoredValue(int record, const Field& field);
 
   // Bound data sources register here to receive notifications.
   void AddDataSource(TDataSource* source);

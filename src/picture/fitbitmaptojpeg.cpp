@@ -19,12 +19,24 @@ QImage OnWhite(const QImage& source) {
   return flat;
 }
 
-// Draws source into box, scaled with its proportions kept to fit the box and centred; box
-// pixels outside the fitted rectangle stay as they are. Raises "Floating point division by
+// The pixels of source that a rect of this size samples, in source's own format: a picture
+// that must be converted (or laid on white) then costs only what is drawn of it, not a second
+// copy at its full size. Conversion and laying on white work pixel by pixel, so doing them
+// after sampling gives the same pixels. Formats of less than a byte a pixel keep the whole path.
+QImage Sampled(const QImage& source, const QSize& size) {
+  if (source.depth() % 8 != 0) return source;
+  QImage sampled(size, source.format());
+  sampled.setColorTable(source.colorTable());
+  DrawNearest(sampled, sampled.rect(), source);
+  return sampled;
+}
+
+// Draws source into box on white, scaled with its proportions kept to fit the box and centred;
+// box pixels outside the fitted rectangle stay as they are. Raises "Floating point division by
 // zero" for a source of no pixels.
-void DrawFittedBitmap(QImage& box, const QImage& source) {
+void DrawFittedOnWhite(QImage& box, const QImage& source) {
   const QRect rect = FitRectangle(source.width(), source.height(), box.width(), box.height());
-  if (!rect.isEmpty()) DrawNearest(box, rect, source);
+  if (!rect.isEmpty()) DrawNearest(box, rect, OnWhite(Sampled(source, rect.size())));
 }
 
 }  // namespace
@@ -32,7 +44,7 @@ void DrawFittedBitmap(QImage& box, const QImage& source) {
 TJPEGImage FitBitmapToJpeg(const QImage& source, int boxWidth, int boxHeight, int quality) {
   QImage box(boxWidth, boxHeight, QImage::Format_RGB888);
   box.fill(Qt::white);
-  DrawFittedBitmap(box, OnWhite(source));
+  DrawFittedOnWhite(box, source);
   TJPEGImage result;
   result.SetCompressionQuality(quality);
   result.Assign(box);

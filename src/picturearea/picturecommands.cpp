@@ -12,14 +12,22 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QShortcut>
+#include <QUrl>
 
 #include "adoquery.h"
+#include "clipboardpicture.h"
+#include "databaseerror.h"
+#include "datasetmessages.h"
+#include "droppedpicturefile.h"
 #include "exceptionsink.h"
+#include "exportfolderdialog.h"
 #include "field.h"
 #include "fileerrors.h"
 #include "image.h"
+#include "importpicturesdialog.h"
 #include "loadpicturecommand.h"
 #include "nameonlyiconprovider.h"
+#include "pictureexport.h"
 #include "picturefilewriter.h"
 #include "pictureimport.h"
 #include "picturemimedata.h"
@@ -31,6 +39,8 @@ const QKeySequence kPasteKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_V);
 const QKeySequence kCopyKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
 const QKeySequence kSaveKeys(Qt::CTRL | Qt::Key_S);
 const QKeySequence kImportKeys(Qt::CTRL | Qt::Key_I);
+// Ctrl+E stays the name box's end of line.
+const QKeySequence kExportKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
 
 const QMimeData* ClipboardData() { return QGuiApplication::clipboard()->mimeData(); }
 
@@ -63,6 +73,7 @@ PictureCommands::PictureCommands(QWidget& window, TADOQuery& table, TImage& imag
   AddShortcut(kCopyKeys, &PictureCommands::Copy);
   AddShortcut(kSaveKeys, &PictureCommands::SaveAs);
   AddShortcut(kImportKeys, &PictureCommands::Import);
+  AddShortcut(kExportKeys, &PictureCommands::ExportAll);
 }
 
 PictureCommands::~PictureCommands() = default;
@@ -90,6 +101,7 @@ std::unique_ptr<QMenu> PictureCommands::ContextMenu() {
   add(kCopyText, kCopyKeys, HasPicture(), &PictureCommands::Copy);
   add(kSaveText, kSaveKeys, HasPicture(), &PictureCommands::SaveAs);
   add(kImportText, kImportKeys, CanAddRecords(), &PictureCommands::Import);
+  add(kExportText, kExportKeys, table_.Active() && !table_.IsEmpty(), &PictureCommands::ExportAll);
   if (addMoreEntries_) addMoreEntries_(*menu);
   return menu;
 }
@@ -103,7 +115,9 @@ bool PictureCommands::CanAddRecords() const { return table_.Active() && table_.C
 bool PictureCommands::CanPaste() {
   if (!CanAddRecords()) return false;
   const Field* picture = table_.FindField(QStringLiteral("Pic"));
-  return picture != nullptr && !picture->ReadOnly() && CanPastePictureFrom(ClipboardData());
+  const QMimeData* data = ClipboardData();
+  return picture != nullptr && !picture->ReadOnly() && data != nullptr &&
+         (OffersPicture(*data) || CanPastePictureFrom(data));
 }
 
 bool PictureCommands::HasPicture() { return !CurrentPicture().isEmpty(); }
@@ -116,11 +130,18 @@ QByteArray PictureCommands::CurrentPicture() {
 
 void PictureCommands::Paste() {
   const QMimeData* data = ClipboardData();
-  if (const QStringList files = LocalFilesIn(data); !files.isEmpty()) {
+  if (data == nullptr) return;
+  const QStringList files = LocalFilesIn(data);
+  // One file that the commands do not load gives way to a picture the clipboard also holds.
+  const bool filesLoad = files.size() != 1 || IsDroppablePictureFile(files.constFirst()) ||
+                         QFileInfo(files.constFirst()).isDir();
+  if (!files.isEmpty() && (filesLoad || !OffersPicture(*data))) {
     Drop(files);
-  } else if (data != nullptr && data->hasImage()) {
-    const QImage picture = qvariant_cast<QImage>(data->imageData());
-    PutPictureIntoRecord(table_, image_, [&] { return FitBitmapForRecord(picture); });
+  } else if (OffersPicture(*data)) {
+    // Decoded and fitted before the record changes: a picture that cannot be read leaves it
+    // as it was.
+    const TJPEGImage picture = FitBitmapForRecord(ClipboardPicture(*data));
+    PutPictureIntoRecord(table_, image_, [&] { return picture; });
   }
 }
 
@@ -142,37 +163,70 @@ void PictureCommands::SaveAs() {
 }
 
 void PictureCommands::Import() {
-  QFileDialog dialog(&window_);
-  NameOnlyIconProvider::UseIn(dialog);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
-  dialog.setFileMode(QFileDialog::ExistingFiles);
-  dialog.setWindowTitle(QStringLiteral("Import pictures"));
+  // Refused before any file is chosen, as the context menu greys the command out.
+  if (!table_.Active()) throw DataSetError(table_.Name(), DataSetMessages::kClosed);
+  if (!table_.CanModify()) throw DataSetError(table_.Name(), DataSetMessages::kReadOnly);
+  ImportPicturesDialog dialog(&window_);
   dialog.setNameFilters(importFilters_);
   if (!importFolder_.isEmpty()) dialog.setDirectory(importFolder_);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  if (dialog.exec() != QDialog::Accepted || dialog.ChosenPaths().isEmpty()) return;
   importFolder_ = dialog.directory().absolutePath();
-  ImportPictures(dialog.selectedFiles(), table_, image_, &window_);
+  ImportPictures(dialog.ChosenPaths(), table_, image_, &window_);
+}
+
+void PictureCommands::ExportAll() {
+  if (!table_.Active()) throw DataSetError(table_.Name(), DataSetMessages::kClosed);
+  ExportFolderDialog dialog(&window_);
+  if (!exportFolder_.isEmpty()) dialog.setDirectory(exportFolder_);
+  if (dialog.exec() != QDialog::Accepted) return;
+  exportFolder_ = dialog.ChosenFolder();
+  ExportPictures(table_, exportFolder_, &window_);
 }
 
 void PictureCommands::Drop(const QStringList& files) {
-  if (files.size() == 1) {
-    PutFileIntoRecord(files.constFirst(), table_, image_);
-  } else if (files.size() > 1) {
+  if (files.size() == 1 && !QFileInfo(files.constFirst()).isDir()) {
+    // Fitted before the record changes: a file that fails leaves it as it was.
+    const TJPEGImage picture = FitDroppedFileForRecord(files.constFirst(), table_.OpenFiles());
+    PutPictureIntoRecord(table_, image_, [&] { return picture; });
+  } else if (!files.isEmpty()) {
     ImportPictures(files, table_, image_, &window_);
+  }
+}
+
+void PictureCommands::DropAddresses(const QList<QUrl>& addresses) {
+  QStringList files;
+  QList<NotImportedFile> notLocal;
+  for (const QUrl& address : addresses) {
+    if (address.isLocalFile()) {
+      files.push_back(address.toLocalFile());
+    } else {
+      notLocal.push_back({address.toDisplayString(), NotLocalFile(address.toDisplayString())});
+    }
+  }
+  if (notLocal.isEmpty()) {
+    Drop(files);
+  } else {
+    ImportPictures(files, table_, image_, &window_, notLocal);
   }
 }
 
 bool PictureCommands::eventFilter(QObject* /*watched*/, QEvent* event) {
   if (!IsDragEvent(event)) return false;
   auto* drop = static_cast<QDropEvent*>(event);
-  const QStringList files = LocalFilesIn(drop->mimeData());
-  if (files.isEmpty()) return false;  // text for the name box, or nothing of ours
+  const QMimeData* data = drop->mimeData();
+  const QList<QUrl> addresses = data == nullptr ? QList<QUrl>() : data->urls();
+  // A drag's addresses do not change on its way; over X, a folder's sometimes cannot be read
+  // again at the drop itself, so those read as it came in stand in.
+  if (event->type() == QEvent::DragEnter) draggedAddresses_ = addresses;
+  const QList<QUrl>& dropped = addresses.isEmpty() ? draggedAddresses_ : addresses;
+  if (dropped.isEmpty()) return false;  // text for the name box, or nothing of ours
   drop->acceptProposedAction();
   if (event->type() == QEvent::Drop) {
     // The drag's source waits for the drop to end; the load or import, with any box it opens,
     // runs after that.
     QMetaObject::invokeMethod(
-        this, [this, files] { Guarded([&] { Drop(files); }); }, Qt::QueuedConnection);
+        this, [this, dropped] { Guarded([&] { DropAddresses(dropped); }); }, Qt::QueuedConnection);
+    draggedAddresses_.clear();
   }
   return true;
 }

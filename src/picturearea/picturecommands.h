@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <memory>
@@ -19,7 +21,8 @@ class TImage;
 // many files at once. Each command that puts a picture into the record goes through the load
 // command's own steps; copy and save hand out the stored bytes as they are. They are
 // reached through the image area's context menu and window shortcuts that the name box does
-// not use (Ctrl+Shift+V, Ctrl+Shift+C, Ctrl+S, Ctrl+I). Failures go to the error box.
+// not use (Ctrl+Shift+V, Ctrl+Shift+C, Ctrl+S, Ctrl+I, Ctrl+Shift+E). Failures go to the error
+// box.
 class PictureCommands : public QObject {
   Q_OBJECT
 
@@ -28,6 +31,7 @@ class PictureCommands : public QObject {
   static constexpr const char* kCopyText = "Copy picture";
   static constexpr const char* kSaveText = "Save picture as…";
   static constexpr const char* kImportText = "Import pictures…";
+  static constexpr const char* kExportText = "Export all pictures…";
 
   // The name box takes dropped files too (as a text box it would take their names) and
   // gives the name a saved picture is offered under. `importFilters` are the open dialog's
@@ -37,11 +41,14 @@ class PictureCommands : public QObject {
   ~PictureCommands() override;
 
   // The commands. Each raises the failure it meets.
-  void Paste();   // the clipboard's picture, or its files as a drop
-  void Copy();    // the current record's picture, as an image and as its bytes
-  void SaveAs();  // the current record's picture bytes, into a file chosen in a save dialog
-  void Import();  // files chosen in a multi-select open dialog
-  void Drop(const QStringList& files);  // one file loads, several import
+  void Paste();      // the clipboard's picture, or its files as a drop
+  void Copy();       // the current record's picture, as an image and as its bytes
+  void SaveAs();     // the current record's picture bytes, into a file chosen in a save dialog
+  void Import();     // files chosen in a multi-select open dialog
+  void ExportAll();  // every record's picture bytes, into a folder chosen in a dialog
+  void Drop(const QStringList& files);  // one file loads, several or a folder import
+  // Dropped addresses: as Drop for local files; others are listed as not imported.
+  void DropAddresses(const QList<QUrl>& addresses);
 
   // Whether each command can apply now, as the context menu shows it.
   [[nodiscard]] bool CanPaste();
@@ -68,4 +75,6 @@ class PictureCommands : public QObject {
   std::unique_ptr<SavePictureDialog> saveDialog_;
   QString importFolder_;
   std::function<void(QMenu&)> addMoreEntries_;
+  QString exportFolder_;
+  QList<QUrl> draggedAddresses_;  // of the drag in progress
 };

@@ -7,8 +7,8 @@
 
 namespace {
 
-[[noreturn]] void CannotCreate(const QString& path, const QSaveFile& file) {
-  throw Exception(EFCreateError(path).Message() + QStringLiteral(". ") + file.errorString());
+[[noreturn]] void CannotCreate(const QString& path, const QString& reason) {
+  throw Exception(EFCreateError(path).Message() + QStringLiteral(". ") + reason);
 }
 
 }  // namespace
@@ -21,10 +21,21 @@ void WriteFileAtomically(const QString& path, const QByteArray& bytes) {
   file.setDirectWriteFallback(false);
   // Unbuffered, a failing write (a full disk) shows at the write itself; a buffered one may
   // fail at the flush on commit, after which the part written would still be renamed.
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) CannotCreate(path, file);
-  if (file.write(bytes) != bytes.size() || !file.flush()) {
-    file.cancelWriting();
-    CannotCreate(path, file);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    CannotCreate(path, file.errorString());
   }
-  if (!file.commit()) CannotCreate(path, file);
+  // A full disk first takes part of a write; only the next one fails, with the reason.
+  qint64 written = 0;
+  while (written < bytes.size()) {
+    const qint64 part = file.write(bytes.constData() + written, bytes.size() - written);
+    if (part <= 0) break;
+    written += part;
+  }
+  if (written != bytes.size() || !file.flush()) {
+    // Cancelling replaces the reason ("No space left on device") by its own words.
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    CannotCreate(path, reason);
+  }
+  if (!file.commit()) CannotCreate(path, file.errorString());
 }

@@ -1,34 +1,33 @@
 #include "pictureimport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFuture>
 #include <QFutureWatcher>
-#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QThread>
 #include <QThreadPool>
-#include <QTimer>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <deque>
 #include <exception>
-#include <limits>
 
 #include "adoquery.h"
 #include "datasetstate.h"
+#include "delayedprogressdialog.h"
+#include "droppedpicturefile.h"
 #include "exception.h"
 #include "exceptionsink.h"
 #include "field.h"
 #include "image.h"
 #include "loadpicturecommand.h"
-#include "picturefilereader.h"
+#include "picturefolder.h"
 
 namespace {
 
 constexpr int kMaxFitThreads = 4;
-constexpr int kProgressDelayMs = 500;
 constexpr qsizetype kListedFiles = 20;
 
 // A file's picture as the load command would store it, or why it has none.
@@ -42,9 +41,7 @@ struct FittedFile {
 FittedFile FitForImport(const QString& path, const DatabaseFiles& databaseFiles) {
   FittedFile fitted;
   try {
-    fitted.picture = FitFileForRecord(path, databaseFiles);
-    // An import must not store a record without its picture.
-    if (fitted.picture.Empty()) throw Exception(UnknownPictureExtension(QFileInfo(path).suffix()));
+    fitted.picture = FitDroppedFileForRecord(path, databaseFiles);
     static_cast<void>(fitted.picture.SaveToBytes());
   } catch (...) {
     fitted.failure = std::current_exception();
@@ -94,7 +91,8 @@ QString RecordName(const QString& file, const Field& nameField) {
 
 class Import {
  public:
-  Import(const QStringList& files, TADOQuery& table, TImage& image, QWidget* parent);
+  Import(const QStringList& files, QList<NotImportedFile> leftOut, TADOQuery& table, TImage& image,
+         QWidget* parent);
   ~Import();
   Import(const Import&) = delete;
   Import& operator=(const Import&) = delete;
@@ -113,30 +111,26 @@ class Import {
   QThreadPool pool_;
   qsizetype started_ = 0;
   std::deque<QFuture<FittedFile>> inFlight_;
-  QProgressDialog progress_;
-  QTimer progressDelay_;
+  DelayedProgressDialog progress_;
   QList<NotImportedFile> notImported_;
+  qsizetype leftOut_;
 };
 
-Import::Import(const QStringList& files, TADOQuery& table, TImage& image, QWidget* parent)
-    : files_(InNameOrder(files)), table_(table), image_(image), progress_(parent) {
+Import::Import(const QStringList& files, QList<NotImportedFile> leftOut, TADOQuery& table,
+               TImage& image, QWidget* parent)
+    : files_(InNameOrder(files)),
+      table_(table),
+      image_(image),
+      progress_(QStringLiteral("Import pictures"), parent),
+      notImported_(std::move(leftOut)),
+      leftOut_(notImported_.size()) {
   pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kMaxFitThreads));
-  progress_.setWindowTitle(QStringLiteral("Import pictures"));
-  progress_.setWindowModality(Qt::WindowModal);
   progress_.setRange(0, static_cast<int>(files_.size()));
-  progress_.setAutoClose(false);
-  progress_.setAutoReset(false);
-  // The dialog shows on the import's own timer, after the delay whatever the estimate.
-  progress_.setMinimumDuration(std::numeric_limits<int>::max());
-  progress_.hide();
-  progressDelay_.setSingleShot(true);
-  QObject::connect(&progressDelay_, &QTimer::timeout, &progress_, &QProgressDialog::show);
 }
 
 Import::~Import() {
   // Fits not started are dropped; running ones are waited for by the pool.
   pool_.clear();
-  progress_.hide();
 }
 
 void Import::StartFitsUpTo(qsizetype end) {
@@ -185,16 +179,19 @@ bool Import::Store(const QString& file, const FittedFile& fitted) {
     table_.Post();
   } catch (...) {
     notImported_.push_back({file, ExceptionMessage(std::current_exception())});
+    // A file reported as not imported must not be stored by the next move.
+    table_.Cancel();
     return false;
   }
   return true;
 }
 
 void Import::Run() {
-  if (files_.isEmpty()) return;
-  // The pending change goes in first, as an insert posts it.
-  if (IsEditing(table_.State())) table_.Post();
-  progressDelay_.start(kProgressDelayMs);
+  if (files_.isEmpty() && notImported_.isEmpty()) return;
+  // The pending change goes in first, as an insert posts it; an untouched new record is
+  // dropped, not stored empty.
+  table_.CheckBrowseMode();
+  progress_.Start();
   // One fit more than threads: the pool stays busy while a post runs, and no more pictures
   // than that are held at once, however many files there are.
   const qsizetype ahead = pool_.maxThreadCount() + 1;
@@ -215,9 +212,10 @@ void Import::Run() {
     progress_.setValue(static_cast<int>(index + 1));
     if (progress_.wasCanceled()) break;
   }
-  progressDelay_.stop();
-  progress_.hide();
-  if (!notImported_.isEmpty()) throw Exception(NotImportedReport(notImported_, files_.size()));
+  progress_.Finish();
+  if (!notImported_.isEmpty()) {
+    throw Exception(NotImportedReport(notImported_, files_.size() + leftOut_));
+  }
 }
 
 }  // namespace
@@ -233,7 +231,12 @@ QString NotImportedReport(const QList<NotImportedFile>& files, qsizetype total) 
   return lines.join(QLatin1Char('\n'));
 }
 
-void ImportPictures(const QStringList& files, TADOQuery& table, TImage& image, QWidget* parent) {
-  Import import(files, table, image, parent);
+void ImportPictures(const QStringList& paths, TADOQuery& table, TImage& image, QWidget* parent,
+                    QList<NotImportedFile> leftOut) {
+  const QStringList files = WithFoldersOpened(paths);
+  if (files.isEmpty() && leftOut.isEmpty() && NamesFolder(paths)) {
+    throw Exception(NoPicturesIn(QDir::toNativeSeparators(paths.constFirst())));
+  }
+  Import import(files, std::move(leftOut), table, image, parent);
   import.Run();
 }

@@ -14,6 +14,10 @@ QStringList LocalFilesIn(const QMimeData* data) {
   return files;
 }
 
+QString NotLocalFile(const QString& address) {
+  return QStringLiteral("not a local file (%1)").arg(address);
+}
+
 bool CanPastePictureFrom(const QMimeData* data) {
   return data != nullptr && (data->hasImage() || !LocalFilesIn(data).isEmpty());
 }

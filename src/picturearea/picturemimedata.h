@@ -11,6 +11,9 @@ class QMimeData;
 // them), in their order; empty when it names none.
 [[nodiscard]] QStringList LocalFilesIn(const QMimeData* data);
 
+// Why a dropped address that is no local file (http://...) is not imported.
+[[nodiscard]] QString NotLocalFile(const QString& address);
+
 // Whether the data holds something the paste command takes: a picture or local files.
 [[nodiscard]] bool CanPastePictureFrom(const QMimeData* data);
 

@@ -5,18 +5,10 @@
 #include <QFileInfo>
 
 #include "nameonlyiconprovider.h"
+#include "portablefilename.h"
 
 QString ProposedPictureFileName(const QString& pictureName) {
-  static const QString kReserved = QStringLiteral("/\\:*?\"<>|");
-  QString name = pictureName.trimmed();
-  for (QChar& c : name) {
-    if (c.category() == QChar::Other_Control || kReserved.contains(c)) c = QLatin1Char('_');
-  }
-  // "." and ".." name folders, and a name of dots alone would hide the file.
-  if (name.isEmpty() || name.count(QLatin1Char('.')) == name.size()) {
-    name = QStringLiteral("picture");
-  }
-  return name + QStringLiteral(".jpg");
+  return PortableFileName(pictureName.trimmed(), QStringLiteral(".jpg"), QStringLiteral("picture"));
 }
 
 SavePictureDialog::SavePictureDialog(QWidget* parent) : parent_(parent) {}

@@ -4,10 +4,9 @@
 
 class QWidget;
 
-// The file name a picture named `pictureName` is offered under: the name with ".jpg", each
-// character that a file name cannot hold on common systems (path separators, the characters
-// reserved on Windows, control characters) replaced by "_"; "picture.jpg" for a name that
-// leaves nothing usable.
+// The file name a picture named `pictureName` is offered under: the name without blanks at
+// its ends, made a valid, visible name of at most 255 bytes with ".jpg" (PortableFileName);
+// "picture.jpg" for a name that leaves nothing usable.
 [[nodiscard]] QString ProposedPictureFileName(const QString& pictureName);
 
 // The save dialog of the "Save picture as" command: proposes a file name in the folder of

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QBuffer>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
@@ -33,9 +34,18 @@ enum class Way { Drop, DropOnNameBox, PasteKeys };
 enum class Source {
   JpegFile,
   BitmapFile,
+  PngFile,
+  UnknownKindFile,
   ClipboardImage,
   TransparentClipboardImage,
   FailingFile,
+  ClipboardPng,
+  LargeClipboardPng,  // past Qt's own 128 MB budget, within ours
+  ClipboardPngClaimingHugeSize,
+  ClipboardPngNotAPicture,
+  ClipboardJpegCut,
+  ClipboardEmptyPng,  // an owner that handed nothing over
+  UnknownKindFileAndImage,
   DatabaseFile,  // the open SQLite database's own file: never opened here
   LinkToDatabaseNamedJpg,
 };
@@ -57,6 +67,27 @@ const PictureInCase kPicturesIn[] = {
     {"paste_clipboard_image", Way::PasteKeys, Source::ClipboardImage, Table::Writable, ""},
     {"paste_transparent_image_lies_on_white", Way::PasteKeys, Source::TransparentClipboardImage,
      Table::Writable, ""},
+    {"drop_png_file_is_fitted_as_a_pasted_picture", Way::Drop, Source::PngFile, Table::Writable,
+     ""},
+    {"paste_copied_png_file", Way::PasteKeys, Source::PngFile, Table::Writable, ""},
+    {"drop_file_of_unknown_kind", Way::Drop, Source::UnknownKindFile, Table::Writable,
+     "Unknown picture file extension (.txt)"},
+    {"paste_file_of_unknown_kind_with_an_image_takes_the_image", Way::PasteKeys,
+     Source::UnknownKindFileAndImage, Table::Writable, ""},
+    {"paste_png_bytes", Way::PasteKeys, Source::ClipboardPng, Table::Writable, ""},
+    {"paste_png_past_qts_own_budget", Way::PasteKeys, Source::LargeClipboardPng, Table::Writable,
+     ""},
+    {"paste_png_claiming_60000_square", Way::PasteKeys, Source::ClipboardPngClaimingHugeSize,
+     Table::Writable,
+     "The picture on the clipboard cannot be read: it is 60000 x 60000 pixels, more than "
+     "250000000 in all"},
+    {"paste_png_that_is_no_picture", Way::PasteKeys, Source::ClipboardPngNotAPicture,
+     Table::Writable, "The picture on the clipboard cannot be read: its size cannot be read"},
+    {"paste_cut_jpeg", Way::PasteKeys, Source::ClipboardJpegCut, Table::Writable,
+     "The picture on the clipboard cannot be read: JPEG error #8"},
+    {"paste_picture_never_handed_over", Way::PasteKeys, Source::ClipboardEmptyPng, Table::Writable,
+     "The picture on the clipboard cannot be read: the program that holds it did not hand it "
+     "over"},
     {"drop_failing_file", Way::Drop, Source::FailingFile, Table::Writable, "JPEG error #52"},
     {"paste_failing_file", Way::PasteKeys, Source::FailingFile, Table::Writable, "JPEG error #52"},
     {"drop_database_file", Way::Drop, Source::DatabaseFile, Table::Writable, "Cannot open file %1"},
@@ -83,6 +114,53 @@ QImage HalfTransparent(bool onWhite) {
     }
   }
   return image;
+}
+
+// The bytes of a PNG file of the pattern.
+QByteArray PngBytes(const QImage& image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  EXPECT_TRUE(image.save(&buffer, "PNG"));
+  return bytes;
+}
+
+quint32 Crc32(const QByteArray& bytes) {
+  quint32 crc = 0xFFFFFFFFu;
+  for (const char byte : bytes) {
+    crc ^= static_cast<unsigned char>(byte);
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+// A PNG chunk: length, type, data and the checksum of type and data.
+QByteArray PngChunk(const QByteArray& type, const QByteArray& data) {
+  QByteArray chunk;
+  const auto append = [&](quint32 value) {
+    for (int shift = 24; shift >= 0; shift -= 8) chunk.append(char(value >> shift));
+  };
+  append(quint32(data.size()));
+  chunk.append(type + data);
+  append(Crc32(type + data));
+  return chunk;
+}
+
+// A PNG whose header claims width x height, with a few bytes of picture data after it.
+QByteArray PngHeaderClaiming(quint32 width, quint32 height) {
+  QByteArray header;
+  for (const quint32 side : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) header.append(char(side >> shift));
+  }
+  header.append("\x08\x02\x00\x00\x00", 5);
+  return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
+         PngChunk("IDAT", QByteArray(16, '\0')) + PngChunk("IEND", {});
+}
+
+void PutOnClipboard(const QString& type, const QByteArray& bytes) {
+  auto* data = new QMimeData;
+  data->setData(type, bytes);
+  QGuiApplication::clipboard()->setMimeData(data);
 }
 
 class PictureIn : public PictureWindowTest {};
@@ -120,9 +198,51 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
       path = files.filePath("photo.jpg");
       EXPECT_TRUE(QFile::link(TestDatabase::SqliteFile(), path));
       break;
+    case Source::PngFile:
+      path = WriteFile(files.filePath("drawing.png"), PngBytes(TestPattern(120, 200, 2)));
+      expectedFrom = WriteBitmapFile(files.filePath("same.bmp"), 120, 200, 2);
+      break;
+    case Source::UnknownKindFile:
+      path = WriteFile(files.filePath("notes.txt"), PngBytes(TestPattern(12, 20)));
+      break;
+    case Source::UnknownKindFileAndImage: {
+      auto* both = new QMimeData;
+      both->setUrls({QUrl::fromLocalFile(WriteFile(files.filePath("notes.txt"), "notes"))});
+      both->setImageData(TestPattern(500, 260, 3));
+      QGuiApplication::clipboard()->setMimeData(both);
+      expectedFrom = WriteBitmapFile(files.filePath("same.bmp"), 500, 260, 3);
+      break;
+    }
     case Source::ClipboardImage:
       QGuiApplication::clipboard()->setImage(TestPattern(500, 260, 3));
       expectedFrom = WriteBitmapFile(files.filePath("same.bmp"), 500, 260, 3);
+      break;
+    case Source::ClipboardPng:
+      PutOnClipboard(QStringLiteral("image/png"), PngBytes(TestPattern(500, 260, 3)));
+      expectedFrom = WriteBitmapFile(files.filePath("same.bmp"), 500, 260, 3);
+      break;
+    case Source::LargeClipboardPng: {
+      // 6000 x 6000 at 4 bytes a pixel is 144 MB; one colour keeps the file small.
+      QImage large(6000, 6000, QImage::Format_RGB32);
+      large.fill(qRgb(20, 140, 60));
+      PutOnClipboard(QStringLiteral("image/png"), PngBytes(large));
+      QImage small(300, 300, QImage::Format_RGB32);
+      small.fill(qRgb(20, 140, 60));
+      expectedFrom = files.filePath("same.bmp");
+      ASSERT_TRUE(small.convertToFormat(QImage::Format_RGB888).save(expectedFrom, "BMP"));
+      break;
+    }
+    case Source::ClipboardPngClaimingHugeSize:
+      PutOnClipboard(QStringLiteral("image/png"), PngHeaderClaiming(60000, 60000));
+      break;
+    case Source::ClipboardPngNotAPicture:
+      PutOnClipboard(QStringLiteral("image/png"), "not a picture");
+      break;
+    case Source::ClipboardJpegCut:
+      PutOnClipboard(QStringLiteral("image/jpeg"), StoredPicture(200, 100).left(400));
+      break;
+    case Source::ClipboardEmptyPng:
+      PutOnClipboard(QStringLiteral("image/png"), QByteArray());
       break;
     case Source::TransparentClipboardImage:
       QGuiApplication::clipboard()->setImage(HalfTransparent(false));
@@ -164,6 +284,8 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
     return;
   }
   if (!failure.isEmpty()) {
+    // The record as it was: not even in edit state.
+    EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
     EXPECT_EQ(PicBytes(), kStoredBefore);
     ASSERT_NE(form->Image1->Graphic(), nullptr);
     EXPECT_EQ(form->Image1->Graphic()->Width(), 50);  // the area keeps what it showed
@@ -314,20 +436,21 @@ INSTANTIATE_TEST_SUITE_P(Engines, OverwriteQuestion,
                          EngineRowName);
 
 // The context menu offers what can apply: paste needs a writable table and a picture or
-// files on the clipboard; copy and save a picture in the record; import a writable table.
+// files on the clipboard; copy and save a picture in the record; import a writable table;
+// export an open table with records.
 struct MenuCase {
   const char* name;
   Table table;
   bool storedPicture;
   bool clipboardImage;
-  bool paste, copy, save, import;
+  bool paste, copy, save, import, exportAll;
 };
 
 const MenuCase kMenus[] = {
-    {"picture_and_clipboard_image", Table::Writable, true, true, true, true, true, true},
-    {"no_picture_empty_clipboard", Table::Writable, false, false, false, false, false, true},
-    {"read_only_table", Table::ReadOnly, true, true, false, true, true, false},
-    {"closed_table", Table::Closed, true, true, false, false, false, false},
+    {"picture_and_clipboard_image", Table::Writable, true, true, true, true, true, true, true},
+    {"no_picture_empty_clipboard", Table::Writable, false, false, false, false, false, true, true},
+    {"read_only_table", Table::ReadOnly, true, true, false, true, true, false, true},
+    {"closed_table", Table::Closed, true, true, false, false, false, false, false},
 };
 
 class PictureMenu : public PictureWindowTest {};
@@ -351,19 +474,20 @@ TEST_P(PictureMenu, EnablesWhatCanApplyAndNamesItsItems) {
 
   const std::unique_ptr<QMenu> menu = Commands().ContextMenu();
   const QList<QAction*> actions = menu->actions();
-  // The window's browse commands follow the four (browsecommands_test.cpp).
-  ASSERT_GT(actions.size(), 4);
+  // The window's browse commands follow these (browsecommands_test.cpp).
   const std::vector<std::pair<QString, bool>> expected = {
       {"Paste picture", row.paste},
       {"Copy picture", row.copy},
       {QString::fromUtf8("Save picture as…"), row.save},
-      {QString::fromUtf8("Import pictures…"), row.import}};
+      {QString::fromUtf8("Import pictures…"), row.import},
+      {QString::fromUtf8("Export all pictures…"), row.exportAll}};
+  ASSERT_GT(actions.size(), qsizetype(expected.size()));
   menu->popup(form->Image1->mapToGlobal(QPoint(10, 10)));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(menu.get());
   ASSERT_NE(accessible, nullptr);
-  ASSERT_GT(accessible->childCount(), 4);
-  for (int i = 0; i < 4; ++i) {
+  ASSERT_GT(accessible->childCount(), int(expected.size()));
+  for (int i = 0; i < int(expected.size()); ++i) {
     EXPECT_EQ(actions[i]->text(), expected[i].first);
     EXPECT_EQ(actions[i]->isEnabled(), expected[i].second) << expected[i].first.toStdString();
     EXPECT_EQ(accessible->child(i)->text(QAccessible::Name), expected[i].first);

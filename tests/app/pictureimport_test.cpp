@@ -1,5 +1,7 @@
 #include "pictureimport.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QProgressDialog>
@@ -82,6 +84,15 @@ TEST_P(PictureImport, StoresEachFileInNameOrderAndListsTheOnesLeftOutInOneBox) {
       BitmapAsJpegName(QStringLiteral("broken.jpg")),
       WriteFile(files.filePath("anim.gif"), QByteArray("GIF89a")),
       WriteFile(files.filePath(longName + ".photo.jpeg"), StoredPicture(30, 90, 3)),
+      WriteFile(files.filePath("drawing.png"),
+                [] {
+                  QByteArray png;
+                  QBuffer buffer(&png);
+                  buffer.open(QIODevice::WriteOnly);
+                  EXPECT_TRUE(TestPattern(70, 30, 4).save(&buffer, "PNG"));
+                  return png;
+                }()),
+      WriteFile(files.filePath("notes.txt"), QByteArray("notes")),
   };
   Show();
   Table().Edit();  // a change on its way in
@@ -90,24 +101,29 @@ TEST_P(PictureImport, StoresEachFileInNameOrderAndListsTheOnesLeftOutInOneBox) {
   DropFiles(form.get(), paths);
 
   const auto rows = StoredRows();
-  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0].first, "pending");
-  EXPECT_EQ(rows[1].first, "IMG2");
-  EXPECT_EQ(rows[1].second, FittedBytes(paths[1]));
-  EXPECT_EQ(rows[2].first, "img10");
-  EXPECT_EQ(rows[2].second, FittedBytes(paths[0]));
-  EXPECT_EQ(rows[3].first, longName.left(50));  // cut to the field's size
-  EXPECT_EQ(rows[3].second, FittedBytes(paths[4]));
+  EXPECT_EQ(rows[1].first, "drawing");  // fitted as a pasted picture of its pixels
+  EXPECT_EQ(rows[1].second, FittedBytes(WriteBitmapFile(files.filePath("drawing.bmp"), 70, 30, 4)));
+  EXPECT_EQ(rows[2].first, "IMG2");
+  EXPECT_EQ(rows[2].second, FittedBytes(paths[1]));
+  EXPECT_EQ(rows[3].first, "img10");
+  EXPECT_EQ(rows[3].second, FittedBytes(paths[0]));
+  EXPECT_EQ(rows[4].first, longName.left(50));  // cut to the field's size
+  EXPECT_EQ(rows[4].second, FittedBytes(paths[4]));
   EXPECT_EQ(errors->messages,
-            std::vector<QString>{QStringLiteral("Files not imported (2 of 5):\n"
-                                                "anim.gif: Unknown picture file extension (.gif)\n"
-                                                "broken.jpg: JPEG error #52")});
+            std::vector<QString>{QStringLiteral("Files not imported (3 of 7):\n"
+                                                "anim.gif: The picture file %1 cannot be read: "
+                                                "its size cannot be read\n"
+                                                "broken.jpg: JPEG error #52\n"
+                                                "notes.txt: Unknown picture file extension (.txt)")
+                                     .arg(paths[3])});
   EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
   EXPECT_EQ(form->DBEdit1->text(), longName.left(50));
   EXPECT_TRUE(watch.labels.isEmpty());  // a quick import shows no progress
 }
 
-TEST_P(PictureImport, FailedPostStopsThereWithTheRecordStillBeingInserted) {
+TEST_P(PictureImport, FailedPostCancelsThatRecordAndStopsThere) {
   Database().Execute(QStringLiteral("CREATE UNIQUE INDEX unique_name ON jpegpic (PicName)"));
   Database().AddRecord(QStringLiteral("b"), std::nullopt);
   QStringList typed;
@@ -122,9 +138,11 @@ TEST_P(PictureImport, FailedPostStopsThereWithTheRecordStillBeingInserted) {
   const auto rows = StoredRows("PicName");
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].first, "a");
-  EXPECT_EQ(Table().State(), DataSetState::dsInsert);
-  EXPECT_EQ(Table().FieldByName(QStringLiteral("PicName")).AsString(), "b");
-  EXPECT_EQ(PicBytes(), FittedBytes(files.filePath("b.jpg")));
+  // The file reported as not imported is not pending either: the next move stores nothing.
+  EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
+  EXPECT_EQ(Table().FieldByName(QStringLiteral("PicName")).AsString(), "a");
+  Table().First();
+  EXPECT_EQ(StoredRows("PicName").size(), 2u);
   ASSERT_EQ(errors->messages.size(), 1u);
   const QStringList lines = errors->messages[0].split('\n');
   // The driver's text may take several lines (PostgreSQL's adds its detail).
@@ -168,9 +186,109 @@ TEST_P(PictureImport, TableThatTakesNoRecordsFailsAsTheLoadDoes) {
                              WriteFile(files.filePath("b.jpg"), StoredPicture(64, 48))};
   Show();
   DropFiles(form.get(), paths);
-  EXPECT_EQ(errors->messages, std::vector<QString>{"ADOTAble1: Cannot modify a read-only dataset"});
+  const QString readOnly = QStringLiteral("ADOTAble1: Cannot modify a read-only dataset");
+  EXPECT_EQ(errors->messages, std::vector<QString>{readOnly});
   EXPECT_EQ(Table().RecordCount(), 1);
   EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
+
+  // Ctrl+I is refused before any file is chosen.
+  DialogAnswer answer(paths[0]);
+  QTest::keyClick(form->DBEdit1, Qt::Key_I, Qt::ControlModifier);
+  QTest::qWait(100);
+  EXPECT_FALSE(answer.Shown());
+  EXPECT_EQ(errors->messages, (std::vector<QString>{readOnly, readOnly}));
+}
+
+TEST_P(PictureImport, UntouchedNewRecordIsDroppedNotStoredEmpty) {
+  Database().AddRecord(QStringLiteral("r1"), StoredPicture(50, 40));
+  const QStringList paths = {WriteFile(files.filePath("a.jpg"), StoredPicture(64, 48)),
+                             WriteFile(files.filePath("b.jpg"), StoredPicture(64, 48, 1))};
+  Show();
+  Table().Insert();  // nothing typed
+  DropFiles(form.get(), paths);
+  const auto rows = StoredRows();
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[1].first, "a");
+  EXPECT_EQ(rows[2].first, "b");
+  EXPECT_EQ(errors->messages, std::vector<QString>{});
+}
+
+TEST_P(PictureImport, DroppedAddressesThatAreNoLocalFilesAreListed) {
+  const QString local = WriteFile(files.filePath("a.jpg"), StoredPicture(64, 48));
+  Show();
+  DropAddresses(form.get(),
+                {QUrl::fromLocalFile(local), QUrl(QStringLiteral("http://example.com/b.jpg"))});
+  ASSERT_EQ(StoredRows().size(), 1u);
+  EXPECT_EQ(StoredRows()[0].first, "a");
+  EXPECT_EQ(errors->messages,
+            std::vector<QString>{"Files not imported (1 of 2):\n"
+                                 "b.jpg: not a local file (http://example.com/b.jpg)"});
+}
+
+// A folder stands for the picture files directly in it, in name order: not its subfolders,
+// hidden files or files of other kinds. Dropped, or chosen in the import dialog.
+struct FolderCase {
+  const char* name;
+  bool dropped;
+};
+
+const FolderCase kFolders[] = {{"dropped", true}, {"typed_in_the_import_dialog", false}};
+
+class FolderImport : public PictureImport {};
+
+TEST_P(FolderImport, ImportsThePicturesDirectlyInItInNameOrder) {
+  const FolderCase& row = kFolders[GetParam().row];
+  QDir(files.path()).mkpath(QStringLiteral("photos/sub"));
+  const QString folder = files.filePath(QStringLiteral("photos"));
+  const QString img10 = WriteFile(folder + "/img10.jpg", StoredPicture(64, 48, 1));
+  const QString img2 = WriteBitmapFile(folder + "/img2.bmp", 30, 20, 2);
+  WriteFile(folder + "/notes.txt", QByteArray("notes"));
+  WriteFile(folder + "/.hidden.jpg", StoredPicture(64, 48, 3));
+  WriteFile(folder + "/sub/inner.jpg", StoredPicture(64, 48, 4));
+  Show();
+  if (row.dropped) {
+    DropFiles(form.get(), {folder});
+  } else {
+    DialogAnswer answer(folder);
+    QTest::keyClick(form->DBEdit1, Qt::Key_I, Qt::ControlModifier);
+    ASSERT_TRUE(answer.Shown());
+  }
+  const auto rows = StoredRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].first, "img2");
+  EXPECT_EQ(rows[0].second, FittedBytes(img2));
+  EXPECT_EQ(rows[1].first, "img10");
+  EXPECT_EQ(rows[1].second, FittedBytes(img10));
+  EXPECT_EQ(errors->messages, std::vector<QString>{});
+}
+
+// The import dialog takes what the list writes for a selection (each name quoted), also
+// names with double quotes of their own, and a typed full path.
+struct ImportDialogCase {
+  const char* name;
+  bool list;  // else one typed full path
+};
+
+const ImportDialogCase kImportDialogs[] = {{"selection_with_a_quoted_name", true},
+                                           {"typed_full_path", false}};
+
+class ImportDialog : public PictureImport {};
+
+TEST_P(ImportDialog, TakesQuotedNamesAndTypedPaths) {
+  const ImportDialogCase& row = kImportDialogs[GetParam().row];
+  const QString quoted = WriteFile(files.filePath("say \"cheese\".jpg"), StoredPicture(64, 48));
+  const QString plain = WriteFile(files.filePath("plain.jpg"), StoredPicture(64, 48, 1));
+  Show();
+  DialogAnswer answer(row.list ? '"' + quoted + "\" \"" + plain + '"' : quoted);
+  QTest::keyClick(form->DBEdit1, Qt::Key_I, Qt::ControlModifier);
+  ASSERT_TRUE(answer.Shown());
+  std::vector<QString> names;
+  for (const auto& stored : StoredRows()) names.push_back(stored.first);
+  const QString quotedName = QStringLiteral("say \"cheese\"");
+  const std::vector<QString> expected =
+      row.list ? std::vector<QString>{"plain", quotedName} : std::vector<QString>{quotedName};
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(errors->messages, std::vector<QString>{});
 }
 
 // Two hundred photos of 4000 x 3000 (links to one file): long enough for the progress
@@ -237,6 +355,8 @@ TEST_P(LargeImport, CancelStopsAfterTheCurrentRecord) {
 }
 
 PIXHOLD_ON_EVERY_ENGINE(PictureImport);
+PIXHOLD_ON_EVERY_ENGINE(FolderImport, kFolders);
+PIXHOLD_ON_EVERY_ENGINE(ImportDialog, kImportDialogs);
 PIXHOLD_ON_EVERY_ENGINE(LargeImport);
 
 }  // namespace

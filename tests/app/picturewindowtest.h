@@ -76,12 +76,15 @@ class PictureWindowTest : public DatabaseTest {
     return rows;
   }
 
-  // Drops files on a control of the window as a file manager does, and lets the queued
-  // command run.
+  // Drops files (or any addresses) on a control of the window as a file manager does, and
+  // lets the queued command run.
   void DropFiles(QWidget* target, const QStringList& paths) {
-    QMimeData data;
     QList<QUrl> urls;
     for (const QString& path : paths) urls.push_back(QUrl::fromLocalFile(path));
+    DropAddresses(target, urls);
+  }
+  void DropAddresses(QWidget* target, const QList<QUrl>& urls) {
+    QMimeData data;
     data.setUrls(urls);
     const QPointF place(target->width() / 2.0, target->height() / 2.0);
     QDragEnterEvent enter(place.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);

@@ -1,11 +1,14 @@
 #include <QColorSpace>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "endtoendtest.h"
 #include "fitpicturetojpeg.h"
@@ -69,6 +72,21 @@ class PictureTransferEndToEnd : public EndToEndTest {
     // The target fetches the dropped data from the source after the drop; it ends by itself.
     EXPECT_TRUE(source->waitForFinished(15000));
     return outcome;
+  }
+
+  // Presses Return in the window of this title while it shows, until done() holds.
+  void PressReturnUntil(RunningProgram& program, const char* title,
+                        const std::function<bool()>& done) {
+    QDeadlineTimer deadline(15000);
+    QDeadlineTimer nextPress(0);
+    do {
+      if (const unsigned long shown = program.VisibleWindow(QString::fromUtf8(title));
+          shown != 0 && nextPress.hasExpired()) {
+        program.Key(shown, QStringLiteral("Return"));
+        nextPress.setRemainingTime(2000);
+      }
+      QThread::msleep(100);
+    } while (!done() && !deadline.hasExpired());
   }
 
   static QImage Drawing(int width, int height, int blue) {
@@ -276,6 +294,78 @@ TEST_F(PictureTransferEndToEnd, DatabaseFilesKeepTheirLocksThroughTheDialogsDrop
     found += row.at(0).toByteArray() == TJPEGImage(fitted).SaveToBytes();
   }
   EXPECT_EQ(found, 1) << "the record posted after the other program's read is in the file";
+}
+
+QByteArray Content(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(PictureTransferEndToEnd, FolderDraggedOntoTheWindowImportsThePicturesInIt) {
+  const QProcessEnvironment environment = WithEmptyDatabase();
+  const QString photos = folder_.filePath(QStringLiteral("photos"));
+  ASSERT_TRUE(QDir().mkpath(photos));
+  ASSERT_TRUE(Drawing(200, 120, 90).save(photos + "/img10.bmp", "BMP"));
+  ASSERT_TRUE(Drawing(120, 200, 30).save(photos + "/img2.bmp", "BMP"));
+  auto program = Start(environment);
+  ASSERT_NE(program->WaitForWindow(kMainWindowTitle), 0u) << program->StandardError().toStdString();
+
+  EXPECT_EQ(DragOntoImageArea(*program, photos), "dropped");
+  const auto storedNames = [&] {
+    QStringList names;
+    for (const auto& row :
+         Database().Query(QStringLiteral("SELECT PicName FROM jpegpic ORDER BY id")))
+      names.push_back(row.at(0).toString());
+    return names;
+  };
+  QDeadlineTimer deadline(15000);
+  while (storedNames().size() < 2 && !deadline.hasExpired()) QThread::msleep(100);
+  EXPECT_EQ(storedNames(), (QStringList{"img2", "img10"}));
+
+  program->Key(program->WaitForWindow(kMainWindowTitle), QStringLiteral("alt+F4"));
+  EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+// Export through the real folder dialog; a file that exists is replaced only after the
+// question, answered with the mouse.
+TEST_F(PictureTransferEndToEnd, AllPicturesGoToAFolderAndAnExistingFileIsAskedAbout) {
+  const QProcessEnvironment environment = WithEmptyDatabase();
+  QByteArray pictures[2];
+  const char* names[2] = {"Harbour", "Quay"};
+  for (int i = 0; i < 2; ++i) {
+    TJPEGImage picture;
+    picture.SetCompressionQuality(70);
+    picture.Assign(Drawing(300, 300, 60 * i));
+    pictures[i] = picture.SaveToBytes();
+    Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES (?, ?)"),
+                       {QVariant(QString::fromUtf8(names[i])), QVariant(pictures[i])});
+  }
+  const QString out = folder_.filePath(QStringLiteral("out"));
+  ASSERT_TRUE(QDir().mkpath(out));
+  QFile existing(out + "/Harbour.jpg");
+  ASSERT_TRUE(existing.open(QIODevice::WriteOnly) && existing.write("old") == 3);
+  existing.close();
+  auto program = Start(environment);
+  const unsigned long window = program->WaitForWindow(kMainWindowTitle);
+  ASSERT_NE(window, 0u) << program->StandardError().toStdString();
+
+  program->Key(window, QStringLiteral("ctrl+shift+e"));
+  ASSERT_NE(program->WaitForWindow(QStringLiteral("Export pictures to folder")), 0u);
+  Xdotool({"type", "--delay", "20", out});
+  PressReturnUntil(*program, "Export pictures to folder",
+                   [&] { return program->VisibleWindow(QStringLiteral("Replace file")) != 0; });
+  ASSERT_NE(program->WaitForWindow(QStringLiteral("Replace file")), 0u);
+  EXPECT_EQ(Content(out + "/Harbour.jpg"), "old");  // not before the answer
+  Click(*program, QStringLiteral("Replace"));
+  // Then the box at the end.
+  ASSERT_NE(program->WaitForWindow(QStringLiteral("Export pictures")), 0u);
+  Click(*program, QStringLiteral("OK"));
+  EXPECT_EQ(Content(out + "/Harbour.jpg"), pictures[0]);
+  EXPECT_EQ(Content(out + "/Quay.jpg"), pictures[1]);
+  EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+  program->Key(window, QStringLiteral("alt+F4"));
+  EXPECT_EQ(program->WaitForExit(), 0);
 }
 
 }  // namespace

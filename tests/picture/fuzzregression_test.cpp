@@ -87,4 +87,34 @@ const FuzzInput kFuzzRegressionRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Found, FuzzRegression, testing::ValuesIn(kFuzzRegressionRows), RowName());
 
+// Pictures of other kinds (a kind byte, then the file, as the fuzz target takes them).
+struct OtherPictureInput {
+  const char* name;
+  std::function<QByteArray()> bytes;
+  QString message;
+};
+
+void PrintTo(const OtherPictureInput& input, std::ostream* out) { *out << input.name; }
+
+class OtherPictureFuzzRegression : public testing::TestWithParam<OtherPictureInput> {};
+
+TEST_P(OtherPictureFuzzRegression, EndsWithItsOutcome) {
+  EXPECT_EQ(RunOtherPicturePath(GetParam().bytes()), GetParam().message);
+}
+
+const OtherPictureInput kOtherPictureRows[] = {
+    // A GIF of a small frame on a screen of 7443 x 31744: Qt's reader fills the whole screen,
+    // 945 MB, for 350 bytes.
+    {"gif_screen_of_236_megapixels_in_350_bytes",
+     Kept("gif-screen-of-236-megapixels-in-350-bytes.other"),
+     QStringLiteral("350 bytes cannot hold a picture of 7443 x 31744 pixels")},
+    // A PNG of 19 x 29 whose text chunk claims 1.88 GB: the PNG library took it all before
+    // finding the bytes missing.
+    {"png_text_chunk_claiming_1880_megabytes", Kept("png-text-chunk-claiming-1880-megabytes.other"),
+     QStringLiteral("its data is cut short")},
+};
+
+INSTANTIATE_TEST_SUITE_P(Found, OtherPictureFuzzRegression, testing::ValuesIn(kOtherPictureRows),
+                         RowName());
+
 }  // namespace

@@ -66,8 +66,8 @@ TEST(WriteFileAtomically, FailedWriteLeavesTheOldFileAndNoHalfFile) {
       failure = e.Message();
     }
   }
-  EXPECT_TRUE(failure.startsWith(QStringLiteral("Cannot create file ") + path + ". "))
-      << failure.toStdString();
+  // The system's reason, as a full disk gives "No space left on device".
+  EXPECT_EQ(failure, QStringLiteral("Cannot create file ") + path + ". File too large");
   EXPECT_EQ(Content(path), "the picture that was there");
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"picture.jpg"});
 }
@@ -100,8 +100,15 @@ const ProposedNameCase kProposedNames[] = {
     {"dots_inside_stay", "v1.2 final", "v1.2 final.jpg"},
     {"surrounding_blanks_dropped", "  Quay  ", "Quay.jpg"},
     {"empty", "", "picture.jpg"},
-    {"only_dots", "..", "picture.jpg"},
+    {"only_dots_are_no_longer_hidden", "..", "__.jpg"},
     {"not_latin", "港口", "港口.jpg"},
+    {"climbing_out_of_the_folder_is_not_hidden", "../../x", "___.._x.jpg"},
+    {"leading_dot_would_hide_it", ".profile", "_profile.jpg"},
+    {"trailing_dot_windows_drops", "end.", "end_.jpg"},
+    {"windows_device_name", "CON", "CON_.jpg"},
+    {"windows_device_name_before_a_dot", "nul.draft", "nul_.draft.jpg"},
+    {"direction_override_would_fake_the_extension", "photo\u202egpj.exe", "photo_gpj.exe.jpg"},
+    {"zero_width_space_alone_is_no_name", "\u200b", "_.jpg"},
 };
 
 class ProposedPictureFileNames : public ::testing::TestWithParam<ProposedNameCase> {};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QProgressDialog>
+#include <QTimer>
+
+// The progress window of a long command (import, export): modal to its window, shown only
+// once the command has run for half a second (on its own timer, whatever Qt's estimate), kept
+// open at the end of its range until the command finishes, with Cancel.
+class DelayedProgressDialog : public QProgressDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kDelayMs = 500;
+
+  DelayedProgressDialog(const QString& title, QWidget* parent);
+  ~DelayedProgressDialog() override;
+
+  void Start();   // the delay begins
+  void Finish();  // hidden, and not shown later
+
+ private:
+  QTimer delay_;
+};

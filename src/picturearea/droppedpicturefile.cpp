@@ -1,0 +1,65 @@
+#include "droppedpicturefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "exception.h"
+#include "fileerrors.h"
+#include "loadpicturecommand.h"
+#include "otherpicture.h"
+#include "picturefilereader.h"
+#include "picturekind.h"
+#include "regularfile.h"
+#include "storedpictureformat.h"
+
+namespace {
+
+constexpr int kRecordSide = 300;
+// A stored 300 x 300 picture is far smaller; a larger file is fitted without looking.
+constexpr qint64 kMostStoredPictureBytes = 4 * 1024 * 1024;
+
+// The file's bytes when it is a record's picture already, else nothing.
+QByteArray StoredPictureIn(const QString& path) {
+  QFile file;
+  OpenRegularFile(file, path);
+  if (file.size() > kMostStoredPictureBytes) return {};
+  QByteArray bytes = file.readAll();
+  return HasStoredPictureLayout(bytes, kRecordSide, kRecordSide) ? bytes : QByteArray();
+}
+
+}  // namespace
+
+QString PictureFileUnreadable(const QString& path, const QString& reason) {
+  return QStringLiteral("The picture file %1 cannot be read: %2").arg(path, reason);
+}
+
+bool IsDroppablePictureFile(const QString& path) {
+  return PictureKindOf(path) != PictureKind::None ||
+         !OtherPictureFormat(QFileInfo(path).suffix()).isEmpty();
+}
+
+TJPEGImage FitDroppedFileForRecord(const QString& path, const DatabaseFiles& databaseFiles) {
+  if (databaseFiles.Holds(path)) throw EFOpenError(path);
+  const PictureKind kind = PictureKindOf(path);
+  if (kind == PictureKind::Jpeg) {
+    if (const QByteArray stored = StoredPictureIn(path); !stored.isEmpty()) {
+      TJPEGImage picture;
+      picture.LoadFromBytes(stored);
+      static_cast<void>(picture.Bitmap());  // raises for damaged data
+      return picture;
+    }
+  }
+  if (kind != PictureKind::None) return FitFileForRecord(path, databaseFiles);
+  const QString extension = QFileInfo(path).suffix();
+  const QByteArray format = OtherPictureFormat(extension);
+  if (format.isEmpty()) throw Exception(UnknownPictureExtension(extension));
+  QImage picture;
+  try {
+    picture = ReadOtherPictureFile(path, format);
+  } catch (const EFOpenError&) {
+    throw;
+  } catch (const Exception& error) {
+    throw Exception(PictureFileUnreadable(path, error.Message()));
+  }
+  return FitBitmapForRecord(picture);
+}

@@ -1,0 +1,158 @@
+#include "pictureexport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <algorithm>
+
+#include "adoquery.h"
+#include "databaseerror.h"
+#include "datasetmessages.h"
+#include "delayedprogressdialog.h"
+#include "exception.h"
+#include "exceptionsink.h"
+#include "field.h"
+#include "picturefilewriter.h"
+#include "portablefilename.h"
+#include "replacequestion.h"
+#include "uniquefilenames.h"
+
+namespace {
+
+constexpr qsizetype kListedFailures = 20;
+const QString kExtension = QStringLiteral(".jpg");
+
+class Export {
+ public:
+  Export(TADOQuery& table, const QString& folder, QWidget* parent);
+  Export(const Export&) = delete;
+  Export& operator=(const Export&) = delete;
+
+  [[nodiscard]] ExportOutcome Run();
+
+ private:
+  // False when the user cancelled at the question.
+  bool WriteRecord(int record, const Field& picture, const Field* name);
+
+  TADOQuery& table_;
+  QDir folder_;
+  ReplaceQuestion question_;
+  UniqueFileNames names_;
+  DelayedProgressDialog progress_;
+  ExportOutcome outcome_;
+};
+
+Export::Export(TADOQuery& table, const QString& folder, QWidget* parent)
+    : table_(table),
+      folder_(folder),
+      question_(parent),
+      progress_(QStringLiteral("Export pictures"), parent) {
+  outcome_.folder = QDir::toNativeSeparators(folder);
+}
+
+bool Export::WriteRecord(int record, const Field& picture, const Field* name) {
+  const QByteArray bytes = table_.StoredValue(record, picture).toByteArray();
+  if (bytes.isEmpty()) {
+    ++outcome_.withoutPicture;
+    return true;
+  }
+  const QString pictureName =
+      name == nullptr ? QString() : table_.StoredValue(record, *name).toString();
+  const QString file = names_.Take(
+      PortableFileName(pictureName, kExtension, QStringLiteral("Record %1").arg(record + 1)),
+      kExtension);
+  const QString path = QDir::toNativeSeparators(folder_.filePath(file));
+  const QFileInfo existing(path);
+  if (existing.exists() || existing.isSymLink()) {
+    if (existing.isDir()) {
+      outcome_.failures.push_back({file, QStringLiteral("a folder of this name exists")});
+      return true;
+    }
+    switch (question_.Ask(path)) {
+      case ReplaceQuestion::Answer::Replace:
+        break;
+      case ReplaceQuestion::Answer::Skip:
+        ++outcome_.skipped;
+        return true;
+      case ReplaceQuestion::Answer::Cancel:
+        return false;
+    }
+  }
+  try {
+    WriteFileAtomically(path, bytes);
+    ++outcome_.written;
+  } catch (const Exception& error) {
+    outcome_.failures.push_back({file, error.Message()});
+  }
+  return true;
+}
+
+ExportOutcome Export::Run() {
+  Field& picture = table_.FieldByName(QStringLiteral("Pic"));
+  const Field* name = table_.FindField(QStringLiteral("PicName"));
+  const int records = table_.RecordCount();
+  progress_.setRange(0, records);
+  progress_.Start();
+  for (int record = 0; record < records; ++record) {
+    progress_.setLabelText(
+        QStringLiteral("Exporting record %1 of %2").arg(record + 1).arg(records));
+    if (!WriteRecord(record, picture, name)) {
+      outcome_.notReached = records - record;
+      break;
+    }
+    progress_.setValue(record + 1);
+    // Until the modal progress dialog shows, input waits, so that nothing moves the table
+    // under the export.
+    QCoreApplication::processEvents(progress_.isVisible() ? QEventLoop::AllEvents
+                                                          : QEventLoop::ExcludeUserInputEvents);
+    if (progress_.wasCanceled()) {
+      outcome_.notReached = records - record - 1;
+      break;
+    }
+  }
+  progress_.Finish();
+  return outcome_;
+}
+
+}  // namespace
+
+QString ExportReport(const ExportOutcome& outcome) {
+  QStringList lines{
+      QStringLiteral("Pictures written to %1: %2").arg(outcome.folder).arg(outcome.written)};
+  if (outcome.withoutPicture > 0) {
+    lines.push_back(QStringLiteral("Records without a picture: %1").arg(outcome.withoutPicture));
+  }
+  if (outcome.skipped > 0) {
+    lines.push_back(QStringLiteral("Existing files kept: %1").arg(outcome.skipped));
+  }
+  if (outcome.notReached > 0) {
+    lines.push_back(QStringLiteral("Cancelled; records not exported: %1").arg(outcome.notReached));
+  }
+  const QList<NotExportedFile>& failures = outcome.failures;
+  if (!failures.isEmpty()) {
+    lines.push_back(QStringLiteral("Files not written (%1):").arg(failures.size()));
+    for (qsizetype i = 0; i < std::min(failures.size(), kListedFailures); ++i) {
+      lines.push_back(failures[i].file + QStringLiteral(": ") + failures[i].reason);
+    }
+    if (failures.size() > kListedFailures) {
+      lines.push_back(QStringLiteral("and %1 more").arg(failures.size() - kListedFailures));
+    }
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+ExportOutcome WriteAllPictures(TADOQuery& table, const QString& folder, QWidget* parent) {
+  if (!table.Active()) throw DataSetError(table.Name(), DataSetMessages::kClosed);
+  Export job(table, folder, parent);
+  return job.Run();
+}
+
+void ExportPictures(TADOQuery& table, const QString& folder, QWidget* parent) {
+  const ExportOutcome outcome = WriteAllPictures(table, folder, parent);
+  const auto icon = outcome.failures.isEmpty() ? QMessageBox::Information : QMessageBox::Warning;
+  QMessageBox box(icon, QStringLiteral("Export pictures"), ExportReport(outcome), QMessageBox::Ok,
+                  parent);
+  box.exec();
+}

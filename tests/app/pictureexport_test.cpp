@@ -1,0 +1,223 @@
+#include "pictureexport.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "dbedit.h"
+#include "picturetestfiles.h"
+#include "picturewindowtest.h"
+#include "qtprinters.h"
+#include "replacequestion.h"
+
+namespace {
+
+// Answers the export's windows as a user does: types the folder into the folder dialog, gives
+// each question about an existing file the next of the answers (ticking "for all" when told),
+// and notes the questions and the text of the box at the end.
+class ExportAnswers {
+ public:
+  ExportAnswers(QString folder, std::vector<const char*> answers = {}, bool forAll = false)
+      : folder_(std::move(folder)), answers_(std::move(answers)), forAll_(forAll) {
+    timer_.setInterval(5);
+    QObject::connect(&timer_, &QTimer::timeout, [this] { Answer(); });
+    timer_.start();
+  }
+
+  QStringList questions;
+  QString endBox;
+  QMessageBox::Icon endIcon = QMessageBox::NoIcon;
+  bool folderDialogShown = false;
+
+ private:
+  void Answer() {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr || !modal->isVisible()) return;
+    if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog != nullptr) {
+      if (folderDialogShown) return;
+      folderDialogShown = true;
+      auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      name->setText(folder_);
+      QTest::keyClick(name, Qt::Key_Return);
+      return;
+    }
+    auto* box = qobject_cast<QMessageBox*>(modal);
+    if (box == nullptr) return;
+    if (box->checkBox() == nullptr) {
+      endBox = box->text();
+      endIcon = box->icon();
+      box->button(QMessageBox::Ok)->click();
+      return;
+    }
+    questions.push_back(box->text());
+    const QString answer = QString::fromUtf8(answers_.at(questions.size() - 1));
+    box->checkBox()->setChecked(forAll_);
+    for (QAbstractButton* button : box->buttons()) {
+      if (button->text() == answer) button->click();
+    }
+  }
+
+  QString folder_;
+  std::vector<const char*> answers_;
+  bool forAll_;
+  QTimer timer_;
+};
+
+QByteArray Content(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+class PictureExport : public PictureWindowTest {
+ protected:
+  QString Folder() {
+    QDir(files.path()).mkpath(QStringLiteral("out"));
+    return files.filePath(QStringLiteral("out"));
+  }
+  void ExportWith(ExportAnswers& answers) {
+    QTest::keyClick(form->DBEdit1, Qt::Key_E, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(answers.folderDialogShown);
+  }
+};
+
+// Names are made valid, visible and unique (ignoring case); the bytes are the stored ones; the
+// table keeps its current record, its state and the pending change.
+TEST_P(PictureExport, WritesEachStoredPictureUnderAValidUniqueNameInTableOrder) {
+  const std::vector<std::pair<QString, QByteArray>> records = {
+      {"Harbour", StoredPicture(300, 300, 1)},
+      {"harbour", StoredPicture(300, 300, 2)},
+      {"", StoredPicture(300, 300, 3)},
+      {"CON", StoredPicture(300, 300, 4)},
+      {"no picture", QByteArray()},
+      {"../x", StoredPicture(300, 300, 5)},
+      {"Quay", StoredPicture(300, 300, 6)}};
+  for (const auto& [name, picture] : records) {
+    Database().AddRecord(name, picture.isEmpty() ? std::nullopt : std::optional(picture));
+  }
+  const QString folder = Folder();
+  QDir(folder).mkpath(QStringLiteral("Quay.jpg"));  // a folder in the way
+  Show();
+  Table().Next();
+  form->DBEdit1->setFocus();
+  QTest::keyClicks(form->DBEdit1, QStringLiteral(" changed"));  // typed, not posted
+  Table().Edit();
+
+  ExportAnswers answers(folder);
+  ExportWith(answers);
+
+  const std::map<QString, QByteArray> expected = {{"Harbour.jpg", records[0].second},
+                                                  {"harbour (2).jpg", records[1].second},
+                                                  {"Record 3.jpg", records[2].second},
+                                                  {"CON_.jpg", records[3].second},
+                                                  {"___x.jpg", records[5].second}};
+  EXPECT_EQ(
+      QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+      (QStringList{"CON_.jpg", "Harbour.jpg", "Record 3.jpg", "___x.jpg", "harbour (2).jpg"}));
+  for (const auto& [name, bytes] : expected) {
+    EXPECT_EQ(Content(folder + '/' + name), bytes) << name.toStdString();
+  }
+  EXPECT_EQ(answers.endBox, QStringLiteral("Pictures written to %1: 5\n"
+                                           "Records without a picture: 1\n"
+                                           "Files not written (1):\n"
+                                           "Quay.jpg: a folder of this name exists")
+                                .arg(folder));
+  EXPECT_EQ(answers.endIcon, QMessageBox::Warning);
+  EXPECT_TRUE(answers.questions.isEmpty());
+  EXPECT_EQ(Table().State(), DataSetState::dsEdit);
+  EXPECT_EQ(form->DBEdit1->text(), "harbour changed");
+  EXPECT_EQ(StoredRows()[1].first, "harbour");  // nothing posted
+  Table().Post();
+  EXPECT_EQ(StoredRows()[1].first, "harbour changed");  // nor lost
+  EXPECT_EQ(errors->messages, std::vector<QString>{});
+}
+
+// A file that exists is replaced only at the user's word; "for all" asks once.
+struct ExistingFileCase {
+  const char* name;
+  std::vector<const char*> answers;
+  bool forAll;
+  const char* a;  // what a.jpg and b.jpg then hold ("new": the record's picture)
+  const char* b;
+  bool cWritten;
+  const char* endBox;  // after "Pictures written to <folder>: "
+};
+
+const ExistingFileCase kExistingFiles[] = {
+    {"replace_then_skip",
+     {"Replace", "Skip"},
+     false,
+     "new",
+     "old",
+     true,
+     "2\nExisting files kept: 1"},
+    {"replace_for_all", {"Replace"}, true, "new", "new", true, "3"},
+    {"skip_for_all", {"Skip"}, true, "old", "old", true, "1\nExisting files kept: 2"},
+    {"cancel", {"Cancel"}, false, "old", "old", false, "0\nCancelled; records not exported: 3"},
+};
+
+class ExistingFileQuestion : public PictureExport {};
+
+TEST_P(ExistingFileQuestion, ReplacesOnlyAtTheUsersWord) {
+  const ExistingFileCase& row = kExistingFiles[GetParam().row];
+  const QByteArray picture = StoredPicture(300, 300, 1);
+  for (const char* name : {"a", "b", "c"}) Database().AddRecord(QString::fromUtf8(name), picture);
+  const QString folder = Folder();
+  WriteFile(folder + "/a.jpg", "old");
+  WriteFile(folder + "/b.jpg", "old");
+  Show();
+  ExportAnswers answers(folder, row.answers, row.forAll);
+  ExportWith(answers);
+
+  EXPECT_EQ(answers.questions.size(), qsizetype(row.answers.size()));
+  EXPECT_EQ(answers.questions.value(0), FileExistsQuestion(folder + "/a.jpg"));
+  const auto holds = [&](const char* what) {
+    return what == std::string("new") ? picture : QByteArray(what);
+  };
+  EXPECT_EQ(Content(folder + "/a.jpg"), holds(row.a));
+  EXPECT_EQ(Content(folder + "/b.jpg"), holds(row.b));
+  EXPECT_EQ(QFile::exists(folder + "/c.jpg"), row.cWritten);
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), row.cWritten ? 3 : 2);
+  EXPECT_EQ(answers.endBox,
+            QStringLiteral("Pictures written to %1: ").arg(folder) + QString::fromUtf8(row.endBox));
+  EXPECT_EQ(errors->messages, std::vector<QString>{});
+}
+
+// Export, then import of the folder into an empty table: the same names and the same bytes.
+TEST_P(PictureExport, RoundTripThroughAFolderKeepsNamesAndBytes) {
+  std::vector<std::pair<QString, QByteArray>> records;
+  const QStringList names = {"Harbour", "Quay north", "\u6e2f\u53e3", "v1.2 final", "img10"};
+  for (int i = 0; i < names.size(); ++i) {
+    records.emplace_back(names[i], StoredPicture(300, 300, i));
+    Database().AddRecord(names[i], records.back().second);
+  }
+  const QString folder = Folder();
+  Show();
+  ExportAnswers answers(folder);
+  ExportWith(answers);
+  ASSERT_EQ(QDir(folder).entryList(QDir::Files).size(), names.size());
+
+  form.reset();
+  Database().Execute(QStringLiteral("DELETE FROM jpegpic"));
+  Show();
+  DropFiles(form.get(), {folder});
+  std::map<QString, QByteArray> stored;
+  for (const auto& [name, bytes] : StoredRows()) stored[name] = bytes;
+  EXPECT_EQ(stored, (std::map<QString, QByteArray>(records.begin(), records.end())));
+  EXPECT_EQ(errors->messages, std::vector<QString>{});
+}
+
+PIXHOLD_ON_EVERY_ENGINE(PictureExport);
+PIXHOLD_ON_EVERY_ENGINE(ExistingFileQuestion, kExistingFiles);
+
+}  // namespace
