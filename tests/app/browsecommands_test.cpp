@@ -89,9 +89,10 @@ TEST_P(BrowseKeys, ThePictureAreasMenuOffersThemWithTheirKeys) {
     if (action->isSeparator()) continue;
     entries.push_back(action->text() + QLatin1Char(' ') + action->shortcut().toString());
   }
-  EXPECT_EQ(entries.mid(4).join(QLatin1Char('|')),
+  // After the five picture commands and a separator.
+  EXPECT_EQ(entries.mid(5).join(QLatin1Char('|')),
             QString::fromUtf8("Find record… Ctrl+F|Go to record… Ctrl+G|Pictures Ctrl+T"));
-  menu->actions().at(5)->trigger();
+  menu->actions().at(6)->trigger();
   EXPECT_TRUE(Browse().FindWindow().isVisible());
 }
 
