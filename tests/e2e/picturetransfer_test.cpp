@@ -356,8 +356,19 @@ TEST_F(PictureTransferEndToEnd, AllPicturesGoToAFolderAndAnExistingFileIsAskedAb
                    [&] { return program->VisibleWindow(QStringLiteral("Replace file")) != 0; });
   ASSERT_NE(program->WaitForWindow(QStringLiteral("Replace file")), 0u);
   EXPECT_EQ(Content(out + "/Harbour.jpg"), "old");  // not before the answer
-  Click(*program, QStringLiteral("Replace"));
-  // Then the box at the end.
+  // On a loaded machine the box may take a click only once it is laid out: click again only
+  // while the file is still the old one, since the export's progress window (with Cancel) may
+  // come up where the box's button was.
+  QDeadlineTimer answered(15000);
+  do {
+    Click(*program, QStringLiteral("Replace"));
+    QDeadlineTimer replaced(3000);
+    while (Content(out + "/Harbour.jpg") == "old" && !replaced.hasExpired()) QThread::msleep(100);
+  } while (Content(out + "/Harbour.jpg") == "old" && !answered.hasExpired());
+  // The export goes on after the answer (its progress window has the end box's title), and
+  // the box at the end comes once every file is written.
+  QDeadlineTimer written(15000);
+  while (Content(out + "/Quay.jpg") != pictures[1] && !written.hasExpired()) QThread::msleep(100);
   ASSERT_NE(program->WaitForWindow(QStringLiteral("Export pictures")), 0u);
   Click(*program, QStringLiteral("OK"));
   EXPECT_EQ(Content(out + "/Harbour.jpg"), pictures[0]);
