@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 #include "endtoendtest.h"
 #include "fitpicturetojpeg.h"
 #include "processlocks.h"
@@ -72,21 +70,6 @@ class PictureTransferEndToEnd : public EndToEndTest {
     // The target fetches the dropped data from the source after the drop; it ends by itself.
     EXPECT_TRUE(source->waitForFinished(15000));
     return outcome;
-  }
-
-  // Presses Return in the window of this title while it shows, until done() holds.
-  void PressReturnUntil(RunningProgram& program, const char* title,
-                        const std::function<bool()>& done) {
-    QDeadlineTimer deadline(15000);
-    QDeadlineTimer nextPress(0);
-    do {
-      if (const unsigned long shown = program.VisibleWindow(QString::fromUtf8(title));
-          shown != 0 && nextPress.hasExpired()) {
-        program.Key(shown, QStringLiteral("Return"));
-        nextPress.setRemainingTime(2000);
-      }
-      QThread::msleep(100);
-    } while (!done() && !deadline.hasExpired());
   }
 
   static QImage Drawing(int width, int height, int blue) {
@@ -351,9 +334,11 @@ TEST_F(PictureTransferEndToEnd, AllPicturesGoToAFolderAndAnExistingFileIsAskedAb
 
   program->Key(window, QStringLiteral("ctrl+shift+e"));
   ASSERT_NE(program->WaitForWindow(QStringLiteral("Export pictures to folder")), 0u);
+  const unsigned long dialog = program->WaitForWindow(QStringLiteral("Export pictures to folder"));
   Xdotool({"type", "--delay", "20", out});
-  PressReturnUntil(*program, "Export pictures to folder",
-                   [&] { return program->VisibleWindow(QStringLiteral("Replace file")) != 0; });
+  // One Return only: a second one, landing after the dialog closed, would press the focused
+  // Cancel of the export's progress window.
+  program->Key(dialog, QStringLiteral("Return"));
   ASSERT_NE(program->WaitForWindow(QStringLiteral("Replace file")), 0u);
   EXPECT_EQ(Content(out + "/Harbour.jpg"), "old");  // not before the answer
   // On a loaded machine the box may take a click only once it is laid out: click again only
