@@ -5,8 +5,8 @@
 
 #include <stdexcept>
 
-#include "fitpicturetojpeg.h"
-#include "jpegencode.h"
+#include "picture/fitpicturetojpeg.h"
+#include "picture/jpegencode.h"
 #include "testphoto.h"
 
 namespace {

@@ -10,10 +10,10 @@
 
 #include <unistd.h>
 
-#include "jpegencode.h"
-#include "odbcapi.h"
-#include "odbcconnection.h"
-#include "odbcstatement.h"
+#include "odbc/odbcapi.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcstatement.h"
+#include "picture/jpegencode.h"
 #include "schemafile.h"
 #include "testphoto.h"
 

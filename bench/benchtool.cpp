@@ -38,15 +38,15 @@
 #include <iostream>
 #include <string>
 
-#include "adoquery.h"
+#include "base/exception.h"
 #include "benchtable.h"
-#include "exception.h"
-#include "field.h"
-#include "fitpicturetojpeg.h"
-#include "jpegencode.h"
-#include "jpegimage.h"
-#include "odbcconnection.h"
-#include "previewpicture.h"
+#include "dataset/adoquery.h"
+#include "dataset/field.h"
+#include "odbc/odbcconnection.h"
+#include "picture/fitpicturetojpeg.h"
+#include "picture/jpegencode.h"
+#include "picture/jpegimage.h"
+#include "picture/previewpicture.h"
 #include "testphoto.h"
 
 namespace {

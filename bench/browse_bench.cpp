@@ -23,13 +23,13 @@
 #include <functional>
 #include <vector>
 
-#include "adoquery.h"
 #include "benchtable.h"
-#include "datasource.h"
-#include "findrecordwindow.h"
-#include "pictureswindow.h"
-#include "thumbnailmodel.h"
-#include "thumbnailview.h"
+#include "browse/findrecordwindow.h"
+#include "browse/pictureswindow.h"
+#include "browse/thumbnailmodel.h"
+#include "browse/thumbnailview.h"
+#include "dataset/adoquery.h"
+#include "dataset/datasource.h"
 
 namespace {
 

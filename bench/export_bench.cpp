@@ -21,12 +21,12 @@
 #include <functional>
 #include <vector>
 
-#include "adoquery.h"
 #include "benchprocess.h"
 #include "benchtable.h"
-#include "clipboardpicture.h"
-#include "loadpicturecommand.h"
-#include "pictureexport.h"
+#include "dataset/adoquery.h"
+#include "picturearea/clipboardpicture.h"
+#include "picturearea/loadpicturecommand.h"
+#include "picturearea/pictureexport.h"
 #include "processmemory.h"
 #include "testphoto.h"
 

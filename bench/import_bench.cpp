@@ -24,16 +24,16 @@
 
 #include <unistd.h>
 
-#include "adoquery.h"
 #include "benchprocess.h"
 #include "benchtable.h"
-#include "field.h"
-#include "image.h"
-#include "jpegencode.h"
-#include "loadpicturecommand.h"
-#include "odbcconnection.h"
-#include "odbcstatement.h"
-#include "pictureimport.h"
+#include "dataset/adoquery.h"
+#include "dataset/field.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcstatement.h"
+#include "picture/jpegencode.h"
+#include "picturearea/image.h"
+#include "picturearea/loadpicturecommand.h"
+#include "picturearea/pictureimport.h"
 #include "processmemory.h"
 #include "testphoto.h"
 

@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "benchinputs.h"
-#include "fitpicturetojpeg.h"
-#include "jpegimage.h"
+#include "picture/fitpicturetojpeg.h"
+#include "picture/jpegimage.h"
 #include "testphoto.h"
 
 namespace {

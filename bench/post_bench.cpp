@@ -15,11 +15,11 @@
 #include <map>
 #include <memory>
 
-#include "adoquery.h"
 #include "benchtable.h"
-#include "field.h"
-#include "odbcconnection.h"
-#include "odbcstatement.h"
+#include "dataset/adoquery.h"
+#include "dataset/field.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcstatement.h"
 #include "processmemory.h"
 
 namespace {

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "adoquery.h"
 #include "benchtable.h"
-#include "field.h"
-#include "jpegimage.h"
+#include "dataset/adoquery.h"
+#include "dataset/field.h"
+#include "picture/jpegimage.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
-#include "adoquery.h"
 #include "benchtable.h"
-#include "field.h"
-#include "odbcconnection.h"
-#include "odbcstatement.h"
+#include "dataset/adoquery.h"
+#include "dataset/field.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcstatement.h"
 
 namespace {
 

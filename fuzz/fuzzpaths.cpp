@@ -10,15 +10,15 @@
 #include <cstdlib>
 #include <span>
 
-#include "bitmapreader.h"
-#include "exception.h"
-#include "fitbitmaptojpeg.h"
-#include "fitpicturetojpeg.h"
-#include "jpegimage.h"
-#include "otherpicture.h"
-#include "portablefilename.h"
-#include "previewpicture.h"
-#include "uniquefilenames.h"
+#include "base/exception.h"
+#include "picture/bitmapreader.h"
+#include "picture/fitbitmaptojpeg.h"
+#include "picture/fitpicturetojpeg.h"
+#include "picture/jpegimage.h"
+#include "picture/otherpicture.h"
+#include "picture/portablefilename.h"
+#include "picture/previewpicture.h"
+#include "picture/uniquefilenames.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 
 #include <cstdio>
 
-#include "exception.h"
-#include "fitpicturetojpeg.h"
+#include "base/exception.h"
+#include "picture/fitpicturetojpeg.h"
 
 namespace {
 

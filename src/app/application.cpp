@@ -1,4 +1,4 @@
-#include "application.h"
+#include "app/application.h"
 
 #include <QDirIterator>
 #include <QEvent>
@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <typeinfo>
 
-#include "applicationtitle.h"
-#include "errorbox.h"
-#include "errortext.h"
-#include "exception.h"
-#include "exceptionsink.h"
+#include "app/applicationtitle.h"
+#include "app/errorbox.h"
+#include "app/errortext.h"
+#include "base/exception.h"
+#include "base/exceptionsink.h"
 
 namespace {
 

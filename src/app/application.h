@@ -5,7 +5,7 @@
 
 #include <exception>
 
-#include "exceptionsink.h"
+#include "base/exceptionsink.h"
 
 // The application object: QApplication plus the reporting of what escapes a handler. It
 // installs itself as the exception sink for its lifetime, and shows every reported exception

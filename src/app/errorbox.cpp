@@ -1,4 +1,4 @@
-#include "errorbox.h"
+#include "app/errorbox.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -6,9 +6,9 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "errortext.h"
-#include "exception.h"
-#include "exceptionsink.h"
+#include "app/errortext.h"
+#include "base/exception.h"
+#include "base/exceptionsink.h"
 
 namespace {
 

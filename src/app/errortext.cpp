@@ -1,4 +1,4 @@
-#include "errortext.h"
+#include "app/errortext.h"
 
 QString ErrorBoxText(const QString& message) {
   // A surrogate pair ends in a low surrogate, which lies above "." as the whole character does.

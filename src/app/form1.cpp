@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "app/form1.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,20 +14,20 @@
 #include <algorithm>
 #include <cmath>
 
-#include "adoquery.h"
-#include "bitbtn.h"
-#include "browsecommands.h"
-#include "currentpicturedisplay.h"
-#include "datasource.h"
-#include "dbedit.h"
-#include "dbnavigator.h"
-#include "exceptionsink.h"
-#include "image.h"
-#include "loadglyph.h"
-#include "loadpicturecommand.h"
-#include "openpicturedialog.h"
-#include "picturecommands.h"
-#include "windowfont.h"
+#include "app/loadglyph.h"
+#include "app/windowfont.h"
+#include "base/exceptionsink.h"
+#include "browse/browsecommands.h"
+#include "controls/bitbtn.h"
+#include "controls/dbedit.h"
+#include "controls/dbnavigator.h"
+#include "dataset/adoquery.h"
+#include "dataset/datasource.h"
+#include "picturearea/currentpicturedisplay.h"
+#include "picturearea/image.h"
+#include "picturearea/loadpicturecommand.h"
+#include "picturearea/openpicturedialog.h"
+#include "picturearea/picturecommands.h"
 
 TForm1* Form1 = nullptr;
 

@@ -1,4 +1,4 @@
-#include "loadglyph.h"
+#include "app/loadglyph.h"
 
 namespace {
 #include "loadglyph.xpm"

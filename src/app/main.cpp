@@ -1,7 +1,7 @@
 #include <memory>
 
-#include "application.h"
-#include "form1.h"
+#include "app/application.h"
+#include "app/form1.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "windowfont.h"
+#include "app/windowfont.h"
 
 #include <QFontDatabase>
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
-#include "exceptionsink.h"
+#include "base/exceptionsink.h"
 
 #include <cstdio>
 
-#include "exception.h"
+#include "base/exception.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exception.h"
+#include "base/exception.h"
 
 // File failures shared by the picture readers and the picture display.
 class EFOpenError : public Exception {

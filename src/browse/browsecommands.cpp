@@ -1,12 +1,12 @@
-#include "browsecommands.h"
+#include "browse/browsecommands.h"
 
 #include <QMenu>
 #include <QShortcut>
 
-#include "exceptionsink.h"
-#include "findrecordwindow.h"
-#include "gotorecordbox.h"
-#include "pictureswindow.h"
+#include "base/exceptionsink.h"
+#include "browse/findrecordwindow.h"
+#include "browse/gotorecordbox.h"
+#include "browse/pictureswindow.h"
 
 BrowseCommands::BrowseCommands(QWidget& window, TDataSource& source)
     : QObject(&window), window_(window), source_(source) {

@@ -3,7 +3,7 @@
 #include <functional>
 #include <utility>
 
-#include "datalink.h"
+#include "dataset/datalink.h"
 
 // A data link that runs one function whenever the table opens or closes, or its current record,
 // flags or records change: for a window that only shows where the table stands.

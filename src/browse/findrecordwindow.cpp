@@ -1,4 +1,4 @@
-#include "findrecordwindow.h"
+#include "browse/findrecordwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -12,12 +12,12 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "adoquery.h"
-#include "browsemessages.h"
-#include "changelink.h"
-#include "datasource.h"
-#include "exceptionsink.h"
-#include "recordplaces.h"
+#include "base/exceptionsink.h"
+#include "browse/browsemessages.h"
+#include "browse/changelink.h"
+#include "browse/recordplaces.h"
+#include "dataset/adoquery.h"
+#include "dataset/datasource.h"
 
 FindRecordWindow::FindRecordWindow(TDataSource& source, QWidget* parent)
     : QWidget(parent, Qt::Window), link_(std::make_unique<ChangeLink>([this] { ShowPosition(); })) {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "recordfinder.h"
+#include "browse/recordfinder.h"
 
 class QCheckBox;
 class ChangeLink;

@@ -1,4 +1,4 @@
-#include "gotorecordbox.h"
+#include "browse/gotorecordbox.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -8,12 +8,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "adoquery.h"
-#include "browsemessages.h"
-#include "changelink.h"
-#include "datasource.h"
-#include "exceptionsink.h"
-#include "recordplaces.h"
+#include "base/exceptionsink.h"
+#include "browse/browsemessages.h"
+#include "browse/changelink.h"
+#include "browse/recordplaces.h"
+#include "dataset/adoquery.h"
+#include "dataset/datasource.h"
 
 GoToRecordBox::GoToRecordBox(TDataSource& source, QWidget* parent)
     : QDialog(parent), link_(std::make_unique<ChangeLink>([this] { ShowCount(); })) {

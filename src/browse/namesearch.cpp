@@ -1,4 +1,4 @@
-#include "namesearch.h"
+#include "browse/namesearch.h"
 
 NameSearch::NameSearch(const QString& text, bool matchCase, NameMatch match)
     : text_(text.normalized(QString::NormalizationForm_C)),

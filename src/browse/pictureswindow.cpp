@@ -1,4 +1,4 @@
-#include "pictureswindow.h"
+#include "browse/pictureswindow.h"
 
 #include <QCloseEvent>
 #include <QKeySequence>
@@ -8,11 +8,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "adoquery.h"
-#include "browsemessages.h"
-#include "exceptionsink.h"
-#include "thumbnailmodel.h"
-#include "thumbnailview.h"
+#include "base/exceptionsink.h"
+#include "browse/browsemessages.h"
+#include "browse/thumbnailmodel.h"
+#include "browse/thumbnailview.h"
+#include "dataset/adoquery.h"
 
 PicturesWindow::PicturesWindow(TDataSource& source, QWidget* parent)
     : QWidget(parent, Qt::Window),

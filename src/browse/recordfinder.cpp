@@ -1,7 +1,7 @@
-#include "recordfinder.h"
+#include "browse/recordfinder.h"
 
-#include "adoquery.h"
-#include "recordplaces.h"
+#include "browse/recordplaces.h"
+#include "dataset/adoquery.h"
 
 FindOutcome RecordFinder::Next(const NameSearch& search, bool forward) {
   Field* name = NameField(table_);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "namesearch.h"
+#include "browse/namesearch.h"
 
 class TADOQuery;
 

@@ -1,8 +1,8 @@
-#include "recordplaces.h"
+#include "browse/recordplaces.h"
 
 #include <QString>
 
-#include "adoquery.h"
+#include "dataset/adoquery.h"
 
 int ShownRecordCount(const TADOQuery& table) {
   if (!table.Active()) return 0;

@@ -1,4 +1,4 @@
-#include "thumbnaildecoder.h"
+#include "browse/thumbnaildecoder.h"
 
 #include <QMetaObject>
 #include <QMutex>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <deque>
 
-#include "thumbnailpicture.h"
+#include "browse/thumbnailpicture.h"
 
 struct ThumbnailDecoder::Queue {
   struct Job {

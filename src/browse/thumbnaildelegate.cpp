@@ -1,10 +1,10 @@
-#include "thumbnaildelegate.h"
+#include "browse/thumbnaildelegate.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QPixmap>
 
-#include "thumbnailmodel.h"
+#include "browse/thumbnailmodel.h"
 
 QSize ThumbnailDelegate::CellSize(const QFontMetrics& metrics) const {
   return QSize(side_ + 2 * kMargin, side_ + metrics.height() + 3 * kMargin);

@@ -1,4 +1,4 @@
-#include "thumbnailmodel.h"
+#include "browse/thumbnailmodel.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -6,13 +6,13 @@
 
 #include <algorithm>
 
-#include "adoquery.h"
-#include "browsemessages.h"
-#include "datalink.h"
-#include "datasource.h"
-#include "exceptionsink.h"
-#include "field.h"
-#include "recordplaces.h"
+#include "base/exceptionsink.h"
+#include "browse/browsemessages.h"
+#include "browse/recordplaces.h"
+#include "dataset/adoquery.h"
+#include "dataset/datalink.h"
+#include "dataset/datasource.h"
+#include "dataset/field.h"
 
 // Passes the table's notifications on to the model.
 class ThumbnailModel::Link : public DataLink {

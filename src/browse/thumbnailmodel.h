@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "thumbnaildecoder.h"
+#include "browse/thumbnaildecoder.h"
 
 class TDataSource;
 class TADOQuery;

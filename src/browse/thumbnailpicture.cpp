@@ -1,8 +1,8 @@
-#include "thumbnailpicture.h"
+#include "browse/thumbnailpicture.h"
 
 #include <algorithm>
 
-#include "jpegdecompressor.h"
+#include "picture/jpegdecompressor.h"
 
 QImage DecodeThumbnail(const QByteArray& bytes, int side) {
   JpegDecompressor decompressor(bytes);

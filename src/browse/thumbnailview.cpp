@@ -1,4 +1,4 @@
-#include "thumbnailview.h"
+#include "browse/thumbnailview.h"
 
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -6,9 +6,9 @@
 
 #include <algorithm>
 
-#include "exceptionsink.h"
-#include "thumbnaildelegate.h"
-#include "thumbnailmodel.h"
+#include "base/exceptionsink.h"
+#include "browse/thumbnaildelegate.h"
+#include "browse/thumbnailmodel.h"
 
 ThumbnailView::ThumbnailView(ThumbnailModel& model, QWidget* parent)
     : QListView(parent), model_(model), delegate_(new ThumbnailDelegate(this)) {

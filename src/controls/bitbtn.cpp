@@ -1,4 +1,4 @@
-#include "bitbtn.h"
+#include "controls/bitbtn.h"
 
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "exceptionsink.h"
+#include "base/exceptionsink.h"
 
 TBitBtn::TBitBtn(QWidget* parent) : QPushButton(parent) {}
 

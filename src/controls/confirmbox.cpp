@@ -1,10 +1,10 @@
-#include "confirmbox.h"
+#include "controls/confirmbox.h"
 
 #include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
-#include "exceptionsink.h"
+#include "base/exceptionsink.h"
 
 ConfirmBox::ConfirmBox(const QString& question, QWidget* owner)
     : QMessageBox(QMessageBox::Question, kTitle, question, QMessageBox::Ok | QMessageBox::Cancel,

@@ -1,4 +1,4 @@
-#include "dbedit.h"
+#include "controls/dbedit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -8,12 +8,12 @@
 
 #include <algorithm>
 
-#include "adoquery.h"
-#include "databaseerror.h"
-#include "datalink.h"
-#include "datasetmessages.h"
-#include "exceptionsink.h"
-#include "field.h"
+#include "base/exceptionsink.h"
+#include "dataset/adoquery.h"
+#include "dataset/datalink.h"
+#include "dataset/datasetmessages.h"
+#include "dataset/field.h"
+#include "dataset/sql/databaseerror.h"
 
 namespace {
 

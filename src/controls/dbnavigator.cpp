@@ -1,12 +1,12 @@
-#include "dbnavigator.h"
+#include "controls/dbnavigator.h"
 
 #include <QKeyEvent>
 
-#include "adoquery.h"
-#include "confirmbox.h"
-#include "datalink.h"
-#include "exceptionsink.h"
-#include "navigatorbutton.h"
+#include "base/exceptionsink.h"
+#include "controls/confirmbox.h"
+#include "controls/navigatorbutton.h"
+#include "dataset/adoquery.h"
+#include "dataset/datalink.h"
 
 // The bar's link: every change of the table's state, record or flags recomputes the buttons.
 class TDBNavigator::Link : public DataLink {

@@ -5,7 +5,7 @@
 #include <array>
 #include <memory>
 
-#include "navigatorbuttonkind.h"
+#include "controls/navigatorbuttonkind.h"
 
 class TDataSource;
 class NavigatorButton;

@@ -1,12 +1,12 @@
-#include "navigatorbutton.h"
+#include "controls/navigatorbutton.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
-#include "exceptionsink.h"
-#include "navigatorglyph.h"
+#include "base/exceptionsink.h"
+#include "controls/navigatorglyph.h"
 
 NavigatorButton::NavigatorButton(NavigatorButtonKind kind, QWidget* parent)
     : QAbstractButton(parent), kind_(kind), repeatTimer_(new QTimer(this)) {

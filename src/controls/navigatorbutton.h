@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QTimer>
 
-#include "navigatorbuttonkind.h"
+#include "controls/navigatorbuttonkind.h"
 
 // One button of the navigator bar: its picture, the mark of the bar's focused button and,
 // for the moving buttons, the repeat of a held click (Repeated) on the child timer: the first

@@ -1,4 +1,4 @@
-#include "navigatorbuttonkind.h"
+#include "controls/navigatorbuttonkind.h"
 
 QString NavigatorButtonHint(NavigatorButtonKind button) {
   switch (button) {

@@ -5,7 +5,7 @@
 #include <array>
 #include <bitset>
 
-#include "datasetstate.h"
+#include "dataset/datasetstate.h"
 
 // The navigator's buttons, in their order from left to right.
 enum class NavigatorButtonKind {

@@ -1,4 +1,4 @@
-#include "navigatorglyph.h"
+#include "controls/navigatorglyph.h"
 
 #include <QColor>
 

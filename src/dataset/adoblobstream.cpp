@@ -1,11 +1,11 @@
-#include "adoblobstream.h"
+#include "dataset/adoblobstream.h"
 
-#include "adoquery.h"
-#include "databaseerror.h"
-#include "datasetmessages.h"
-#include "datasetstate.h"
-#include "exceptionsink.h"
-#include "field.h"
+#include "base/exceptionsink.h"
+#include "dataset/adoquery.h"
+#include "dataset/datasetmessages.h"
+#include "dataset/datasetstate.h"
+#include "dataset/field.h"
+#include "dataset/sql/databaseerror.h"
 
 TADOBlobStream::TADOBlobStream(Field& field) : field_(field) {
   TADOQuery& table = field.DataSet();

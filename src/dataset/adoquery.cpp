@@ -1,19 +1,20 @@
-#include "adoquery.h"
+#include "dataset/adoquery.h"
 
 #include <algorithm>
 
-#include "databaseerror.h"
-#include "datasetmessages.h"
-#include "datasource.h"
-#include "field.h"
-#include "keptresult.h"
-#include "odbcapi.h"
-#include "odbcconnection.h"
-#include "resultcopy.h"
-#include "rowwriter.h"
-#include "tableconnection.h"
-#include "tableread.h"
-#include "tableshape.h"
+#include "dataset/datasetmessages.h"
+#include "dataset/datasource.h"
+#include "dataset/field.h"
+#include "dataset/sql/databaseerror.h"
+#include "dataset/sql/keptresult.h"
+#include "dataset/sql/resultcopy.h"
+#include "dataset/sql/rowwriter.h"
+#include "dataset/sql/storagemessages.h"
+#include "dataset/sql/tableconnection.h"
+#include "dataset/sql/tableread.h"
+#include "dataset/sql/tableshape.h"
+#include "odbc/odbcapi.h"
+#include "odbc/odbcconnection.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ struct TADOQuery::Impl {
   // Where such values are read; none when the rows were left with files that moved and not
   // read again (see Refresh).
   [[nodiscard]] KeptResult& Kept() const {
-    if (!kept) throw EDatabaseError(DataSetMessages::kKeptRowMissing);
+    if (!kept) throw EDatabaseError(StorageMessages::kKeptRowMissing);
     return *kept;
   }
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 
-#include "databasefiles.h"
-#include "datasetstate.h"
+#include "dataset/datasetstate.h"
+#include "dataset/sql/databasefiles.h"
 
 class TDataSource;
 class Field;

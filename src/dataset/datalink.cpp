@@ -1,8 +1,8 @@
-#include "datalink.h"
+#include "dataset/datalink.h"
 
-#include "adoquery.h"
-#include "datasetstate.h"
-#include "datasource.h"
+#include "dataset/adoquery.h"
+#include "dataset/datasetstate.h"
+#include "dataset/datasource.h"
 
 DataLink::DataLink() = default;
 

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-// The texts the picture table raises. Those of the table's own rules go after its name (see
-// DataSetError()); those of the write-through stand alone, like the driver's own messages.
+// The texts the picture table raises for its own rules; they go after its name (see
+// DataSetError()). Those of the storage under it are in sql/storagemessages.h.
 namespace DataSetMessages {
 
 inline const QString kClosed = QStringLiteral("Cannot perform this operation on a closed dataset");
@@ -18,51 +18,6 @@ inline const QString kEmpty = QStringLiteral("Cannot perform this operation on a
   return QStringLiteral("Field '%1' cannot be modified").arg(name);
 }
 
-// Optimistic locking: the row no longer holds the values this copy read.
-inline const QString kRowChanged = QStringLiteral(
-    "The record was changed or deleted by someone else since it was read; cancel, refresh and "
-    "apply the change again");
-// A row without a key that the values compared do not single out: another row agrees in them,
-// and may differ in what could not be compared, so which one the user saw is not known.
-inline const QString kRowNotIdentifiable =
-    QStringLiteral("The record cannot be told apart from other rows in the database");
-// The write touched no row, though the row is still there as it was read (or it was an
-// insert): a rule of the database turned it away without an error. It is rolled back.
-inline const QString kWriteRefused = QStringLiteral(
-    "The database refused the change: a rule of its own (such as a trigger or a row security "
-    "policy) turned it away, and nothing in the database was changed");
-// The connection died after a change was sent: the database may or may not hold it, and
-// sending it again could store it twice. The driver's text follows on the next line.
-inline const QString kWriteOutcomeUnknown = QStringLiteral(
-    "The connection to the database was lost after the change was sent, so it is not known "
-    "whether the database stored it. Cancel the change and refresh to see what was stored, then "
-    "apply the change again if it is missing");
-// The database file the table opened is no longer at its path (replaced, say by a backup
-// copied over it, or deleted): its connection would write where no one reads.
-[[nodiscard]] inline QString DatabaseFileReplaced(const QString& path) {
-  return QStringLiteral(
-             "The database file %1 was replaced or deleted since the table opened it, so the "
-             "change was not stored. Cancel the change and refresh to read the file now there, "
-             "then apply the change again")
-      .arg(path);
-}
-// The database file's content was written over under the table (its inode kept): the table's
-// connection must stay open to the end, and no other of this process can read the file.
-[[nodiscard]] inline QString DatabaseFileWrittenOver(const QString& path) {
-  return QStringLiteral(
-             "The database file %1 was written over since the table opened it; close the "
-             "program and start it again to read the file now there")
-      .arg(path);
-}
-// The connection died during a change, and the row read again on a new connection shows that
-// the database did not store it. The driver's text follows on the next line.
-inline const QString kWriteNotStored = QStringLiteral(
-    "The connection to the database was lost before the change was stored, and nothing in the "
-    "database was changed; post the record again to store it");
-// Where the table left a row's long values (see KeptResult) no longer has that row.
-inline const QString kKeptRowMissing = QStringLiteral(
-    "The record's values can no longer be read from the query's result; refresh to read them "
-    "again");
 // The layout of the result changed between open and refresh.
 inline const QString kLayoutChanged =
     QStringLiteral("The columns of the query changed since the table was opened");

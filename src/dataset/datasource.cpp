@@ -1,9 +1,9 @@
-#include "datasource.h"
+#include "dataset/datasource.h"
 
 #include <algorithm>
 
-#include "adoquery.h"
-#include "datalink.h"
+#include "dataset/adoquery.h"
+#include "dataset/datalink.h"
 
 TDataSource::TDataSource() = default;
 

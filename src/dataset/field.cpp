@@ -1,6 +1,6 @@
-#include "field.h"
+#include "dataset/field.h"
 
-#include "adoquery.h"
+#include "dataset/adoquery.h"
 
 Field::Field(TADOQuery& dataSet, int index, QString name, FieldKind kind, int size, bool readOnly)
     : dataSet_(&dataSet),

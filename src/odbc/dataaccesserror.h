@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exception.h"
+#include "base/exception.h"
 
 // The data-access layer itself is missing (the ODBC driver manager cannot be loaded): the
 // picture table cannot even be created, which is a start-up failure.

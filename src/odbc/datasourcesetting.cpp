@@ -1,4 +1,4 @@
-#include "datasourcesetting.h"
+#include "odbc/datasourcesetting.h"
 
 #include <dlfcn.h>
 

@@ -1,10 +1,10 @@
-#include "odbcapi.h"
+#include "odbc/odbcapi.h"
 
 #include <dlfcn.h>
 
 #include <optional>
 
-#include "dataaccesserror.h"
+#include "odbc/dataaccesserror.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "odbccanceltimer.h"
+#include "odbc/odbccanceltimer.h"
 
-#include "odbcstatement.h"
+#include "odbc/odbcstatement.h"
 
 OdbcCancelTimer::OdbcCancelTimer(int seconds) : limit_(seconds), watcher_([this] { Watch(); }) {}
 

@@ -1,4 +1,4 @@
-#include "odbccolumn.h"
+#include "odbc/odbccolumn.h"
 
 #include <sqlext.h>
 #include <sqlucode.h>

@@ -1,6 +1,6 @@
-#include "odbcconnection.h"
+#include "odbc/odbcconnection.h"
 
-#include "odbcapi.h"
+#include "odbc/odbcapi.h"
 
 namespace {
 

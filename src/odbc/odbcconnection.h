@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "odbccanceltimer.h"
-#include "odbchandle.h"
+#include "odbc/odbccanceltimer.h"
+#include "odbc/odbchandle.h"
 
 // One connection to a data source, with its own environment. Connects without any prompt:
 // a data source that needs a login must carry it in its own settings.

@@ -1,8 +1,8 @@
-#include "odbcerror.h"
+#include "odbc/odbcerror.h"
 
 #include <QStringList>
 
-#include "odbcapi.h"
+#include "odbc/odbcapi.h"
 
 EOdbcError EOdbcError::FromHandle(SQLSMALLINT handleType, SQLHANDLE handle) {
   const OdbcApi& api = OdbcApi::Instance();

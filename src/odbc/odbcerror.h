@@ -2,7 +2,7 @@
 
 #include <sql.h>
 
-#include "exception.h"
+#include "base/exception.h"
 
 // An error reported by the driver manager or a driver. The message is the diagnostic text of
 // every record, one per line; the first record's SQLSTATE and native code are kept for tests

@@ -1,7 +1,7 @@
-#include "odbchandle.h"
+#include "odbc/odbchandle.h"
 
-#include "odbcapi.h"
-#include "odbcerror.h"
+#include "odbc/odbcapi.h"
+#include "odbc/odbcerror.h"
 
 OdbcHandle::OdbcHandle(SQLSMALLINT type, SQLHANDLE parent) : type_(type) {
   const SQLRETURN result = OdbcApi::Instance().AllocHandle(type, parent, &handle_);

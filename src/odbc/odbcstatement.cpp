@@ -1,12 +1,12 @@
-#include "odbcstatement.h"
+#include "odbc/odbcstatement.h"
 
 #include <algorithm>
 #include <string>
 #include <utility>
 
-#include "odbcapi.h"
-#include "odbcconnection.h"
-#include "odbcerror.h"
+#include "odbc/odbcapi.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcerror.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "odbccolumn.h"
-#include "odbchandle.h"
+#include "odbc/odbccolumn.h"
+#include "odbc/odbchandle.h"
 
 class OdbcCancelTimer;
 class OdbcConnection;

@@ -1,6 +1,6 @@
-#include "odbctransaction.h"
+#include "odbc/odbctransaction.h"
 
-#include "odbcconnection.h"
+#include "odbc/odbcconnection.h"
 
 OdbcTransaction::OdbcTransaction(OdbcConnection& connection) : connection_(connection) {
   connection_.SetAutoCommit(false);

@@ -1,14 +1,14 @@
-#include "bitmapheader.h"
+#include "picture/bitmapheader.h"
 
 #include <algorithm>
 #include <bit>
 #include <climits>
 #include <vector>
 
-#include "devicebytes.h"
-#include "fileerrors.h"
-#include "pictureerrors.h"
-#include "picturelimits.h"
+#include "base/fileerrors.h"
+#include "picture/devicebytes.h"
+#include "picture/pictureerrors.h"
+#include "picture/picturelimits.h"
 
 namespace {
 

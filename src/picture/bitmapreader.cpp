@@ -1,13 +1,13 @@
-#include "bitmapreader.h"
+#include "picture/bitmapreader.h"
 
 #include <QBuffer>
 #include <QFile>
 
 #include <new>
 
-#include "bitmaprle.h"
-#include "bitmaprows.h"
-#include "regularfile.h"
+#include "picture/bitmaprle.h"
+#include "picture/bitmaprows.h"
+#include "picture/regularfile.h"
 
 BitmapReader::BitmapReader(QIODevice& device) : file_(device) {
   if (file_.Size() > 0) header_ = ReadBitmapHeader(file_);

@@ -7,8 +7,8 @@
 #include <optional>
 #include <span>
 
-#include "bitmapheader.h"
-#include "devicebytes.h"
+#include "picture/bitmapheader.h"
+#include "picture/devicebytes.h"
 
 class QIODevice;
 

@@ -1,13 +1,13 @@
-#include "bitmaprle.h"
+#include "picture/bitmaprle.h"
 
 #include <QColor>
 
 #include <algorithm>
 #include <vector>
 
-#include "devicebytes.h"
-#include "nearestsampling.h"
-#include "pictureerrors.h"
+#include "picture/devicebytes.h"
+#include "picture/nearestsampling.h"
+#include "picture/pictureerrors.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "bitmaprows.h"
+#include "picture/bitmaprows.h"
 
 #include <algorithm>
 #include <bit>
 #include <vector>
 
-#include "devicebytes.h"
-#include "nearestsampling.h"
+#include "picture/devicebytes.h"
+#include "picture/nearestsampling.h"
 
 namespace {
 

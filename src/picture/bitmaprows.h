@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "bitmapheader.h"
+#include "picture/bitmapheader.h"
 
 class DeviceBytes;
 

@@ -1,10 +1,10 @@
-#include "devicebytes.h"
+#include "picture/devicebytes.h"
 
 #include <QIODevice>
 
 #include <algorithm>
 
-#include "fileerrors.h"
+#include "base/fileerrors.h"
 
 DeviceBytes::DeviceBytes(QIODevice& device)
     : device_(device), start_(device.pos()), size_(std::max<qint64>(device.size() - start_, 0)) {}

@@ -1,10 +1,10 @@
-#include "fitbitmaptojpeg.h"
+#include "picture/fitbitmaptojpeg.h"
 
 #include <QColor>
 #include <QPainter>
 
-#include "fitrectangle.h"
-#include "nearestsampling.h"
+#include "picture/fitrectangle.h"
+#include "picture/nearestsampling.h"
 
 namespace {
 

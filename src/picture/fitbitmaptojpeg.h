@@ -2,7 +2,7 @@
 
 #include <QImage>
 
-#include "jpegimage.h"
+#include "picture/jpegimage.h"
 
 // A picture already in memory (a pasted one) fitted as a bitmap file is: scaled to fit a box
 // of boxWidth by boxHeight, centred on white, returned as a JPEG image of the given quality,

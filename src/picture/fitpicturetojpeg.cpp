@@ -1,4 +1,4 @@
-#include "fitpicturetojpeg.h"
+#include "picture/fitpicturetojpeg.h"
 
 #include <QColor>
 #include <QFile>
@@ -6,14 +6,14 @@
 
 #include <optional>
 
-#include "bitmapreader.h"
-#include "fileerrors.h"
-#include "fitrectangle.h"
-#include "jpegdecompressor.h"
-#include "jpegsampleddecode.h"
-#include "nearestsampling.h"
-#include "picturekind.h"
-#include "regularfile.h"
+#include "base/fileerrors.h"
+#include "picture/bitmapreader.h"
+#include "picture/fitrectangle.h"
+#include "picture/jpegdecompressor.h"
+#include "picture/jpegsampleddecode.h"
+#include "picture/nearestsampling.h"
+#include "picture/picturekind.h"
+#include "picture/regularfile.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "jpegimage.h"
+#include "picture/jpegimage.h"
 
 // Reads a JPEG (.jpg, .jpeg) or bitmap (.bmp) file, chosen by the name's extension alone,
 // scales it to fit a box of boxWidth by boxHeight with its proportions kept, centres it on

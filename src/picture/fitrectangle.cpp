@@ -1,11 +1,11 @@
-#include "fitrectangle.h"
+#include "picture/fitrectangle.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-#include "pictureerrors.h"
+#include "picture/pictureerrors.h"
 
 static_assert(std::numeric_limits<long double>::digits == 64,
               "the fit needs long double with a 64-bit significand (x87 extended)");

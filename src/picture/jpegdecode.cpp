@@ -1,6 +1,6 @@
-#include "jpegdecode.h"
+#include "picture/jpegdecode.h"
 
-#include "jpegdecompressor.h"
+#include "picture/jpegdecompressor.h"
 
 QSize ReadJpegSize(const QByteArray& bytes) {
   const JpegDecompressor decompressor(bytes);

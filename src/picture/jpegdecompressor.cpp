@@ -1,4 +1,4 @@
-#include "jpegdecompressor.h"
+#include "picture/jpegdecompressor.h"
 
 #include <QIODevice>
 
@@ -6,9 +6,9 @@
 
 #include <jerror.h>
 
-#include "fileerrors.h"
-#include "jpegentropybytes.h"
-#include "picturelimits.h"
+#include "base/fileerrors.h"
+#include "picture/jpegentropybytes.h"
+#include "picture/picturelimits.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "jpegerrormanager.h"
+#include "picture/jpegerrormanager.h"
 
 class QIODevice;
 

@@ -1,8 +1,8 @@
-#include "jpegencode.h"
+#include "picture/jpegencode.h"
 
 #include <cstdlib>
 
-#include "jpegerrormanager.h"
+#include "picture/jpegerrormanager.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "jpegentropybytes.h"
+#include "picture/jpegentropybytes.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fileerrors.h"
+#include "base/fileerrors.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "jpegerror.h"
+#include "picture/jpegerror.h"
 
 namespace {
 

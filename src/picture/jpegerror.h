@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exception.h"
+#include "base/exception.h"
 
 // A failure of the JPEG codec: "JPEG error #%d" with the codec's message code. The two codes
 // that stored callers rely on are fixed (41: empty input, 52: no start-of-image marker); this

@@ -1,4 +1,4 @@
-#include "jpegerrormanager.h"
+#include "picture/jpegerrormanager.h"
 
 #include <jerror.h>
 

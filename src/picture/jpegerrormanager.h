@@ -6,7 +6,7 @@
 
 #include <jpeglib.h>
 
-#include "jpegerror.h"
+#include "picture/jpegerror.h"
 
 // The error manager of one compressor or decompressor. The library's default would print to
 // stderr and exit the process; this one stays silent (warnings about corrupt but decodable

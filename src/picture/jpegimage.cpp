@@ -1,15 +1,15 @@
-#include "jpegimage.h"
+#include "picture/jpegimage.h"
 
 #include <QFile>
 #include <QPainter>
 
 #include <algorithm>
 
-#include "fileerrors.h"
-#include "jpegdecode.h"
-#include "jpegencode.h"
-#include "nearestsampling.h"
-#include "regularfile.h"
+#include "base/fileerrors.h"
+#include "picture/jpegdecode.h"
+#include "picture/jpegencode.h"
+#include "picture/nearestsampling.h"
+#include "picture/regularfile.h"
 
 void TJPEGImage::LoadFromBytes(QByteArray bytes) {
   // The header is read before anything changes, so a rejected stream leaves the image as it was.

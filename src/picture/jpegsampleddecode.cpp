@@ -1,10 +1,10 @@
-#include "jpegsampleddecode.h"
+#include "picture/jpegsampleddecode.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "jpegdecompressor.h"
-#include "nearestsampling.h"
+#include "picture/jpegdecompressor.h"
+#include "picture/nearestsampling.h"
 
 QImage DecodeJpegSampled(const QByteArray& bytes, int width, int height) {
   JpegDecompressor decompressor(bytes);

@@ -1,4 +1,4 @@
-#include "nearestsampling.h"
+#include "picture/nearestsampling.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,12 +1,12 @@
-#include "otherpicture.h"
+#include "picture/otherpicture.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 
-#include "exception.h"
-#include "picturelimits.h"
-#include "regularfile.h"
+#include "base/exception.h"
+#include "picture/picturelimits.h"
+#include "picture/regularfile.h"
 
 namespace {
 

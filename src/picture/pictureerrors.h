@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exception.h"
+#include "base/exception.h"
 
 // A bitmap file that is not one of the forms the reader knows, or whose header contradicts
 // itself or the file.

@@ -1,4 +1,4 @@
-#include "picturekind.h"
+#include "picture/picturekind.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "portablefilename.h"
+#include "picture/portablefilename.h"
 
 #include <QStringList>
 

@@ -1,16 +1,16 @@
-#include "previewpicture.h"
+#include "picture/previewpicture.h"
 
 #include <QFile>
 #include <QIODevice>
 
 #include <utility>
 
-#include "bitmapreader.h"
-#include "fileerrors.h"
-#include "jpegdecompressor.h"
-#include "jpegsampleddecode.h"
-#include "picturekind.h"
-#include "regularfile.h"
+#include "base/fileerrors.h"
+#include "picture/bitmapreader.h"
+#include "picture/jpegdecompressor.h"
+#include "picture/jpegsampleddecode.h"
+#include "picture/picturekind.h"
+#include "picture/regularfile.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "regularfile.h"
+#include "picture/regularfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "fileerrors.h"
+#include "base/fileerrors.h"
 
 void OpenRegularFile(QFile& file, const QString& path) {
   const int descriptor =

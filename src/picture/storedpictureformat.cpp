@@ -1,4 +1,4 @@
-#include "storedpictureformat.h"
+#include "picture/storedpictureformat.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "uniquefilenames.h"
+#include "picture/uniquefilenames.h"
 
-#include "portablefilename.h"
+#include "picture/portablefilename.h"
 
 QString UniqueFileNames::Key(const QString& name) {
   return name.normalized(QString::NormalizationForm_C).toCaseFolded();

@@ -1,10 +1,10 @@
-#include "clipboardpicture.h"
+#include "picturearea/clipboardpicture.h"
 
 #include <QMimeData>
 
-#include "exception.h"
-#include "jpegimage.h"
-#include "otherpicture.h"
+#include "base/exception.h"
+#include "picture/jpegimage.h"
+#include "picture/otherpicture.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "currentpicturedisplay.h"
+#include "picturearea/currentpicturedisplay.h"
 
 #include <QByteArray>
 
-#include "adoquery.h"
-#include "field.h"
-#include "image.h"
-#include "picturefilereader.h"
-#include "scratchpicturefile.h"
+#include "dataset/adoquery.h"
+#include "dataset/field.h"
+#include "picturearea/image.h"
+#include "picturearea/picturefilereader.h"
+#include "picturearea/scratchpicturefile.h"
 
 void ShowCurrentPicture(TADOQuery& table, TImage& image) {
   if (!table.Active()) {

@@ -1,4 +1,4 @@
-#include "delayedprogressdialog.h"
+#include "picturearea/delayedprogressdialog.h"
 
 #include <limits>
 

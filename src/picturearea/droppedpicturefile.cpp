@@ -1,16 +1,16 @@
-#include "droppedpicturefile.h"
+#include "picturearea/droppedpicturefile.h"
 
 #include <QFile>
 #include <QFileInfo>
 
-#include "exception.h"
-#include "fileerrors.h"
-#include "loadpicturecommand.h"
-#include "otherpicture.h"
-#include "picturefilereader.h"
-#include "picturekind.h"
-#include "regularfile.h"
-#include "storedpictureformat.h"
+#include "base/exception.h"
+#include "base/fileerrors.h"
+#include "picture/otherpicture.h"
+#include "picture/picturekind.h"
+#include "picture/regularfile.h"
+#include "picture/storedpictureformat.h"
+#include "picturearea/loadpicturecommand.h"
+#include "picturearea/picturefilereader.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <QString>
 
-#include "databasefiles.h"
-#include "jpegimage.h"
+#include "dataset/sql/databasefiles.h"
+#include "picture/jpegimage.h"
 
 // What a record's picture is made of a file that was dropped, pasted as a file or imported,
 // ready before the record is touched: a JPEG or bitmap file fitted as the load command fits

@@ -1,6 +1,6 @@
-#include "exportfolderdialog.h"
+#include "picturearea/exportfolderdialog.h"
 
-#include "nameonlyiconprovider.h"
+#include "picturearea/nameonlyiconprovider.h"
 
 ExportFolderDialog::ExportFolderDialog(QWidget* parent) : QFileDialog(parent) {
   setOption(QFileDialog::DontUseNativeDialog);

@@ -1,4 +1,4 @@
-#include "filenamedialog.h"
+#include "picturearea/filenamedialog.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "exceptionsink.h"
-#include "nameonlyiconprovider.h"
+#include "base/exceptionsink.h"
+#include "picturearea/nameonlyiconprovider.h"
 
 FileNameDialog::FileNameDialog(QWidget* parent) : QFileDialog(parent) {
   NameOnlyIconProvider::UseIn(*this);

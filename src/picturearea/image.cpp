@@ -1,11 +1,11 @@
-#include "image.h"
+#include "picturearea/image.h"
 
 #include <QMetaObject>
 #include <QPainter>
 
 #include <exception>
 
-#include "exceptionsink.h"
+#include "base/exceptionsink.h"
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted below

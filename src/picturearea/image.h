@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "jpegimage.h"
+#include "picture/jpegimage.h"
 
 // The image area: shows its picture, nothing or one JPEG graphic, at the graphic's own size
 // from the top-left corner, cut at the area's edges; the rest shows the window colour. The

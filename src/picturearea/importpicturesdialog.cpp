@@ -1,4 +1,4 @@
-#include "importpicturesdialog.h"
+#include "picturearea/importpicturesdialog.h"
 
 #include <QAbstractItemView>
 #include <QFileInfo>

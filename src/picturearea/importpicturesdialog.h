@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "filenamedialog.h"
+#include "picturearea/filenamedialog.h"
 
 // The import command's dialog: several files chosen in the list, a list typed or pasted in
 // the name box ("a.jpg" "b.jpg", names with double quotes of their own included), one typed

@@ -1,17 +1,17 @@
-#include "loadpicturecommand.h"
+#include "picturearea/loadpicturecommand.h"
 
 #include <QByteArray>
 #include <QImage>
 
-#include "adoblobstream.h"
-#include "adoquery.h"
-#include "datasetstate.h"
-#include "field.h"
-#include "fileerrors.h"
-#include "fitbitmaptojpeg.h"
-#include "fitpicturetojpeg.h"
-#include "image.h"
-#include "openpicturedialog.h"
+#include "base/fileerrors.h"
+#include "dataset/adoblobstream.h"
+#include "dataset/adoquery.h"
+#include "dataset/datasetstate.h"
+#include "dataset/field.h"
+#include "picture/fitbitmaptojpeg.h"
+#include "picture/fitpicturetojpeg.h"
+#include "picturearea/image.h"
+#include "picturearea/openpicturedialog.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "databasefiles.h"
-#include "jpegimage.h"
+#include "dataset/sql/databasefiles.h"
+#include "picture/jpegimage.h"
 
 class QImage;
 class TADOQuery;

@@ -1,4 +1,4 @@
-#include "nameonlyiconprovider.h"
+#include "picturearea/nameonlyiconprovider.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

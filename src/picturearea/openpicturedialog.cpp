@@ -1,4 +1,4 @@
-#include "openpicturedialog.h"
+#include "picturearea/openpicturedialog.h"
 
 #include <QAbstractItemView>
 #include <QFileDialog>
@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-#include "exceptionsink.h"
-#include "filenamedialog.h"
-#include "picturepreview.h"
+#include "base/exceptionsink.h"
+#include "picturearea/filenamedialog.h"
+#include "picturearea/picturepreview.h"
 
 TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : parent_(parent) {}
 

@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "databasefiles.h"
+#include "dataset/sql/databasefiles.h"
 
 class FileNameDialog;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "picturecommands.h"
+#include "picturearea/picturecommands.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -14,24 +14,24 @@
 #include <QShortcut>
 #include <QUrl>
 
-#include "adoquery.h"
-#include "clipboardpicture.h"
-#include "databaseerror.h"
-#include "datasetmessages.h"
-#include "droppedpicturefile.h"
-#include "exceptionsink.h"
-#include "exportfolderdialog.h"
-#include "field.h"
-#include "fileerrors.h"
-#include "image.h"
-#include "importpicturesdialog.h"
-#include "loadpicturecommand.h"
-#include "nameonlyiconprovider.h"
-#include "pictureexport.h"
-#include "picturefilewriter.h"
-#include "pictureimport.h"
-#include "picturemimedata.h"
-#include "savepicturedialog.h"
+#include "base/exceptionsink.h"
+#include "base/fileerrors.h"
+#include "dataset/adoquery.h"
+#include "dataset/datasetmessages.h"
+#include "dataset/field.h"
+#include "dataset/sql/databaseerror.h"
+#include "picturearea/clipboardpicture.h"
+#include "picturearea/droppedpicturefile.h"
+#include "picturearea/exportfolderdialog.h"
+#include "picturearea/image.h"
+#include "picturearea/importpicturesdialog.h"
+#include "picturearea/loadpicturecommand.h"
+#include "picturearea/nameonlyiconprovider.h"
+#include "picturearea/pictureexport.h"
+#include "picturearea/picturefilewriter.h"
+#include "picturearea/pictureimport.h"
+#include "picturearea/picturemimedata.h"
+#include "picturearea/savepicturedialog.h"
 
 namespace {
 

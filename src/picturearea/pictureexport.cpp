@@ -1,4 +1,4 @@
-#include "pictureexport.h"
+#include "picturearea/pictureexport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -7,17 +7,17 @@
 
 #include <algorithm>
 
-#include "adoquery.h"
-#include "databaseerror.h"
-#include "datasetmessages.h"
-#include "delayedprogressdialog.h"
-#include "exception.h"
-#include "exceptionsink.h"
-#include "field.h"
-#include "picturefilewriter.h"
-#include "portablefilename.h"
-#include "replacequestion.h"
-#include "uniquefilenames.h"
+#include "base/exception.h"
+#include "base/exceptionsink.h"
+#include "dataset/adoquery.h"
+#include "dataset/datasetmessages.h"
+#include "dataset/field.h"
+#include "dataset/sql/databaseerror.h"
+#include "picture/portablefilename.h"
+#include "picture/uniquefilenames.h"
+#include "picturearea/delayedprogressdialog.h"
+#include "picturearea/picturefilewriter.h"
+#include "picturearea/replacequestion.h"
 
 namespace {
 

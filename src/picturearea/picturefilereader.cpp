@@ -1,8 +1,8 @@
-#include "picturefilereader.h"
+#include "picturearea/picturefilereader.h"
 
 #include <QFileInfo>
 
-#include "exception.h"
+#include "base/exception.h"
 
 QString UnknownPictureExtension(const QString& extension) {
   return QStringLiteral("Unknown picture file extension (.%1)").arg(extension);

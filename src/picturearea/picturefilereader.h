@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "jpegimage.h"
+#include "picture/jpegimage.h"
 
 // The text for a file whose extension names no graphic kind the picture reader knows.
 [[nodiscard]] QString UnknownPictureExtension(const QString& extension);

@@ -1,9 +1,9 @@
-#include "picturefilewriter.h"
+#include "picturearea/picturefilewriter.h"
 
 #include <QSaveFile>
 
-#include "exception.h"
-#include "fileerrors.h"
+#include "base/exception.h"
+#include "base/fileerrors.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "picturefolder.h"
+#include "picturearea/picturefolder.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include "droppedpicturefile.h"
+#include "picturearea/droppedpicturefile.h"
 
 QStringList WithFoldersOpened(const QStringList& paths) {
   QStringList files;

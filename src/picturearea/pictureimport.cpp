@@ -1,4 +1,4 @@
-#include "pictureimport.h"
+#include "picturearea/pictureimport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,16 +14,16 @@
 #include <deque>
 #include <exception>
 
-#include "adoquery.h"
-#include "datasetstate.h"
-#include "delayedprogressdialog.h"
-#include "droppedpicturefile.h"
-#include "exception.h"
-#include "exceptionsink.h"
-#include "field.h"
-#include "image.h"
-#include "loadpicturecommand.h"
-#include "picturefolder.h"
+#include "base/exception.h"
+#include "base/exceptionsink.h"
+#include "dataset/adoquery.h"
+#include "dataset/datasetstate.h"
+#include "dataset/field.h"
+#include "picturearea/delayedprogressdialog.h"
+#include "picturearea/droppedpicturefile.h"
+#include "picturearea/image.h"
+#include "picturearea/loadpicturecommand.h"
+#include "picturearea/picturefolder.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "picturemimedata.h"
+#include "picturearea/picturemimedata.h"
 
 #include <QMimeData>
 #include <QUrl>
 
-#include "jpegimage.h"
+#include "picture/jpegimage.h"
 
 QStringList LocalFilesIn(const QMimeData* data) {
   QStringList files;

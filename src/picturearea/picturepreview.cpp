@@ -1,4 +1,4 @@
-#include "picturepreview.h"
+#include "picturearea/picturepreview.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -10,9 +10,9 @@
 
 #include <utility>
 
-#include "exceptionsink.h"
-#include "picturekind.h"
-#include "previewpicture.h"
+#include "base/exceptionsink.h"
+#include "picture/picturekind.h"
+#include "picture/previewpicture.h"
 
 const QString PicturePreview::kNoPictureCaption = QStringLiteral("Picture:");
 const QString PicturePreview::kNoPictureText = QStringLiteral("(None)");

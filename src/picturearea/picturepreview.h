@@ -9,7 +9,7 @@
 
 #include <stop_token>
 
-#include "databasefiles.h"
+#include "dataset/sql/databasefiles.h"
 
 class QLabel;
 class QToolButton;

@@ -1,4 +1,4 @@
-#include "replacequestion.h"
+#include "picturearea/replacequestion.h"
 
 #include <QCheckBox>
 #include <QMessageBox>

@@ -1,11 +1,11 @@
-#include "savepicturedialog.h"
+#include "picturearea/savepicturedialog.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "nameonlyiconprovider.h"
-#include "portablefilename.h"
+#include "picture/portablefilename.h"
+#include "picturearea/nameonlyiconprovider.h"
 
 QString ProposedPictureFileName(const QString& pictureName) {
   return PortableFileName(pictureName.trimmed(), QStringLiteral(".jpg"), QStringLiteral("picture"));

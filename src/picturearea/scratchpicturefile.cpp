@@ -1,8 +1,8 @@
-#include "scratchpicturefile.h"
+#include "picturearea/scratchpicturefile.h"
 
 #include <QDir>
 
-#include "fileerrors.h"
+#include "base/fileerrors.h"
 
 QString ScratchPictureFile::PathPattern() {
   return QDir(QDir::tempPath()).filePath(QStringLiteral("pixhold-picture-XXXXXX.jpg"));

@@ -1,4 +1,4 @@
-#include "application.h"
+#include "app/application.h"
 
 #include <QIcon>
 #include <QPainter>
@@ -11,9 +11,9 @@
 
 #include "qtprinters.h"
 
+#include "base/exception.h"
+#include "base/exceptionsink.h"
 #include "boxrecorder.h"
-#include "exception.h"
-#include "exceptionsink.h"
 
 namespace {
 

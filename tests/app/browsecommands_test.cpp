@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "browsecommands.h"
-#include "dbedit.h"
-#include "findrecordwindow.h"
-#include "gotorecordbox.h"
+#include "browse/browsecommands.h"
+#include "browse/findrecordwindow.h"
+#include "browse/gotorecordbox.h"
+#include "controls/dbedit.h"
 #include "picturewindowtest.h"
 
 namespace {

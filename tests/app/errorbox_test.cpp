@@ -1,4 +1,4 @@
-#include "errorbox.h"
+#include "app/errorbox.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,8 +12,8 @@
 
 #include <stdexcept>
 
+#include "base/exception.h"
 #include "boxrecorder.h"
-#include "exception.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "errortext.h"
+#include "app/errortext.h"
 
 #include <gtest/gtest.h>
 

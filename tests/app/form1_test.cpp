@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "app/form1.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -12,14 +12,14 @@
 
 #include <memory>
 
-#include "adoquery.h"
-#include "bitbtn.h"
-#include "dbedit.h"
-#include "dbnavigator.h"
-#include "exceptionsink.h"
-#include "image.h"
+#include "app/windowfont.h"
+#include "base/exceptionsink.h"
+#include "controls/bitbtn.h"
+#include "controls/dbedit.h"
+#include "controls/dbnavigator.h"
+#include "dataset/adoquery.h"
+#include "picturearea/image.h"
 #include "testdatabase.h"
-#include "windowfont.h"
 
 namespace {
 

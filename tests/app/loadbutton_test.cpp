@@ -1,8 +1,8 @@
-#include "bitbtn.h"
+#include "controls/bitbtn.h"
 
 #include <gtest/gtest.h>
 
-#include "loadglyph.h"
+#include "app/loadglyph.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "picturecommands.h"
+#include "picturearea/picturecommands.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -16,10 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "dbedit.h"
+#include "controls/dbedit.h"
 #include "dialoganswer.h"
-#include "image.h"
-#include "openpicturedialog.h"
+#include "picturearea/image.h"
+#include "picturearea/openpicturedialog.h"
 #include "picturetestfiles.h"
 #include "picturewindowtest.h"
 #include "processlocks.h"

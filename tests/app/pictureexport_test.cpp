@@ -1,4 +1,4 @@
-#include "pictureexport.h"
+#include "picturearea/pictureexport.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -15,11 +15,11 @@
 #include <map>
 #include <vector>
 
-#include "dbedit.h"
+#include "controls/dbedit.h"
+#include "picturearea/replacequestion.h"
 #include "picturetestfiles.h"
 #include "picturewindowtest.h"
 #include "qtprinters.h"
-#include "replacequestion.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "pictureimport.h"
+#include "picturearea/pictureimport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,9 +15,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "dbedit.h"
+#include "controls/dbedit.h"
 #include "dialoganswer.h"
-#include "image.h"
+#include "picturearea/image.h"
 #include "picturetestfiles.h"
 #include "picturewindowtest.h"
 #include "processlocks.h"

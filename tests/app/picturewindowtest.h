@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "adoquery.h"
-#include "field.h"
-#include "form1.h"
-#include "picturecommands.h"
+#include "app/form1.h"
+#include "dataset/adoquery.h"
+#include "dataset/field.h"
+#include "picturearea/picturecommands.h"
 #include "reportederrors.h"
 #include "testdatabase.h"
 

@@ -1,10 +1,10 @@
-#include "exceptionsink.h"
+#include "base/exceptionsink.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "exception.h"
+#include "base/exception.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "browsemessages.h"
+#include "browse/browsemessages.h"
+#include "browse/findrecordwindow.h"
 #include "browsetest.h"
-#include "datasetmessages.h"
-#include "findrecordwindow.h"
+#include "dataset/sql/storagemessages.h"
 
 namespace {
 
@@ -171,7 +171,7 @@ TEST_P(FindRecordWindowTest, AFailingAutomaticPostReachesTheErrorBoxAndNothingMo
   OpenActive();
   QTest::keyClick(&Child<QLineEdit>(*window, QStringLiteral("Find what")), Qt::Key_F3);
   ASSERT_EQ(errors->messages.size(), 1u);
-  EXPECT_EQ(errors->messages[0], DataSetMessages::kRowChanged);
+  EXPECT_EQ(errors->messages[0], StorageMessages::kRowChanged);
   EXPECT_EQ(table->State(), DataSetState::dsEdit);
   EXPECT_EQ(CurrentName(), QStringLiteral("Lighthouse"));
   EXPECT_EQ(window->Position(), QStringLiteral("Record 1 of 3"));

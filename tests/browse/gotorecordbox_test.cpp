@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include "browse/gotorecordbox.h"
 #include "browsetest.h"
-#include "datasetmessages.h"
-#include "gotorecordbox.h"
+#include "dataset/sql/storagemessages.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ TEST_P(GoToRecordBox_, AFailingAutomaticPostReachesTheErrorBoxAndTheBoxStays) {
   box->NumberBox().setText(QStringLiteral("4"));
   QTest::keyClick(&box->NumberBox(), Qt::Key_Return);
   ASSERT_EQ(errors->messages.size(), 1u);
-  EXPECT_EQ(errors->messages[0], DataSetMessages::kRowChanged);
+  EXPECT_EQ(errors->messages[0], StorageMessages::kRowChanged);
   EXPECT_EQ(CurrentName(), QStringLiteral("x"));
   EXPECT_TRUE(box->isVisible());
 }

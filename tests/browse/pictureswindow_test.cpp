@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "browse/pictureswindow.h"
+#include "browse/thumbnailmodel.h"
+#include "browse/thumbnailview.h"
 #include "browsetest.h"
-#include "datasetmessages.h"
-#include "field.h"
-#include "jpegencode.h"
-#include "pictureswindow.h"
-#include "thumbnailmodel.h"
-#include "thumbnailview.h"
+#include "dataset/field.h"
+#include "dataset/sql/storagemessages.h"
+#include "picture/jpegencode.h"
 
 namespace {
 
@@ -264,7 +264,7 @@ TEST_P(PicturesWindowTest, AFailingAutomaticPostReachesTheErrorBoxAndNothingMove
   view.setCurrentIndex(window->Model().index(2));
   QTest::keyClick(&view, Qt::Key_Return);
   ASSERT_EQ(errors->messages.size(), 1u);
-  EXPECT_EQ(errors->messages[0], DataSetMessages::kRowChanged);
+  EXPECT_EQ(errors->messages[0], StorageMessages::kRowChanged);
   EXPECT_EQ(table->State(), DataSetState::dsEdit);
   EXPECT_EQ(Grid(), QStringLiteral("x* r2 r3"));
 }

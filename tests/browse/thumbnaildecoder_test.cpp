@@ -10,10 +10,10 @@
 
 #include <set>
 
-#include "jpegencode.h"
-#include "jpegerror.h"
-#include "thumbnaildecoder.h"
-#include "thumbnailpicture.h"
+#include "browse/thumbnaildecoder.h"
+#include "browse/thumbnailpicture.h"
+#include "picture/jpegencode.h"
+#include "picture/jpegerror.h"
 
 namespace {
 

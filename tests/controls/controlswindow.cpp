@@ -4,8 +4,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "exception.h"
-#include "field.h"
+#include "base/exception.h"
+#include "dataset/field.h"
 
 ControlsWindow::ControlsWindow(const QStringList& names, const QString& schema)
     : navigator(new TDBNavigator(&window)),

@@ -8,13 +8,13 @@
 
 #include <memory>
 
-#include "adoquery.h"
-#include "datasource.h"
-#include "dbedit.h"
-#include "dbnavigator.h"
-#include "exceptionsink.h"
-#include "navigatorbutton.h"
-#include "navigatorbuttonkind.h"
+#include "base/exceptionsink.h"
+#include "controls/dbedit.h"
+#include "controls/dbnavigator.h"
+#include "controls/navigatorbutton.h"
+#include "controls/navigatorbuttonkind.h"
+#include "dataset/adoquery.h"
+#include "dataset/datasource.h"
 #include "testdatabase.h"
 
 // The two data-aware controls of the main window over a real picture table, laid out as the

@@ -1,4 +1,4 @@
-#include "dbedit.h"
+#include "controls/dbedit.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,7 +14,7 @@
 #include <string>
 
 #include "controlswindow.h"
-#include "field.h"
+#include "dataset/field.h"
 #include "qtprinters.h"
 
 namespace {

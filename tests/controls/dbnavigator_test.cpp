@@ -1,4 +1,4 @@
-#include "dbnavigator.h"
+#include "controls/dbnavigator.h"
 
 #include <QFile>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "navigatorbuttonkind.h"
+#include "controls/navigatorbuttonkind.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>

@@ -22,14 +22,14 @@
 
 #include <cstdio>
 
-#include "datasetmessages.h"
-#include "field.h"
-#include "odbcconnection.h"
-#include "odbcerror.h"
-#include "odbcstatement.h"
+#include "dataset/field.h"
+#include "dataset/sql/storagemessages.h"
+#include "dataset/sql/tableconnection.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcerror.h"
+#include "odbc/odbcstatement.h"
 #include "privateserver.h"
 #include "socketproxy.h"
-#include "tableconnection.h"
 #include "tabletest.h"
 #include "testcluster.h"
 
@@ -298,7 +298,7 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
       ADD_FAILURE() << "the step succeeded without a server";
     } catch (const EOdbcError& error) {
       const bool read = QLatin1String(Case().step) == QLatin1String("Refresh");
-      EXPECT_EQ(error.Message().startsWith(DataSetMessages::kWriteOutcomeUnknown), !read)
+      EXPECT_EQ(error.Message().startsWith(StorageMessages::kWriteOutcomeUnknown), !read)
           << error.Message().toStdString();
       EXPECT_FALSE(error.SqlState().isEmpty());
     }
@@ -310,7 +310,7 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
     // The new record is not found on the new connection, so the user hears that it was not
     // stored and posts it again (an insert cannot be told apart from another one like it).
     const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(Case().step)); });
-    EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0), DataSetMessages::kWriteNotStored);
+    EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0), StorageMessages::kWriteNotStored);
     EXPECT_EQ(table->State(), DataSetState::dsInsert);
     EXPECT_EQ(CurrentName(), QStringLiteral("mine"));
   }
@@ -390,12 +390,12 @@ TEST_P(TableMeetingUnansweringServer, WriteEndsAndSaysWhatIsKnown) {
   EXPECT_FALSE(thawedFirst) << "the write waited as long as the server was frozen";
   if (refused) {
     EXPECT_TRUE(failure.contains(kNodeNotPrepared)) << failure.toStdString();
-    EXPECT_FALSE(failure.startsWith(DataSetMessages::kWriteOutcomeUnknown));
+    EXPECT_FALSE(failure.startsWith(StorageMessages::kWriteOutcomeUnknown));
   } else {
     // The link found dead before anything was sent, the driver's own error on connecting anew;
     // the change sent, not known whether stored.
     EXPECT_TRUE(failure.contains(QLatin1String("Lost connection")) ||
-                failure.startsWith(DataSetMessages::kWriteOutcomeUnknown))
+                failure.startsWith(StorageMessages::kWriteOutcomeUnknown))
         << failure.toStdString();
   }
   EXPECT_EQ(table->State(), state);
@@ -659,7 +659,7 @@ const AnswerLostCase kAnswerLostCases[] = {
     // The row is gone: deleted.
     {"Delete", "", "Delete", "r1", nullptr, "r2", "Edit Name=again Post", "again"},
     // A row of the values written may be another client's: not known.
-    {"PostOfInsert", "Insert Name=mine", "Post", "mine", &DataSetMessages::kWriteOutcomeUnknown,
+    {"PostOfInsert", "Insert Name=mine", "Post", "mine", &StorageMessages::kWriteOutcomeUnknown,
      "r1 r2 mine", "Cancel Refresh", "r1 r2 mine"},
 };
 
@@ -729,8 +729,8 @@ struct WriteInFlightCase {
   int attempts;
 };
 
-const QString* const kUnknown = &DataSetMessages::kWriteOutcomeUnknown;
-const QString* const kNotStored = &DataSetMessages::kWriteNotStored;
+const QString* const kUnknown = &StorageMessages::kWriteOutcomeUnknown;
+const QString* const kNotStored = &StorageMessages::kWriteNotStored;
 
 const WriteInFlightCase kWriteInFlightCases[] = {
     // The row still holds what was read: the update or deletion is sent again (it finds the row
@@ -920,7 +920,7 @@ TEST_P(TableOverThePacketLimit, PictureIsRefusedWithTheRecordKept) {
   pic.SetAsBytes(Picture(8 * 1024 * 1024, 2));
   const QString failure = FailureOf([&] { table->Post(); });
   EXPECT_TRUE(failure.contains(QLatin1String("max_allowed_packet"))) << failure.toStdString();
-  EXPECT_FALSE(failure.startsWith(DataSetMessages::kWriteOutcomeUnknown));
+  EXPECT_FALSE(failure.startsWith(StorageMessages::kWriteOutcomeUnknown));
   EXPECT_EQ(table->State(), DataSetState::dsEdit);
   EXPECT_EQ(CurrentName(), QStringLiteral("mine"));
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("r1"));
@@ -1043,7 +1043,7 @@ TEST_P(TableOverReplacedFile, WritesAreRefusedAndRefreshReadsTheFileNowThere) {
   Cause(c.fault, backup);
 
   EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(c.write)); }),
-            DataSetMessages::DatabaseFileReplaced(File()));
+            StorageMessages::DatabaseFileReplaced(File()));
   EXPECT_EQ(table->State(), c.left.state);
   EXPECT_EQ(table->Modified(), c.left.modified);
   EXPECT_EQ(CurrentName(), c.left.name);
@@ -1054,7 +1054,7 @@ TEST_P(TableOverReplacedFile, WritesAreRefusedAndRefreshReadsTheFileNowThere) {
   switch (c.fault) {
     case FileFault::CopiedOver:
       // The old connection may not close, and no new one here can read the file then.
-      EXPECT_EQ(refreshFailure, DataSetMessages::DatabaseFileWrittenOver(File()));
+      EXPECT_EQ(refreshFailure, StorageMessages::DatabaseFileWrittenOver(File()));
       EXPECT_EQ(NamesInTable(*table), QStringLiteral("r1 later"));
       table->Close();
       EXPECT_EQ(NamesInFile(), QStringLiteral("r1 r2")) << "closing wrote the old log into it";

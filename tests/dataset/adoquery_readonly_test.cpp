@@ -8,7 +8,7 @@
 
 #include <sys/stat.h>
 
-#include "field.h"
+#include "dataset/field.h"
 #include "tabletest.h"
 #include "unprivilegedchild.h"
 

@@ -11,9 +11,9 @@
 #include <optional>
 #include <thread>
 
-#include "datasetmessages.h"
-#include "field.h"
-#include "odbctransaction.h"
+#include "dataset/field.h"
+#include "dataset/sql/storagemessages.h"
+#include "odbc/odbctransaction.h"
 #include "tabletest.h"
 
 namespace {
@@ -129,7 +129,7 @@ TEST_P(TableSnapshot, OtherClientsChangesShowOnlyAfterRefresh) {
                                 : std::vector<QVariant>{});
   RunSteps(c.steps);
   const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(c.action)); });
-  EXPECT_EQ(failure, c.conflict ? DataSetMessages::kRowChanged : QString());
+  EXPECT_EQ(failure, c.conflict ? StorageMessages::kRowChanged : QString());
   EXPECT_EQ(CurrentName(), QString::fromUtf8(c.shownName));
   if (c.shownPicture >= 0) {
     EXPECT_TRUE(table->FieldByName(QStringLiteral("Pic")).AsBytes() == Picture(c.shownPicture));

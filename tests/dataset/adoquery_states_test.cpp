@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "adoblobstream.h"
-#include "field.h"
+#include "dataset/adoblobstream.h"
+#include "dataset/field.h"
 #include "tabletest.h"
 
 namespace {

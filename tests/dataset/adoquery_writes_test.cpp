@@ -10,10 +10,10 @@
 #include <optional>
 #include <thread>
 
-#include "adoblobstream.h"
-#include "datasetmessages.h"
-#include "field.h"
-#include "odbcerror.h"
+#include "dataset/adoblobstream.h"
+#include "dataset/field.h"
+#include "dataset/sql/storagemessages.h"
+#include "odbc/odbcerror.h"
 #include "tabletest.h"
 #include "testcluster.h"
 
@@ -288,11 +288,11 @@ QString MessageOf(Outcome outcome) {
     case Outcome::Stored:
       break;
     case Outcome::Conflict:
-      return DataSetMessages::kRowChanged;
+      return StorageMessages::kRowChanged;
     case Outcome::NotIdentifiable:
-      return DataSetMessages::kRowNotIdentifiable;
+      return StorageMessages::kRowNotIdentifiable;
     case Outcome::Refused:
-      return DataSetMessages::kWriteRefused;
+      return StorageMessages::kWriteRefused;
   }
   return {};
 }
@@ -395,7 +395,7 @@ const RaceCase kRaceCases[] = {
 // The loser of a race hears of the conflict: the row changed under it, or the cluster refused
 // its commit (certification failure, 1213 under 40001).
 bool ToldOfConflict(const QString& failure) {
-  return failure == DataSetMessages::kRowChanged ||
+  return failure == StorageMessages::kRowChanged ||
          failure.contains(QLatin1String("Deadlock found"));
 }
 
@@ -474,7 +474,7 @@ TEST_P(TableWrites, ConflictIsLeftByCancelRefreshAndApplyingAgain) {
   table->Edit();
   table->FieldByName(QStringLiteral("PicName")).SetAsString(QStringLiteral("mine"));
   Database().Execute(QStringLiteral("UPDATE jpegpic SET PicName = 'theirs'"));
-  EXPECT_EQ(FailureOf([&] { table->Refresh(); }), DataSetMessages::kRowChanged);
+  EXPECT_EQ(FailureOf([&] { table->Refresh(); }), StorageMessages::kRowChanged);
   table->Cancel();
   table->Refresh();
   EXPECT_EQ(CurrentName(), QStringLiteral("theirs"));
@@ -585,7 +585,7 @@ TEST_P(TableWrites, LargePictureIsSentWholeAndComparedWhole) {
   table->Edit();
   pic.SetAsBytes(mine);
   Database().Execute(QStringLiteral("UPDATE jpegpic SET Pic = ?"), {theirs});
-  EXPECT_EQ(FailureOf([&] { table->Post(); }), DataSetMessages::kRowChanged);
+  EXPECT_EQ(FailureOf([&] { table->Post(); }), StorageMessages::kRowChanged);
   EXPECT_TRUE(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0) == theirs);
 
   RunAll(*table, "Cancel Refresh Edit");

@@ -1,4 +1,4 @@
-#include "connectionstring.h"
+#include "dataset/sql/connectionstring.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>

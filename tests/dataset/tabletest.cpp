@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "field.h"
+#include "dataset/field.h"
 
 // A script step: an operation name, "@<n>" to move to record n, or "<field>=<text>" to write
 // the text into the field.

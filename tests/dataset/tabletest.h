@@ -5,10 +5,10 @@
 
 #include <memory>
 
-#include "adoquery.h"
-#include "datalink.h"
-#include "datasource.h"
-#include "exception.h"
+#include "base/exception.h"
+#include "dataset/adoquery.h"
+#include "dataset/datalink.h"
+#include "dataset/datasource.h"
 #include "testdatabase.h"
 
 // Records what the bound controls and the picture handler are told, as one line of words:

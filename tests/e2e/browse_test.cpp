@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "endtoendtest.h"
-#include "jpegencode.h"
+#include "picture/jpegencode.h"
 #include "qtprinters.h"
 
 namespace {

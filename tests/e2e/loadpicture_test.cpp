@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "endtoendtest.h"
-#include "fitpicturetojpeg.h"
+#include "picture/fitpicturetojpeg.h"
 #include "qtprinters.h"
 #include "specialfiles.h"
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "endtoendtest.h"
-#include "fitpicturetojpeg.h"
+#include "picture/fitpicturetojpeg.h"
 #include "processlocks.h"
 #include "qtprinters.h"
 

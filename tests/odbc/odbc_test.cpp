@@ -2,10 +2,10 @@
 // kind read back in full, diagnostics and transactions.
 #include <gtest/gtest.h>
 
-#include "odbcconnection.h"
-#include "odbcerror.h"
-#include "odbcstatement.h"
-#include "odbctransaction.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcerror.h"
+#include "odbc/odbcstatement.h"
+#include "odbc/odbctransaction.h"
 #include "testdatabase.h"
 
 namespace {

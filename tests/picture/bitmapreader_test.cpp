@@ -1,4 +1,4 @@
-#include "bitmapreader.h"
+#include "picture/bitmapreader.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -12,7 +12,7 @@
 
 #include "bitmapfixture.h"
 #include "jpegfixtures.h"
-#include "nearestsampling.h"
+#include "picture/nearestsampling.h"
 #include "qtprinters.h"
 
 namespace {

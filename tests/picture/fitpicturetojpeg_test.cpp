@@ -1,4 +1,4 @@
-#include "fitpicturetojpeg.h"
+#include "picture/fitpicturetojpeg.h"
 
 #include <QFile>
 #include <QImage>
@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "bitmapfixture.h"
-#include "fitrectangle.h"
 #include "jpegfixtures.h"
-#include "nearestsampling.h"
+#include "picture/fitrectangle.h"
+#include "picture/nearestsampling.h"
 #include "qtprinters.h"
 #include "specialfiles.h"
 

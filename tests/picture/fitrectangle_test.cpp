@@ -1,4 +1,4 @@
-#include "fitrectangle.h"
+#include "picture/fitrectangle.h"
 
 #include <gtest/gtest.h>
 

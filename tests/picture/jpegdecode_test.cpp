@@ -11,7 +11,7 @@
 #include <jerror.h>
 
 #include "jpegfixtures.h"
-#include "jpegimage.h"
+#include "picture/jpegimage.h"
 #include "qtprinters.h"
 
 namespace {

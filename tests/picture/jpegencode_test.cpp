@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "jpegfixtures.h"
-#include "jpegimage.h"
+#include "picture/jpegimage.h"
 #include "qtprinters.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <ostream>
 #include <vector>
 
-#include "exception.h"
+#include "base/exception.h"
 
 // Pictures and streams made by the tests themselves, and the independent command-line codec
 // (cjpeg/djpeg) run on them through pipes.

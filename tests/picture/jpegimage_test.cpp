@@ -1,4 +1,4 @@
-#include "jpegimage.h"
+#include "picture/jpegimage.h"
 
 #include <QDir>
 #include <QFile>

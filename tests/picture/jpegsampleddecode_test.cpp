@@ -1,14 +1,14 @@
-#include "jpegsampleddecode.h"
+#include "picture/jpegsampleddecode.h"
 
 #include <QBuffer>
 
 #include <gtest/gtest.h>
 
-#include "jpegdecode.h"
-#include "jpegdecompressor.h"
 #include "jpegfixtures.h"
-#include "jpegimage.h"
-#include "nearestsampling.h"
+#include "picture/jpegdecode.h"
+#include "picture/jpegdecompressor.h"
+#include "picture/jpegimage.h"
+#include "picture/nearestsampling.h"
 #include "qtprinters.h"
 
 namespace {

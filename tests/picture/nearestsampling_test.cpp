@@ -1,4 +1,4 @@
-#include "nearestsampling.h"
+#include "picture/nearestsampling.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "picturekind.h"
+#include "picture/picturekind.h"
 #include "qtprinters.h"
 
 #include <gtest/gtest.h>

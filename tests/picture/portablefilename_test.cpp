@@ -1,12 +1,12 @@
-#include "portablefilename.h"
+#include "picture/portablefilename.h"
 
 #include <QSet>
 #include <QString>
 
 #include <gtest/gtest.h>
 
+#include "picture/uniquefilenames.h"
 #include "qtprinters.h"
-#include "uniquefilenames.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "previewpicture.h"
+#include "picture/previewpicture.h"
 
 #include <QTemporaryDir>
 
@@ -6,7 +6,7 @@
 
 #include "bitmapfixture.h"
 #include "jpegfixtures.h"
-#include "nearestsampling.h"
+#include "picture/nearestsampling.h"
 #include "qtprinters.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "currentpicturedisplay.h"
+#include "picturearea/currentpicturedisplay.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,14 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include "field.h"
-#include "image.h"
-#include "jpegdecode.h"
-#include "picturefilereader.h"
+#include "dataset/field.h"
+#include "picture/jpegdecode.h"
+#include "picturearea/image.h"
+#include "picturearea/picturefilereader.h"
+#include "picturearea/scratchpicturefile.h"
 #include "picturetabletest.h"
 #include "picturetestfiles.h"
 #include "qtprinters.h"
-#include "scratchpicturefile.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "image.h"
+#include "picturearea/image.h"
 
 #include <QApplication>
 #include <QPainter>

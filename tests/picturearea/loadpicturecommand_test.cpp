@@ -1,4 +1,4 @@
-#include "loadpicturecommand.h"
+#include "picturearea/loadpicturecommand.h"
 
 #include <QApplication>
 #include <QFile>
@@ -13,12 +13,12 @@
 
 #include <vector>
 
+#include "dataset/field.h"
 #include "dialoganswer.h"
-#include "field.h"
-#include "filenamedialog.h"
-#include "image.h"
-#include "openpicturedialog.h"
-#include "picturepreview.h"
+#include "picturearea/filenamedialog.h"
+#include "picturearea/image.h"
+#include "picturearea/openpicturedialog.h"
+#include "picturearea/picturepreview.h"
 #include "picturetabletest.h"
 #include "picturetestfiles.h"
 #include "processlocks.h"

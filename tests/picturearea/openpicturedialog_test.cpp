@@ -1,4 +1,4 @@
-#include "openpicturedialog.h"
+#include "picturearea/openpicturedialog.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "dialoganswer.h"
-#include "picturepreview.h"
+#include "picturearea/picturepreview.h"
 #include "picturetestfiles.h"
 #include "qtprinters.h"
 #include "specialfiles.h"

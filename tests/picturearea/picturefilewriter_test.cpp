@@ -1,4 +1,4 @@
-#include "picturefilewriter.h"
+#include "picturearea/picturefilewriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,9 +10,9 @@
 
 #include <csignal>
 
-#include "exception.h"
+#include "base/exception.h"
+#include "picturearea/savepicturedialog.h"
 #include "qtprinters.h"
-#include "savepicturedialog.h"
 
 namespace {
 

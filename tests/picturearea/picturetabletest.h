@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "currentpicturedisplay.h"
-#include "image.h"
+#include "picturearea/currentpicturedisplay.h"
+#include "picturearea/image.h"
 #include "tabletest.h"
 
 // The picture table with the current picture display bound to its AfterScroll, as the window

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "fitpicturetojpeg.h"
-#include "jpegimage.h"
+#include "picture/fitpicturetojpeg.h"
+#include "picture/jpegimage.h"
 
 QImage TestPattern(int width, int height, int seed) {
   QImage image(width, height, QImage::Format_RGB32);

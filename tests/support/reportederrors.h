@@ -5,8 +5,8 @@
 #include <exception>
 #include <vector>
 
-#include "exception.h"
-#include "exceptionsink.h"
+#include "base/exception.h"
+#include "base/exceptionsink.h"
 
 // Collects the messages of what reaches the error box while it lives.
 class ReportedErrors {

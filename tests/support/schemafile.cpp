@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "odbcstatement.h"
+#include "odbc/odbcstatement.h"
 
 void CreateFromSchema(OdbcConnection& connection, const QString& fileName) {
   const QString path = QStringLiteral(PIXHOLD_SCHEMA_DIR "/") + fileName;

@@ -8,8 +8,8 @@
 
 #include <unistd.h>
 
-#include "odbcconnection.h"
-#include "odbcstatement.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcstatement.h"
 #include "schemafile.h"
 
 namespace {

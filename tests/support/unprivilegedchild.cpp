@@ -10,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "exception.h"
+#include "base/exception.h"
 
 namespace {
 

@@ -1,0 +1,184 @@
+#include "dataset/engines/mysqldialect.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <iterator>
+
+#include "dataset/engines/valuedigest.h"
+#include "dataset/sql/catalogrows.h"
+#include "dataset/sql/tableshape.h"
+#include "odbc/datasourcesetting.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcerror.h"
+#include "odbc/odbcstatement.h"
+
+namespace {
+
+// Connector/ODBC's option bits for "return matched rows instead of affected rows" and for
+// its own reconnect.
+constexpr qulonglong kFoundRowsOption = 2;
+constexpr qulonglong kAutoReconnectOption = qulonglong(1) << 22;
+
+// The driver's own limits (seconds) on each wait for the server's answer and on each send to
+// it. The command time-out is the server's max_statement_time, which a server that is frozen
+// or cut off cannot enforce; these end the wait whatever the server does, a little after the
+// server's own time-out would, which leaves the connection usable and so comes first.
+constexpr int kClientTimeOutMargin = 5;
+constexpr const char* kReadWriteTimeOuts[] = {"READ_TIMEOUT", "WRITE_TIMEOUT"};
+// Connecting, the server's greeting included, which the read time-out does not cover: the
+// data-access layer's usual default, for a server that takes the connection but never answers.
+// The driver takes it only as this key (it passes over the ODBC login time-out).
+constexpr int kConnectTimeOut = 15;
+
+// Native codes that come under a connection-failure state (08S01) while the connection stays
+// up and nothing was done: a cluster node outside the primary component refuses every
+// statement with 1047 ("WSREP has not yet prepared node for application use"). A
+// certification failure (1213 under 40001) or a failed commit (1180 under HY000) is a refusal
+// by its state already.
+constexpr int kRefusalsUnderLinkState[] = {1047};
+
+// The option bits the data source sets: Connector/ODBC writes them as OPTIONS and also reads
+// the older OPTION.
+qulonglong DataSourceOptions(const QString& dataSource) {
+  QString options = DataSourceSetting(dataSource, QStringLiteral("OPTIONS"));
+  if (options.isEmpty()) options = DataSourceSetting(dataSource, QStringLiteral("OPTION"));
+  return options.trimmed().toULongLong();
+}
+
+// The key set to seconds, unless the data source's own time-out there is shorter.
+QString TimeOutSetting(const QString& dataSource, const char* key, int seconds) {
+  const int own = DataSourceSetting(dataSource, QLatin1String(key)).trimmed().toInt();
+  if (own > 0 && own <= seconds) return {};
+  return QStringLiteral(";%1=%2").arg(QLatin1String(key)).arg(seconds);
+}
+
+}  // namespace
+
+QString MySqlDialect::ConnectSettings(const QString& dataSource) {
+  return TimeOutSetting(dataSource, "CONN_TIMEOUT", kConnectTimeOut);
+}
+
+QString MySqlDialect::ConnectionSettings(const QString& dataSource, int timeoutSeconds) const {
+  QString settings;
+  const qulonglong options = DataSourceOptions(dataSource);
+  const qulonglong wanted = (options | kFoundRowsOption) & ~kAutoReconnectOption;
+  // Options in the connection string replace the data source's as a whole, so every bit it
+  // set goes along.
+  if (wanted != options || dataSource.isEmpty()) {
+    settings += QStringLiteral(";OPTIONS=%1").arg(wanted);
+  }
+  if (timeoutSeconds > 0) {
+    for (const char* key : kReadWriteTimeOuts) {
+      settings += TimeOutSetting(dataSource, key, timeoutSeconds + kClientTimeOutMargin);
+    }
+  }
+  return settings;
+}
+
+bool MySqlDialect::ConnectionLost(const EOdbcError& error) const {
+  // The client reports that the server has gone away (2006), that the connection was lost
+  // during a statement (2013, 2055), or that sending to the server failed (5014).
+  constexpr int kServerGoneAway = 2006;
+  constexpr int kLostDuringQuery = 2013;
+  constexpr int kLostWithSystemError = 2055;
+  constexpr int kWriteError = 5014;
+  const int native = error.NativeCode();
+  if (std::find(std::begin(kRefusalsUnderLinkState), std::end(kRefusalsUnderLinkState), native) !=
+      std::end(kRefusalsUnderLinkState)) {
+    return false;
+  }
+  return SqlDialect::ConnectionLost(error) ||
+         (error.SqlState() == QLatin1String("HY000") &&
+          (native == kServerGoneAway || native == kLostDuringQuery ||
+           native == kLostWithSystemError || native == kWriteError));
+}
+
+QString MySqlDialect::Quote(const QString& identifier) const {
+  QString escaped = identifier;
+  escaped.replace(QLatin1Char('`'), QLatin1String("``"));
+  return QLatin1Char('`') + escaped + QLatin1Char('`');
+}
+
+std::optional<ColumnEquality> MySqlDialect::Equality(const TableShape& shape,
+                                                     const std::vector<OdbcColumn>& columns,
+                                                     std::size_t column,
+                                                     const QVariant& value) const {
+  const QString name = Quote(columns[column].name);
+  // A picture is compared by its digest, not sent up again.
+  if (columns[column].IsLongBinary()) {
+    return ColumnEquality{QStringLiteral("SHA2(%1, 256) <=> ?").arg(name), Sha256HexOf(value)};
+  }
+  const QString& charset = shape.binaryText[column];
+  if (charset.isEmpty()) return ColumnEquality{name + QStringLiteral(" <=> ?"), value};
+  return ColumnEquality{
+      QStringLiteral("BINARY %1 <=> BINARY CONVERT(? USING %2)").arg(name, charset), value};
+}
+
+QString MySqlDialect::OneRowOnly(const TableShape&, const QString&, const QString& where) const {
+  return where + QStringLiteral(" LIMIT 1");
+}
+
+bool MySqlDialect::Returns(bool insert) const { return insert && mariaDb_; }
+
+QString MySqlDialect::InsertDefaults(const QString& quotedTable) const {
+  return QStringLiteral("INSERT INTO %1 () VALUES ()").arg(quotedTable);
+}
+
+QString MySqlDialect::InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,
+                                  const std::vector<bool>& known) const {
+  if (shape.autoIncrement < 0 || known[std::size_t(shape.autoIncrement)]) return {};
+  return Quote(columns[std::size_t(shape.autoIncrement)].name) +
+         QStringLiteral(" = LAST_INSERT_ID()");
+}
+
+bool MySqlDialect::StreamsLongData() const { return true; }
+
+void MySqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
+  if (OdbcStatement(connection).SetQueryTimeout(seconds)) {
+    connection.LimitStatementTime(seconds, false);
+    return;
+  }
+  OdbcStatement(connection)
+      .Execute(QStringLiteral("SET SESSION max_statement_time = %1").arg(seconds));
+}
+
+void MySqlDialect::ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
+                              TableShape& shape) const {
+  // One query tells all: a row per column, each with what holds for the whole table.
+  const std::vector<StoredRow> rows = CatalogRows(
+      connection, *this,
+      QStringLiteral(
+          "SELECT t.TABLE_TYPE, v.IS_UPDATABLE, (SELECT COUNT(*) FROM information_schema.TRIGGERS "
+          "g WHERE g.EVENT_OBJECT_SCHEMA = t.TABLE_SCHEMA AND g.EVENT_OBJECT_TABLE = "
+          "t.TABLE_NAME), "
+          "c.COLUMN_NAME, c.IS_GENERATED, c.EXTRA, c.CHARACTER_SET_NAME, c.COLUMN_KEY "
+          "FROM information_schema.TABLES t JOIN information_schema.COLUMNS c "
+          "ON c.TABLE_SCHEMA = t.TABLE_SCHEMA AND c.TABLE_NAME = t.TABLE_NAME "
+          "LEFT JOIN information_schema.VIEWS v "
+          "ON v.TABLE_SCHEMA = t.TABLE_SCHEMA AND v.TABLE_NAME = t.TABLE_NAME "
+          "WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = ?"),
+      shape.table);
+  if (rows.empty()) return;
+  const std::vector<QVariant>& table = rows.front().values;
+  shape.modifiable =
+      table[0].toString() != QLatin1String("VIEW") || table[1].toString() == QLatin1String("YES");
+  shape.triggers = table[2].toLongLong() != 0;
+  for (const StoredRow& row : rows) {
+    const QString column = row.values[3].toString();
+    if (row.values[7].toString() == QLatin1String("PRI")) shape.primaryKey.push_back(column);
+    const int index = ColumnIndex(columns, column);
+    if (index < 0) continue;
+    if (row.values[4].toString() == QLatin1String("ALWAYS")) {
+      shape.computed[std::size_t(index)] = true;
+    }
+    if (row.values[5].toString().contains(QLatin1String("auto_increment"), Qt::CaseInsensitive)) {
+      shape.autoIncrement = index;
+    }
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]+$"));
+    const QString charset = row.values[6].toString();
+    if (name.match(charset).hasMatch()) shape.binaryText[std::size_t(index)] = charset;
+  }
+}
+
+bool MySqlDialect::HoldsWholeResults(const QString&) const { return true; }

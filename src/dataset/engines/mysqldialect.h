@@ -1,0 +1,46 @@
+#pragma once
+
+#include "dataset/sql/sqldialect.h"
+
+// MariaDB and MySQL through Connector/ODBC: back-quoted names, <=> for NULL-safe equality and
+// text compared as bytes (their usual collations take "abc" for "ABC "), LIMIT on UPDATE and
+// DELETE, LAST_INSERT_ID(), the session's max_statement_time (the driver refuses the statement
+// time-out) backed by the driver's own read, write and connect time-outs, information_schema for
+// the table, and the native codes of a lost link, told apart from a cluster node's refusals.
+// The connection asks for found rows: the server otherwise counts only the rows whose values
+// changed, and the conflict check needs the rows the statement found. It also takes out the
+// driver's own reconnect, which sends a statement again on a new connection after the first
+// one died and may store a change twice.
+class MySqlDialect : public SqlDialect {
+ public:
+  // mariaDb: the server is MariaDB (10.5 and later take INSERT ... RETURNING), not MySQL.
+  explicit MySqlDialect(bool mariaDb) : mariaDb_(mariaDb) {}
+
+  // The connect time-out, for every connection from the first (see SqlDialect::ConnectSettings).
+  [[nodiscard]] static QString ConnectSettings(const QString& dataSource);
+  [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
+                                           int timeoutSeconds) const override;
+  // Connector/ODBC (3.1.15 here; no streaming mode before 3.1.17) stores every result whole.
+  [[nodiscard]] bool HoldsWholeResults(const QString& dataSource) const override;
+  [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
+  [[nodiscard]] QString Quote(const QString& identifier) const override;
+  // Floating-point values arrive and are bound exactly (FLOAT's too, as the double it is).
+  [[nodiscard]] std::optional<ColumnEquality> Equality(const TableShape& shape,
+                                                       const std::vector<OdbcColumn>& columns,
+                                                       std::size_t column,
+                                                       const QVariant& value) const override;
+  [[nodiscard]] QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
+                                   const QString& where) const override;
+  [[nodiscard]] bool Returns(bool insert) const override;
+  [[nodiscard]] QString InsertDefaults(const QString& quotedTable) const override;
+  [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,
+                                    const std::vector<bool>& known) const override;
+  // The driver sends each piece to the server as it comes (mysql_stmt_send_long_data).
+  [[nodiscard]] bool StreamsLongData() const override;
+  void LimitTime(OdbcConnection& connection, int seconds) const override;
+  void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
+                  TableShape& shape) const override;
+
+ private:
+  bool mariaDb_;
+};

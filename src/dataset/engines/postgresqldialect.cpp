@@ -1,0 +1,147 @@
+#include "dataset/engines/postgresqldialect.h"
+
+#include <algorithm>
+
+#include "dataset/engines/valuedigest.h"
+#include "dataset/sql/catalogrows.h"
+#include "dataset/sql/tableshape.h"
+#include "odbc/datasourcesetting.h"
+#include "odbc/odbcerror.h"
+#include "odbc/odbcstatement.h"
+
+namespace {
+
+// psqlODBC's settings and the values the table needs.
+struct DriverSetting {
+  const char* key;
+  const char* wanted;
+};
+constexpr DriverSetting kSettings[] = {
+    {"ByteaAsLongVarBinary", "1"},  // Pic as a blob field, read in chunks
+    {"UseDeclareFetch", "1"},       // rows in chunks: the driver holds no second copy of the result
+    // 300 rows a chunk (the driver's default is 100): a third of the round trips, for a few MB
+    // more of memory with pictures of 30 KB.
+    {"Fetch", "300"},
+};
+
+// pg_relation_is_updatable's bits for UPDATE, INSERT and DELETE.
+constexpr qint64 kUpdateInsertDelete = 4 | 8 | 16;
+
+QString TextLiteral(const QString& text) {
+  return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) +
+         QLatin1Char('\'');
+}
+
+}  // namespace
+
+QString PostgreSqlDialect::ConnectionSettings(const QString& dataSource, int) const {
+  QString settings;
+  for (const DriverSetting& setting : kSettings) {
+    const QString wanted = QString::fromLatin1(setting.wanted);
+    if (dataSource.isEmpty() ||
+        DataSourceSetting(dataSource, QString::fromLatin1(setting.key)) != wanted) {
+      settings += QStringLiteral(";%1=%2").arg(QLatin1String(setting.key), wanted);
+    }
+  }
+  return settings;
+}
+
+bool PostgreSqlDialect::ConnectionLost(const EOdbcError& error) const {
+  // The server says why it ends the session before the link drops: shut down by the
+  // administrator or a crash, the backend terminated, or the session idle too long.
+  static const QLatin1String kServerEndedSession[] = {
+      QLatin1String("57P01"), QLatin1String("57P02"), QLatin1String("57P05")};
+  return SqlDialect::ConnectionLost(error) ||
+         std::find(std::begin(kServerEndedSession), std::end(kServerEndedSession),
+                   error.SqlState()) != std::end(kServerEndedSession);
+}
+
+QString PostgreSqlDialect::SmallQuery(const QString& sql) const {
+  return QStringLiteral("/* few rows: no cursor */ ") + sql;
+}
+
+std::optional<ColumnEquality> PostgreSqlDialect::Equality(const TableShape& shape,
+                                                          const std::vector<OdbcColumn>& columns,
+                                                          std::size_t column,
+                                                          const QVariant& value) const {
+  QString term = Quote(columns[column].name);
+  // A picture is compared by its digest, not sent up again.
+  if (columns[column].IsLongBinary()) {
+    return ColumnEquality{
+        QStringLiteral("encode(sha256(%1), 'hex') IS NOT DISTINCT FROM ?").arg(term),
+        Sha256HexOf(value)};
+  }
+  if (shape.comparedAsText[column]) term += QStringLiteral("::text");
+  if (!shape.binaryText[column].isEmpty()) {
+    term += QStringLiteral(" COLLATE %1").arg(Quote(shape.binaryText[column]));
+  }
+  return ColumnEquality{term + QStringLiteral(" IS NOT DISTINCT FROM ?"), value};
+}
+
+QString PostgreSqlDialect::OneRowOnly(const TableShape& shape, const QString& quotedTable,
+                                      const QString& where) const {
+  // A view's rows have no address of their own.
+  if (shape.view) return where;
+  return QStringLiteral("ctid = (SELECT ctid FROM %1 WHERE %2 LIMIT 1)").arg(quotedTable, where);
+}
+
+bool PostgreSqlDialect::Returns(bool) const { return true; }
+
+QString PostgreSqlDialect::InsertedRow(const TableShape& shape,
+                                       const std::vector<OdbcColumn>& columns,
+                                       const std::vector<bool>& known) const {
+  if (shape.autoIncrement < 0 || known[std::size_t(shape.autoIncrement)]) return {};
+  // currval is the session's own: other clients' inserts meanwhile do not change it.
+  const QString& column = columns[std::size_t(shape.autoIncrement)].name;
+  return QStringLiteral("%1 = currval(pg_get_serial_sequence(%2, %3))")
+      .arg(Quote(column), TextLiteral(Quote(shape.table)), TextLiteral(column));
+}
+
+void PostgreSqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
+  OdbcStatement(connection)
+      .Execute(QStringLiteral("SET statement_timeout = %1").arg(qint64(seconds) * 1000));
+}
+
+void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,
+                                   const std::vector<OdbcColumn>& columns,
+                                   TableShape& shape) const {
+  // One query tells all: a row per column, each with what holds for the whole relation.
+  // to_regclass finds the table as the query does: along the search path, the unquoted name
+  // folded to lower case.
+  const std::vector<StoredRow> rows = CatalogRows(
+      connection, *this,
+      QStringLiteral(
+          "SELECT c.relname, c.relkind, pg_relation_is_updatable(c.oid::regclass, false), "
+          "a.attname, "
+          "(a.attgenerated <> '' OR NOT pg_column_is_updatable(a.attrelid, a.attnum, "
+          "false))::int, "
+          "(a.attidentity <> '' OR "
+          "pg_get_serial_sequence(a.attrelid::regclass::text, a.attname) IS NOT NULL)::int, "
+          "(t.typcollation <> 0)::int, "
+          "(NOT EXISTS (SELECT 1 FROM pg_operator o WHERE o.oprname = '=' AND "
+          "o.oprleft = o.oprright AND (o.oprleft = b.base OR o.oprleft IN "
+          "(SELECT casttarget FROM pg_cast WHERE castsource = b.base AND "
+          "castmethod = 'b'))))::int, "
+          "(EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = c.oid AND i.indisprimary "
+          "AND a.attnum = ANY (i.indkey)))::int "
+          "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
+          "JOIN pg_type t ON t.oid = a.atttypid "
+          "CROSS JOIN LATERAL (SELECT COALESCE(NULLIF(t.typbasetype, 0), t.oid) AS base) b "
+          "WHERE c.oid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped"),
+      shape.table);
+  if (rows.empty()) return;
+  const std::vector<QVariant>& relation = rows.front().values;
+  shape.table = relation[0].toString();
+  shape.view = relation[1].toString() == QLatin1String("v");
+  shape.modifiable = (relation[2].toLongLong() & kUpdateInsertDelete) == kUpdateInsertDelete;
+  for (const StoredRow& row : rows) {
+    const QString column = row.values[3].toString();
+    if (row.values[8].toLongLong() != 0) shape.primaryKey.push_back(column);
+    const int index = ColumnIndex(columns, column);
+    if (index < 0) continue;
+    if (row.values[4].toLongLong() != 0) shape.computed[std::size_t(index)] = true;
+    if (row.values[5].toLongLong() != 0) shape.autoIncrement = index;
+    if (row.values[6].toLongLong() != 0) shape.binaryText[std::size_t(index)] = QStringLiteral("C");
+    if (row.values[7].toLongLong() != 0) shape.comparedAsText[std::size_t(index)] = true;
+  }
+}

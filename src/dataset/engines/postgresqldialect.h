@@ -1,0 +1,36 @@
+#pragma once
+
+#include "dataset/sql/sqldialect.h"
+
+// PostgreSQL through psqlODBC: IS NOT DISTINCT FROM with text under the "C" collation (byte
+// for byte) and other types in their own type or as text, the row's physical address (ctid) for
+// telling rows apart, the identity's or serial's sequence for the inserted row, the session's
+// statement_timeout, and the system catalog for the table, its views and generated columns. bytea
+// must arrive as long binary data and rows through the driver's cursor in chunks (else the driver
+// keeps a second copy of every picture), so the connection asks for both where the data source does
+// not.
+class PostgreSqlDialect : public SqlDialect {
+ public:
+  [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
+                                           int timeoutSeconds) const override;
+  [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
+  // psqlODBC reads every statement that begins with SELECT through its cursor (declare, fetch,
+  // close: two round trips more); it tells statements by their first word, so one that begins
+  // with a comment is sent as it is.
+  [[nodiscard]] QString SmallQuery(const QString& sql) const override;
+  // Floating-point values arrive exactly, and the driver sends the parameter as text that the
+  // server reads in the column's own type (a real's too); a type without an equality of its
+  // own (json) compares as its text.
+  [[nodiscard]] std::optional<ColumnEquality> Equality(const TableShape& shape,
+                                                       const std::vector<OdbcColumn>& columns,
+                                                       std::size_t column,
+                                                       const QVariant& value) const override;
+  [[nodiscard]] QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
+                                   const QString& where) const override;
+  [[nodiscard]] bool Returns(bool insert) const override;
+  [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,
+                                    const std::vector<bool>& known) const override;
+  void LimitTime(OdbcConnection& connection, int seconds) const override;
+  void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
+                  TableShape& shape) const override;
+};

@@ -1,0 +1,218 @@
+#include "dataset/engines/sqlitedialect.h"
+
+#include <algorithm>
+
+#include "dataset/engines/sqlitefileaccess.h"
+#include "dataset/engines/sqlitesnapshot.h"
+#include "dataset/engines/sqlitestorage.h"
+#include "dataset/sql/catalogrows.h"
+#include "dataset/sql/connectionstring.h"
+#include "dataset/sql/resultcopy.h"
+#include "dataset/sql/tableshape.h"
+#include "odbc/datasourcesetting.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcerror.h"
+#include "odbc/odbcstatement.h"
+
+namespace {
+
+// Whether the file opens through that URI (a connection to the data source with it in place of
+// the data source's own file) and reads.
+bool Reads(const QString& dataSource, const QString& uri) {
+  try {
+    OdbcConnection probe(ParseConnectionString(QStringLiteral("Data Source=") + dataSource).text +
+                         QStringLiteral(";Database=") + uri);
+    OdbcStatement statement(probe);
+    statement.Execute(QStringLiteral("PRAGMA journal_mode"));
+    return statement.Fetch();
+  } catch (const EOdbcError&) {
+    return false;
+  }
+}
+
+// The file of the connection's main database ("" for a database in memory).
+QString MainFile(OdbcConnection& connection) {
+  OdbcStatement statement(connection);
+  statement.Execute(QStringLiteral("SELECT file FROM pragma_database_list WHERE name = 'main'"));
+  return statement.Fetch() ? statement.Value(1, OdbcValueType::Text).toString() : QString();
+}
+
+// Whether the table's writes could reach the file that the connection reads (none for a
+// database in memory).
+bool Writable(OdbcConnection& connection) {
+  const QString path = MainFile(connection);
+  return path.isEmpty() || SqliteFileAccessOf(path) == SqliteFileAccess::Writable;
+}
+
+// A file this user cannot write opens read-only. Opened as it is, a database in WAL mode in a
+// folder the user cannot write would not open at all (SQLite cannot make its log there), and
+// any other would refuse every write only when it comes.
+QString ReadOnlySettings(const QString& dataSource) {
+  const QString path = DataSourceSetting(dataSource, QStringLiteral("Database"));
+  // A URI says itself how the file opens.
+  if (path.isEmpty() || path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) return {};
+  const SqliteFileAccess access = SqliteFileAccessOf(path);
+  if (access == SqliteFileAccess::Writable) return {};
+  const QString readOnly = SqliteFileUri(path, QStringLiteral("mode=ro"));
+  // Without a log only a database in a rollback-journal mode opens read-only, and reads under
+  // SQLite's locks; one in WAL mode opens only as a file nobody changes.
+  if (access == SqliteFileAccess::ReadOnly || Reads(dataSource, readOnly)) {
+    return QStringLiteral(";Database=") + readOnly;
+  }
+  return QStringLiteral(";Database=") + SqliteFileUri(path, QStringLiteral("mode=ro&immutable=1"));
+}
+
+// A cancel does not end the driver's wait for another connection's lock, which it limits by
+// its Timeout (milliseconds; 100 s when the data source sets none) and waits twice over: in
+// SQLite's wait, then once more as it tries the statement again. (SQLite's own busy_timeout
+// in its place makes the driver wait without end.) Half the time-out keeps the wait within it;
+// a data source's shorter Timeout stays.
+QString LockWaitSettings(const QString& dataSource, int timeoutSeconds) {
+  if (timeoutSeconds <= 0) return {};
+  const qint64 wanted = qint64(timeoutSeconds) * 1000 / 2;
+  bool isNumber = false;
+  const qint64 own =
+      DataSourceSetting(dataSource, QStringLiteral("Timeout")).trimmed().toLongLong(&isNumber);
+  if (isNumber && own <= wanted) return {};
+  return QStringLiteral(";Timeout=%1").arg(wanted);
+}
+
+}  // namespace
+
+QString SqliteDialect::ConnectionSettings(const QString& dataSource, int timeoutSeconds) const {
+  return ReadOnlySettings(dataSource) + LockWaitSettings(dataSource, timeoutSeconds);
+}
+
+// The database file and its companions, the write-ahead log and its index in WAL mode (open
+// for as long as the connection is), the rollback journal otherwise (there only while a write
+// runs). Asking for the journal mode reads the file, which opens the log and its index, so
+// that they are recorded as the connection holds them.
+DatabaseFiles SqliteDialect::OpenFiles(OdbcConnection& connection) const {
+  const bool wal = KeepsSnapshots(connection);
+  const QString path = MainFile(connection);
+  if (path.isEmpty()) return {};  // a database in memory
+  const QString log = path + QStringLiteral("-wal");
+  const QString index = path + QStringLiteral("-shm");
+  const QString journal = path + QStringLiteral("-journal");
+  if (wal) return DatabaseFiles({path, log, index}, {journal});
+  return DatabaseFiles({path}, {log, index, journal});
+}
+
+// The last connection of the process to close writes its log into the database file. A file
+// copied over the database file (a backup put back) keeps its inode, while its log and index
+// were removed: that would write the old log into the file now there and mix the two
+// databases. Where only the log and index were removed, the old log holds the only copy of
+// what was written since the last checkpoint, and closing saves it into the file. Once the
+// file was moved or deleted the engine itself leaves it alone at close.
+bool SqliteDialect::ClosingHarms(const DatabaseFiles& files) const {
+  return files.MainStillAtItsPath() && !files.StillAtTheirPaths() && files.MainChangedSinceNoted();
+}
+
+// The driver builds every result in memory unless the data source says StepAPI, with which a
+// forward cursor steps through the file and the table's own copy is the only one (a static
+// cursor would still be held whole, in a form that costs more than the table's copy).
+bool SqliteDialect::HoldsWholeResults(const QString& dataSource) const {
+  // The driver's own reading of a switch: yes, true or a non-zero number.
+  const QString step = DataSourceSetting(dataSource, QStringLiteral("StepAPI")).trimmed();
+  return step.isEmpty() || !QStringLiteral("YyTt123456789").contains(step.front());
+}
+
+// In WAL mode a reader keeps its snapshot while others write. In the rollback-journal modes a
+// reader held open would stop every writer, the table's own included, until it ends.
+bool SqliteDialect::KeepsSnapshots(OdbcConnection& connection) const {
+  OdbcStatement statement(connection);
+  statement.Execute(QStringLiteral("PRAGMA journal_mode"));
+  return statement.Fetch() && statement.Value(1, OdbcValueType::Text)
+                                      .toString()
+                                      .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+}
+
+std::optional<ResultCopy> SqliteDialect::ReadSnapshot(const QString& connectionString,
+                                                      const TableShape& shape,
+                                                      const std::vector<OdbcColumn>& columns,
+                                                      int timeoutSeconds) const {
+  if (shape.rowId.isEmpty()) return std::nullopt;
+  auto snapshot =
+      std::make_shared<SqliteSnapshot>(connectionString, *this, shape, columns, timeoutSeconds);
+  std::vector<StoredRow> rows = snapshot->ReadRows();
+  return ResultCopy{columns, std::move(rows), std::move(snapshot)};
+}
+
+QVariant SqliteDialect::ReadValue(OdbcStatement& statement, SQLUSMALLINT number,
+                                  const OdbcColumn& column) const {
+  const OdbcValueType declared = column.ValueType();
+  if (declared == OdbcValueType::Binary) return statement.Value(number, declared);
+  return SqliteValueFromText(statement.Value(number, OdbcValueType::Text), declared);
+}
+
+std::optional<ColumnEquality> SqliteDialect::Equality(const TableShape& shape,
+                                                      const std::vector<OdbcColumn>& columns,
+                                                      std::size_t column,
+                                                      const QVariant& value) const {
+  return SqliteEqualityOf(Quote(columns[column].name), shape.declaredType[column], value);
+}
+
+QString SqliteDialect::OneRowOnly(const TableShape& shape, const QString& quotedTable,
+                                  const QString& where) const {
+  // Without a row id there is no telling the rows apart.
+  if (shape.rowId.isEmpty()) return where;
+  return QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE %3 LIMIT 1)")
+      .arg(shape.rowId, quotedTable, where);
+}
+
+QString SqliteDialect::InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>&,
+                                   const std::vector<bool>&) const {
+  if (shape.rowId.isEmpty()) return {};
+  return shape.rowId + QStringLiteral(" = last_insert_rowid()");
+}
+
+void SqliteDialect::LimitTime(OdbcConnection& connection, int seconds) const {
+  connection.LimitStatementTime(seconds, true);
+}
+
+void SqliteDialect::ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
+                               TableShape& shape) const {
+  const QString type = FirstText(CatalogRows(
+      connection, *this,
+      QStringLiteral("SELECT type FROM sqlite_master WHERE type IN ('table', 'view') AND "
+                     "name = ? COLLATE NOCASE"),
+      shape.table));
+  // A view takes no writes without triggers of its own, which this table does not drive.
+  const bool table = type == QLatin1String("table");
+  shape.modifiable = table && Writable(connection);
+  // table_xinfo marks generated columns hidden 2 (virtual) or 3 (stored).
+  std::vector<QString> tableColumns;
+  for (const StoredRow& row : CatalogRows(
+           connection, *this,
+           QStringLiteral("SELECT name, hidden, type FROM pragma_table_xinfo(?)"), shape.table)) {
+    tableColumns.push_back(row.values[0].toString());
+    const int index = ColumnIndex(columns, row.values[0].toString());
+    if (index < 0) continue;
+    const qint64 hidden = row.values[1].toLongLong();
+    if (hidden == 2 || hidden == 3) shape.computed[std::size_t(index)] = true;
+    shape.declaredType[std::size_t(index)] = row.values[2].toString();
+  }
+  // A read-only table too reads its pictures by row id in a snapshot.
+  if (table) shape.rowId = RowId(connection, shape.table, tableColumns);
+}
+
+// The first of SQLite's names for the row id that no column of the table shadows (hidden and
+// generated ones included), and only when the table has row ids at all (not WITHOUT ROWID).
+QString SqliteDialect::RowId(OdbcConnection& connection, const QString& table,
+                             const std::vector<QString>& tableColumns) const {
+  for (const char* alias : {"rowid", "_rowid_", "oid"}) {
+    const QString name = QString::fromLatin1(alias);
+    const bool shadowed = std::any_of(
+        tableColumns.begin(), tableColumns.end(),
+        [&](const QString& column) { return column.compare(name, Qt::CaseInsensitive) == 0; });
+    if (shadowed) continue;
+    try {
+      (void)ReadWholeResult(connection, *this,
+                            QStringLiteral("SELECT %1 FROM %2 LIMIT 0").arg(name, Quote(table)));
+      return name;
+    } catch (const EOdbcError&) {
+      return {};  // a table without row ids
+    }
+  }
+  return {};
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "dataset/sql/sqldialect.h"
+
+// SQLite through its ODBC driver: values read as text and kept in their own storage class,
+// compared by that class and byte for byte (sqlitestorage.h); a row id that no column shadows
+// for telling rows apart and for the inserted row; and a timer that cancels a statement over
+// its time, since the driver takes the time-out but lets a running statement go on, and the
+// driver's own limit on waiting for a lock within it. A database
+// in WAL mode is read in a snapshot that leaves the pictures in the file (sqlitesnapshot.h).
+// A database file this user cannot write opens read-only, and its table is not modifiable.
+class SqliteDialect : public SqlDialect {
+ public:
+  [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
+                                           int timeoutSeconds) const override;
+  [[nodiscard]] DatabaseFiles OpenFiles(OdbcConnection& connection) const override;
+  [[nodiscard]] bool ClosingHarms(const DatabaseFiles& files) const override;
+  [[nodiscard]] bool HoldsWholeResults(const QString& dataSource) const override;
+  [[nodiscard]] bool KeepsSnapshots(OdbcConnection& connection) const override;
+  [[nodiscard]] std::optional<ResultCopy> ReadSnapshot(const QString& connectionString,
+                                                       const TableShape& shape,
+                                                       const std::vector<OdbcColumn>& columns,
+                                                       int timeoutSeconds) const override;
+  [[nodiscard]] QVariant ReadValue(OdbcStatement& statement, SQLUSMALLINT number,
+                                   const OdbcColumn& column) const override;
+  [[nodiscard]] std::optional<ColumnEquality> Equality(const TableShape& shape,
+                                                       const std::vector<OdbcColumn>& columns,
+                                                       std::size_t column,
+                                                       const QVariant& value) const override;
+  [[nodiscard]] QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
+                                   const QString& where) const override;
+  [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,
+                                    const std::vector<bool>& known) const override;
+  void LimitTime(OdbcConnection& connection, int seconds) const override;
+  void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
+                  TableShape& shape) const override;
+
+ private:
+  [[nodiscard]] QString RowId(OdbcConnection& connection, const QString& table,
+                              const std::vector<QString>& tableColumns) const;
+};

@@ -1,0 +1,84 @@
+#include "dataset/engines/sqlitesnapshot.h"
+
+#include <QStringList>
+
+#include <memory>
+
+#include "dataset/sql/databaseerror.h"
+#include "dataset/sql/resultcopy.h"
+#include "dataset/sql/sqldialect.h"
+#include "dataset/sql/storagemessages.h"
+#include "dataset/sql/tableshape.h"
+#include "odbc/odbcerror.h"
+#include "odbc/odbcstatement.h"
+
+SqliteSnapshot::SqliteSnapshot(const QString& connectionString, const SqlDialect& dialect,
+                               const TableShape& shape, const std::vector<OdbcColumn>& columns,
+                               int timeoutSeconds)
+    : connection_(std::make_unique<OdbcConnection>(connectionString)),
+      dialect_(dialect),
+      quotedTable_(dialect.Quote(shape.table)),
+      rowId_(shape.rowId),
+      columns_(columns) {
+  snapshot_.emplace(*connection_);
+  if (timeoutSeconds > 0) dialect.LimitTime(*connection_, timeoutSeconds);
+  // The open scans the table once and then reads a picture at a time, so pages kept from the
+  // scan would only take memory: a small cache holds the table's inner pages that each read
+  // passes.
+  OdbcStatement(*connection_).ExecuteThrough(QStringLiteral("PRAGMA cache_size = -256"));
+}
+
+std::vector<StoredRow> SqliteSnapshot::ReadRows() {
+  QStringList selected{rowId_};
+  for (const OdbcColumn& column : columns_) {
+    if (!column.IsLong()) selected.push_back(dialect_.Quote(column.name));
+  }
+  // A plain scan of the table, in the order the table's query gives its rows: no index may
+  // take its place, even one that holds every column read here.
+  const QString sql = QStringLiteral("SELECT %1 FROM %2 NOT INDEXED")
+                          .arg(selected.join(QLatin1String(", ")), quotedTable_);
+  OdbcStatement statement(*connection_);
+  statement.Execute(sql);
+  std::vector<StoredRow> rows;
+  rowIds_.clear();
+  while (statement.Fetch()) {
+    rowIds_.push_back(statement.Value(1, OdbcValueType::Integer).toLongLong());
+    StoredRow row = StoredRow::Known(NullValues(columns_));
+    SQLUSMALLINT number = 2;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+      if (!columns_[i].IsLong())
+        row.values[i] = dialect_.ReadValue(statement, number++, columns_[i]);
+    }
+    row.keptRow = qint64(rowIds_.size());
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+QVariant SqliteSnapshot::Value(qint64 row, int /*index*/, const OdbcColumn& column) {
+  if (!connection_) throw EDatabaseError(StorageMessages::kKeptRowMissing);
+  OdbcStatement statement(*connection_);
+  statement.Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                        .arg(dialect_.Quote(column.name), quotedTable_, rowId_),
+                    {QVariant::fromValue(rowIds_.at(std::size_t(row - 1)))});
+  // Within the snapshot a row read once is always there; only a damaged file loses it.
+  if (!statement.Fetch()) throw EDatabaseError(StorageMessages::kKeptRowMissing);
+  return dialect_.ReadValue(statement, 1, column);
+}
+
+void SqliteSnapshot::Release() {
+  if (!connection_) return;
+  snapshot_.reset();
+  try {
+    // No waiting for other programs' readers and writers: the driver's busy handler would
+    // wait for them up to its time-out, the window frozen meanwhile. The connection closes
+    // next, so nothing else needs the handler. A checkpoint that only gets part of the way
+    // still lets the next writer start the log afresh once no reader needs its end.
+    OdbcStatement(*connection_).ExecuteThrough(QStringLiteral("PRAGMA busy_timeout = 0"));
+    OdbcStatement(*connection_).ExecuteThrough(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+  } catch (const EOdbcError&) {
+    // The log stays as it is (a database opened read-only cannot take a checkpoint); the read
+    // that follows reports what else ails the database.
+  }
+  connection_.reset();
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "dataset/sql/keptresult.h"
+#include "dataset/sql/storedrow.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbctransaction.h"
+
+class SqlDialect;
+struct TableShape;
+
+// A table's rows as a SQLite database in WAL mode holds them at one moment: a connection of
+// its own keeps its read transaction open, and writers (the table's own included) go on
+// meanwhile without being seen here. The rows are read without their long values; those come
+// by row id when a record needs them, so opening a table of pictures reads no picture.
+class SqliteSnapshot : public KeptResult {
+ public:
+  // Connects anew (connectionString), every statement under the time-out (seconds; 0: none);
+  // the dialect outlives the snapshot. shape names the table and its row id, columns are the
+  // table query's own.
+  SqliteSnapshot(const QString& connectionString, const SqlDialect& dialect,
+                 const TableShape& shape, const std::vector<OdbcColumn>& columns,
+                 int timeoutSeconds);
+
+  // Every row as the table's query gives it (its order, its values), long values left out.
+  // This read starts the snapshot.
+  [[nodiscard]] std::vector<StoredRow> ReadRows();
+  [[nodiscard]] QVariant Value(qint64 row, int index, const OdbcColumn& column) override;
+  // Ends the snapshot and lets the log start afresh: what the log holds is copied into the
+  // database and the log emptied, or, where another program still reads or writes it, as much
+  // as can be copied without waiting for it; then the connection closes. Values asked for
+  // afterwards raise StorageMessages::kKeptRowMissing.
+  void Release() override;
+
+ private:
+  std::unique_ptr<OdbcConnection> connection_;  // none once released
+  std::optional<OdbcTransaction> snapshot_;     // rolled back at the end: it only ever reads
+  const SqlDialect& dialect_;
+  QString quotedTable_;
+  QString rowId_;
+  std::vector<OdbcColumn> columns_;
+  std::vector<qint64> rowIds_;  // per row read, in order
+};

@@ -1,0 +1,77 @@
+#include "dataset/sql/resultcopy.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "dataset/sql/sqldialect.h"
+#include "dataset/sql/staticcursorresult.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcstatement.h"
+
+QVariant NullValue(const OdbcColumn& column) {
+  switch (column.ValueType()) {
+    case OdbcValueType::Binary:
+      return QVariant(QMetaType::fromType<QByteArray>());
+    case OdbcValueType::Integer:
+      return QVariant(QMetaType::fromType<qint64>());
+    case OdbcValueType::Real:
+      return QVariant(QMetaType::fromType<double>());
+    case OdbcValueType::Text:
+      break;
+  }
+  return QVariant(QMetaType::fromType<QString>());
+}
+
+std::vector<QVariant> NullValues(const std::vector<OdbcColumn>& columns) {
+  std::vector<QVariant> values;
+  values.reserve(columns.size());
+  for (const OdbcColumn& column : columns) values.push_back(NullValue(column));
+  return values;
+}
+
+bool SameLayout(const std::vector<OdbcColumn>& a, const std::vector<OdbcColumn>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const OdbcColumn& x, const OdbcColumn& y) {
+                      return x.name == y.name && x.sqlType == y.sqlType;
+                    });
+}
+
+namespace {
+
+// Runs the query on statement and reads every row; with leaveLong, long values stay in the
+// driver's result and each row notes its place there.
+ResultCopy ReadAll(OdbcStatement& statement, const SqlDialect& dialect, const QString& sql,
+                   const std::vector<QVariant>& parameters, bool leaveLong) {
+  statement.Execute(sql, parameters);
+  ResultCopy result;
+  result.columns = statement.Columns();
+  qint64 position = 0;
+  while (statement.Fetch()) {
+    StoredRow row = StoredRow::Known(dialect.ReadRow(statement, result.columns, leaveLong));
+    if (leaveLong) row.keptRow = ++position;
+    result.rows.push_back(std::move(row));
+  }
+  return result;
+}
+
+}  // namespace
+
+ResultCopy ReadWholeResult(OdbcConnection& connection, const SqlDialect& dialect,
+                           const QString& sql, const std::vector<QVariant>& parameters) {
+  OdbcStatement statement(connection);
+  return ReadAll(statement, dialect, dialect.SmallQuery(sql), parameters, false);
+}
+
+ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection,
+                           const SqlDialect& dialect, const QString& sql, bool driverHoldsResult) {
+  if (driverHoldsResult) {
+    auto kept = std::make_shared<StaticCursorResult>(connection, dialect);
+    if (kept->Statement().SetStaticCursor()) {
+      ResultCopy result = ReadAll(kept->Statement(), dialect, sql, {}, true);
+      result.kept = std::move(kept);
+      return result;
+    }
+  }
+  OdbcStatement statement(*connection);
+  return ReadAll(statement, dialect, sql, {}, false);
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <vector>
+
+#include "dataset/sql/keptresult.h"
+#include "dataset/sql/storedrow.h"
+#include "odbc/odbccolumn.h"
+
+class OdbcConnection;
+class SqlDialect;
+
+// The whole result of a query, read onto the client.
+struct ResultCopy {
+  std::vector<OdbcColumn> columns;
+  std::vector<StoredRow> rows;
+  // Where the long values are that rows leave out (their keptRow); null when rows hold all.
+  std::shared_ptr<KeptResult> kept;
+};
+
+// Runs a query of a few rows and reads every row, each as the dialect reads it.
+[[nodiscard]] ResultCopy ReadWholeResult(OdbcConnection& connection, const SqlDialect& dialect,
+                                         const QString& sql,
+                                         const std::vector<QVariant>& parameters = {});
+
+// The table's query, read the same way; but where the driver holds the whole result on the
+// client anyway (driverHoldsResult), its long values are left there (see StaticCursorResult)
+// instead of copied.
+[[nodiscard]] ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection,
+                                         const SqlDialect& dialect, const QString& sql,
+                                         bool driverHoldsResult);
+
+// NULL of the column's value type.
+[[nodiscard]] QVariant NullValue(const OdbcColumn& column);
+// A value per column, each NULL of the column's value type: a new record.
+[[nodiscard]] std::vector<QVariant> NullValues(const std::vector<OdbcColumn>& columns);
+
+// Whether two results have the same columns (names and types) in the same order.
+[[nodiscard]] bool SameLayout(const std::vector<OdbcColumn>& a, const std::vector<OdbcColumn>& b);

@@ -1,0 +1,88 @@
+#include "dataset/sql/sqldialect.h"
+
+#include "dataset/sql/resultcopy.h"
+#include "dataset/sql/tableshape.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcerror.h"
+#include "odbc/odbcstatement.h"
+
+QString SqlDialect::ConnectionSettings(const QString&, int) const { return {}; }
+
+bool SqlDialect::ConnectionLost(const EOdbcError& error) const {
+  return error.SqlState().startsWith(QLatin1String("08"));
+}
+
+DatabaseFiles SqlDialect::OpenFiles(OdbcConnection&) const { return {}; }
+
+bool SqlDialect::ClosingHarms(const DatabaseFiles&) const { return false; }
+
+QString SqlDialect::Quote(const QString& identifier) const {
+  QString escaped = identifier;
+  escaped.replace(QLatin1Char('"'), QLatin1String("\"\""));
+  return QLatin1Char('"') + escaped + QLatin1Char('"');
+}
+
+bool SqlDialect::HoldsWholeResults(const QString&) const { return false; }
+
+bool SqlDialect::KeepsSnapshots(OdbcConnection&) const { return false; }
+
+std::optional<ResultCopy> SqlDialect::ReadSnapshot(const QString&, const TableShape&,
+                                                   const std::vector<OdbcColumn>&, int) const {
+  return std::nullopt;
+}
+
+QString SqlDialect::SmallQuery(const QString& sql) const { return sql; }
+
+std::vector<QVariant> SqlDialect::ReadRow(OdbcStatement& statement,
+                                          const std::vector<OdbcColumn>& columns,
+                                          bool leaveLong) const {
+  std::vector<QVariant> values;
+  values.reserve(columns.size());
+  for (std::size_t i = 0; i < columns.size(); ++i) {
+    values.push_back(leaveLong && columns[i].IsLong()
+                         ? NullValue(columns[i])
+                         : ReadValue(statement, SQLUSMALLINT(i + 1), columns[i]));
+  }
+  return values;
+}
+
+QVariant SqlDialect::ReadValue(OdbcStatement& statement, SQLUSMALLINT number,
+                               const OdbcColumn& column) const {
+  return statement.Value(number, column.ValueType());
+}
+
+std::optional<ColumnEquality> SqlDialect::Equality(const TableShape&,
+                                                   const std::vector<OdbcColumn>& columns,
+                                                   std::size_t column,
+                                                   const QVariant& value) const {
+  if (value.metaType().id() == QMetaType::Double && !value.isNull()) return std::nullopt;
+  return ColumnEquality{Quote(columns[column].name) + QStringLiteral(" IS NOT DISTINCT FROM ?"),
+                        value};
+}
+
+QString SqlDialect::OneRowOnly(const TableShape&, const QString&, const QString& where) const {
+  return where;
+}
+
+bool SqlDialect::Returns(bool) const { return false; }
+
+QString SqlDialect::InsertDefaults(const QString& quotedTable) const {
+  return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable);
+}
+
+QString SqlDialect::InsertedRow(const TableShape&, const std::vector<OdbcColumn>&,
+                                const std::vector<bool>&) const {
+  return {};
+}
+
+bool SqlDialect::StreamsLongData() const { return false; }
+
+void SqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
+  connection.LimitStatementTime(seconds, false);
+}
+
+void SqlDialect::ProbeTable(OdbcConnection&, const std::vector<OdbcColumn>&,
+                            TableShape& shape) const {
+  // Nothing to ask: the write itself tells when the table takes none.
+  shape.modifiable = true;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "dataset/sql/columnequality.h"
+#include "dataset/sql/databasefiles.h"
+#include "dataset/sql/resultcopy.h"
+#include "odbc/odbccolumn.h"
+
+class EOdbcError;
+class OdbcConnection;
+class OdbcStatement;
+struct TableShape;
+
+// What differs between database engines in the SQL the picture table sends and in what it must
+// ask the engine: one subclass per engine, chosen by the DBMS name the driver reports. This
+// class itself is the fallback for an engine it does not know: standard SQL, the driver's own
+// time-out and catalog, and only the standard connection-failure states.
+class SqlDialect {
+ public:
+  virtual ~SqlDialect() = default;
+
+  // The dialect for the DBMS name that SQLGetInfo(SQL_DBMS_NAME) gives. This and
+  // ConnectSettings are defined beside the engines (engines/dialectfactory.cpp).
+  [[nodiscard]] static std::unique_ptr<const SqlDialect> ForDbms(const QString& dbmsName);
+  // Settings to append to the connection string ("" when none) before the first connection,
+  // which is made before the engine is known: those that connecting needs already, in the
+  // keys of the driver that reads them (drivers pass over keys they do not know).
+  [[nodiscard]] static QString ConnectSettings(const QString& dataSource);
+
+  // Settings to append to the connection string ("" when none) so that the connection works as
+  // the table needs, where the data source's own settings (dataSource names it) fall short;
+  // every statement's time-out is timeoutSeconds (0: none).
+  [[nodiscard]] virtual QString ConnectionSettings(const QString& dataSource,
+                                                   int timeoutSeconds) const;
+  // The error says that the connection to the database is gone (SQLSTATE class 08).
+  [[nodiscard]] virtual bool ConnectionLost(const EOdbcError& error) const;
+  // The files on this machine that the connection has open, as they are now (see
+  // DatabaseFiles). The fallback: none, as for a server.
+  [[nodiscard]] virtual DatabaseFiles OpenFiles(OdbcConnection& connection) const;
+  // Whether closing a connection that opened these files would harm the file now at their
+  // path, so that it must stay open until the process ends. The fallback: never.
+  [[nodiscard]] virtual bool ClosingHarms(const DatabaseFiles& files) const;
+
+  [[nodiscard]] virtual QString Quote(const QString& identifier) const;
+  // Whether the driver holds a static cursor's whole result on the client in any case (the
+  // data source dataSource may decide), so that copying its long values would hold them twice
+  // (see ReadTableResult). The fallback: not known, the table keeps its own copy.
+  [[nodiscard]] virtual bool HoldsWholeResults(const QString& dataSource) const;
+  // Whether a reader on a connection of its own can keep one moment's view of the database
+  // while writers go on (see ReadSnapshot). The fallback: not known, so no.
+  [[nodiscard]] virtual bool KeepsSnapshots(OdbcConnection& connection) const;
+  // The rows of the table's query, a plain select of shape.table whose columns are given, read
+  // in a snapshot held on a new connection (connectionString) that keeps the long values
+  // until a record needs them; nothing where rows cannot be found there again (the fallback,
+  // and tables without row ids). The time-out (seconds; 0: none) holds for the read.
+  [[nodiscard]] virtual std::optional<ResultCopy> ReadSnapshot(
+      const QString& connectionString, const TableShape& shape,
+      const std::vector<OdbcColumn>& columns, int timeoutSeconds) const;
+  // A query of a few rows (the table's probe, a count, a read-back) in the form the driver
+  // answers in the fewest round trips. The fallback: as it is.
+  [[nodiscard]] virtual QString SmallQuery(const QString& sql) const;
+  // Reads the current row's values as the table keeps them; with leaveLong, long values are
+  // left out (NULL in their place) to be read later from the driver's result.
+  [[nodiscard]] std::vector<QVariant> ReadRow(OdbcStatement& statement,
+                                              const std::vector<OdbcColumn>& columns,
+                                              bool leaveLong = false) const;
+  // One value of the current row (number 1: the first column) as the table keeps it.
+  [[nodiscard]] virtual QVariant ReadValue(OdbcStatement& statement, SQLUSMALLINT number,
+                                           const OdbcColumn& column) const;
+
+  // A condition that holds while the column still holds the value read: NULL matches NULL,
+  // text matches only byte for byte (never under the column's own collation), a floating-point
+  // value only its very self; nothing where the engine offers no such comparison (the column
+  // is left out). The fallback leaves floating-point values out: whether the driver hands them
+  // over exactly is not known.
+  [[nodiscard]] virtual std::optional<ColumnEquality> Equality(
+      const TableShape& shape, const std::vector<OdbcColumn>& columns, std::size_t column,
+      const QVariant& value) const;
+  // The condition narrowed to one of the rows it matches, for rows that cannot be told apart
+  // (quotedTable as Quote gave it). The fallback leaves it: a statement that touches several
+  // rows is rolled back.
+  [[nodiscard]] virtual QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
+                                           const QString& where) const;
+  // Whether an UPDATE (insert false) or an INSERT can give back the values it stored
+  // (RETURNING), so that reading them back costs no statement of its own.
+  [[nodiscard]] virtual bool Returns(bool insert) const;
+  // An insert of a row of nothing but default values.
+  [[nodiscard]] virtual QString InsertDefaults(const QString& quotedTable) const;
+  // A condition that finds the row the last insert on this connection added, by what the
+  // database numbered for it; "" when the engine cannot tell (the row's key is used then).
+  // known marks the result columns whose values were written.
+  [[nodiscard]] virtual QString InsertedRow(const TableShape& shape,
+                                            const std::vector<OdbcColumn>& columns,
+                                            const std::vector<bool>& known) const;
+
+  // Whether the driver passes long values sent in pieces on as they come (see
+  // OdbcConnection::SetLongDataInPieces). The fallback: not known, so they are bound whole.
+  [[nodiscard]] virtual bool StreamsLongData() const;
+  // Makes every statement on a new connection stop after the time-out (seconds), writes
+  // included; asked once per connection, before anything else runs on it. The fallback: the
+  // driver's own statement time-out.
+  virtual void LimitTime(OdbcConnection& connection, int seconds) const;
+  // Fills what the engine's catalog tells of the table shape.table: whether it takes writes,
+  // and per column whether the database fills it and numbers it on insert.
+  virtual void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
+                          TableShape& shape) const;
+};

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "dataset/sql/databasefiles.h"
+#include "dataset/sql/lostwrite.h"
+#include "dataset/sql/sqldialect.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcerror.h"
+
+// The picture table's connection to its data source, opened anew when it was lost, with the
+// dialect of the engine behind it. Where the engine's dialect needs settings that the data
+// source lacks, the connection is made again with them added to the connection string. Every
+// connection, the first and each renewed one, runs every statement under the time-out before
+// anything else is sent on it. A database kept in files on this machine (SQLite) may be
+// replaced or deleted under the open connection, which then writes to files that no path names
+// any longer: writes are refused then, and the next read of the whole table opens a new
+// connection to the file now at the path (LeaveMovedFiles).
+class TableConnection {
+ public:
+  // Connects at once; the time-out in seconds (0: none).
+  TableConnection(const QString& connectionString, int timeoutSeconds);
+  ~TableConnection();  // a connection whose closing would harm the file stays open instead
+  TableConnection(const TableConnection&) = delete;
+  TableConnection& operator=(const TableConnection&) = delete;
+
+  // Whether the driver holds a static cursor's whole result on the client in any case, so
+  // that copying its long values would hold them twice (see ReadTableResult).
+  [[nodiscard]] bool DriverHoldsWholeResults() const { return driverHoldsWholeResults_; }
+
+  // What connects to the data source, with the dialect's settings added.
+  [[nodiscard]] const QString& ConnectionString() const noexcept { return connectionString_; }
+  // The time-out of every statement, for connections of its own made with that string.
+  [[nodiscard]] int TimeoutSeconds() const noexcept { return timeoutSeconds_; }
+
+  // The connection for a step that sends nothing that could change the database.
+  [[nodiscard]] OdbcConnection& Connection();
+  // The same, shared with what must keep it open (a result read over it).
+  [[nodiscard]] const std::shared_ptr<OdbcConnection>& Shared();
+  [[nodiscard]] const SqlDialect& Dialect() const noexcept { return *dialect_; }
+  // The database's files that the connection holds (none on a server).
+  [[nodiscard]] const DatabaseFiles& Files() const noexcept { return files_; }
+
+  // Before a read of the whole table: when the database's files are no longer at their paths,
+  // drops the connection to them, so that the next one opens the files there now, and says
+  // so. Raises where the old connection may not be closed (SqlDialect::ClosingHarms): no new
+  // connection of this process could read the file then.
+  bool LeaveMovedFiles();
+
+  // Runs a read, given the shared connection. When the connection turns out lost, the read
+  // runs once more on a new one: reading twice does no harm.
+  template <class Read>
+  auto ForRead(Read&& read) {
+    try {
+      return read(Shared());
+    } catch (const EOdbcError& error) {
+      if (!dialect_->ConnectionLost(error)) throw;
+      connection_.reset();
+    }
+    return read(Shared());
+  }
+
+  // Runs a row write (on a new connection when the last one was lost: nothing was sent on it
+  // yet). When the connection dies during the write, the statement may have reached the
+  // database and been stored, so the row itself is read on a new connection (check): a write
+  // it shows is reported as done; one it shows not done is sent once more where its own
+  // conditions keep it from applying twice (sendAgain: updates and deletions, which find the
+  // row by every value as read), else the caller hears that nothing was stored; when the row
+  // tells neither or cannot be read, the caller hears that the outcome is unknown. Either way
+  // with the driver's text. Nothing is sent while the database's files are no longer at their
+  // paths.
+  template <class Write, class Check>
+  StoredRow ForWrite(Write&& write, Check&& check, bool sendAgain) {
+    for (bool first = true;; first = false) {
+      if (connection_) CheckFilesStillAtTheirPaths();
+      OdbcConnection& connection = Connection();
+      const WrittenHere noted{files_};
+      std::optional<EOdbcError> lost;
+      try {
+        return write(connection);
+      } catch (const EOdbcError& error) {
+        // psqlODBC words a link that died under a statement as a failure of that statement,
+        // and knows the connection dead afterwards.
+        if (!dialect_->ConnectionLost(error) && connection.Alive()) throw;
+        connection_.reset();
+        lost = error;
+      }
+      LostWrite read;
+      try {
+        read = check(Connection());
+      } catch (const Exception&) {
+        connection_.reset();
+      }
+      if (read.outcome == LostWrite::Outcome::Stored) return std::move(read.row);
+      const bool notStored = read.outcome == LostWrite::Outcome::NotStored;
+      if (notStored && sendAgain && first) continue;
+      throw notStored ? WriteNotStored(*lost) : WriteOutcomeUnknown(*lost);
+    }
+  }
+
+ private:
+  [[nodiscard]] static EOdbcError WriteOutcomeUnknown(const EOdbcError& error);
+  [[nodiscard]] static EOdbcError WriteNotStored(const EOdbcError& error);
+  void Connect();
+  // The connection made, once every statement on it runs under the time-out and sends long
+  // values as the driver takes them best.
+  [[nodiscard]] std::shared_ptr<OdbcConnection> Prepared(
+      std::shared_ptr<OdbcConnection> made) const;
+  void CheckFilesStillAtTheirPaths() const;
+  // At the end of a write: the database file as the connection's own writes (and their
+  // checkpoints) leave it, which tells them from someone else's (SqlDialect::ClosingHarms).
+  struct WrittenHere {
+    DatabaseFiles& files;
+    ~WrittenHere() { files.NoteMainWritten(); }
+  };
+
+  QString connectionString_;
+  int timeoutSeconds_ = 0;
+  std::shared_ptr<OdbcConnection> connection_;
+  std::unique_ptr<const SqlDialect> dialect_;
+  DatabaseFiles files_;  // of connection_, recorded when it was made
+  bool driverHoldsWholeResults_ = false;
+};
