@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -17,6 +16,7 @@
 #include "adoquery.h"
 #include "bitbtn.h"
 #include "browsecommands.h"
+#include "commandentry.h"
 #include "currentpicturedisplay.h"
 #include "datasource.h"
 #include "dbedit.h"
@@ -127,8 +127,7 @@ void TForm1::ReadDescription() {
       [browseCommands](QMenu& menu) { browseCommands->AddMenuEntries(menu); });
 
   // Alt+F4 closes the window also where no window manager offers it.
-  auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
-  connect(close, &QShortcut::activated, this, [this] { Guarded([this] { this->close(); }); });
+  AddCommandShortcut(*this, QKeySequence(Qt::ALT | Qt::Key_F4), *this, [this] { close(); });
 
   move(kLeft, kTop);
   resize(Scaled(kUnframedClientWidth, layoutScale_), Scaled(kUnframedClientHeight, layoutScale_));

@@ -1,9 +1,6 @@
 #include "openpicturedialog.h"
 
-#include <QAbstractItemView>
 #include <QFileDialog>
-#include <QGridLayout>
-#include <QLineEdit>
 
 #include <algorithm>
 
@@ -48,23 +45,9 @@ void TOpenPictureDialog::Prepare(FileNameDialog& dialog, const DatabaseFiles& da
 
   auto* preview = new PicturePreview(&dialog);
   preview->SetDatabaseFiles(databaseFiles);
-  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-    grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
-  }
-  QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
+  dialog.AddSidePanel(*preview);
+  QObject::connect(&dialog, &FileNameDialog::ShownFileChanged, preview,
                    [preview](const QString& path) { Guarded([&] { preview->ShowFile(path); }); });
-  // Typing a name selects the matching file in the list without making it current; a typed
-  // path may also name a file in another folder.
-  const auto showChosen = [preview, &dialog] {
-    Guarded([&] { preview->ShowFile(dialog.ShownFile()); });
-  };
-  if (auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
-    QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, preview,
-                     showChosen);
-  }
-  if (auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-    QObject::connect(nameBox, &QLineEdit::textChanged, preview, showChosen);
-  }
   preview->ShowFile(fileName_);
 }
 

@@ -11,11 +11,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QShortcut>
 #include <QUrl>
 
 #include "adoquery.h"
 #include "clipboardpicture.h"
+#include "commandentry.h"
 #include "databaseerror.h"
 #include "datasetmessages.h"
 #include "droppedpicturefile.h"
@@ -69,33 +69,23 @@ PictureCommands::PictureCommands(QWidget& window, TADOQuery& table, TImage& imag
     Guarded([&] { ContextMenu()->exec(image_.mapToGlobal(place)); });
   });
 
-  AddShortcut(kPasteKeys, &PictureCommands::Paste);
-  AddShortcut(kCopyKeys, &PictureCommands::Copy);
-  AddShortcut(kSaveKeys, &PictureCommands::SaveAs);
-  AddShortcut(kImportKeys, &PictureCommands::Import);
-  AddShortcut(kExportKeys, &PictureCommands::ExportAll);
+  AddCommandShortcut(window, kPasteKeys, *this, [this] { Paste(); });
+  AddCommandShortcut(window, kCopyKeys, *this, [this] { Copy(); });
+  AddCommandShortcut(window, kSaveKeys, *this, [this] { SaveAs(); });
+  AddCommandShortcut(window, kImportKeys, *this, [this] { Import(); });
+  AddCommandShortcut(window, kExportKeys, *this, [this] { ExportAll(); });
 }
 
 PictureCommands::~PictureCommands() = default;
-
-void PictureCommands::AddShortcut(const QKeySequence& keys, void (PictureCommands::*command)()) {
-  auto* shortcut = new QShortcut(keys, &window_);
-  connect(shortcut, &QShortcut::activated, this,
-          [this, command] { Guarded([&] { (this->*command)(); }); });
-}
 
 std::unique_ptr<QMenu> PictureCommands::ContextMenu() {
   auto menu = std::make_unique<QMenu>(&image_);
   menu->setAccessibleName(QStringLiteral("Picture commands"));
   const auto add = [&](const char* text, const QKeySequence& keys, bool enabled,
                        void (PictureCommands::*command)()) {
-    QAction* action = menu->addAction(QString::fromUtf8(text));
-    // Shown beside the text; the window's own shortcut does the work.
-    action->setShortcut(keys);
-    action->setShortcutContext(Qt::WidgetShortcut);
-    action->setEnabled(enabled);
-    connect(action, &QAction::triggered, this,
-            [this, command] { Guarded([&] { (this->*command)(); }); });
+    AddCommandEntry(*menu, text, keys, *this, [this, command] {
+      (this->*command)();
+    }).setEnabled(enabled);
   };
   add(kPasteText, kPasteKeys, CanPaste(), &PictureCommands::Paste);
   add(kCopyText, kCopyKeys, HasPicture(), &PictureCommands::Copy);
