@@ -25,8 +25,8 @@
 #include "benchprocess.h"
 #include "benchtable.h"
 #include "clipboardpicture.h"
-#include "loadpicturecommand.h"
 #include "pictureexport.h"
+#include "picturerecord.h"
 #include "processmemory.h"
 #include "testphoto.h"
 

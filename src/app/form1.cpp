@@ -27,6 +27,7 @@
 #include "loadpicturecommand.h"
 #include "openpicturedialog.h"
 #include "picturecommands.h"
+#include "picturerecord.h"
 #include "windowfont.h"
 
 TForm1* Form1 = nullptr;
@@ -44,7 +45,7 @@ constexpr const char* kPictureFilter =
     "All Files|*.*";
 
 // Places in the client area at 96 pixels per inch: left, top, width, height.
-constexpr QRect kImage1(80, 92, 300, 300);
+constexpr QRect kImage1(80, 92, TImage::kSize, TImage::kSize);
 constexpr QPoint kLabel1(116, 56);
 constexpr QRect kDBNavigator1(108, 8, 240, 25);
 constexpr QRect kDBEdit1(192, 52, 121, 21);
@@ -118,7 +119,7 @@ void TForm1::ReadDescription() {
   DataSource1->SetDataSet(ADOTAble1.get());
   DBNavigator1->SetDataSource(DataSource1.get());
   DBEdit1->SetDataSource(DataSource1.get());
-  DBEdit1->SetDataField(QStringLiteral("PicName"));
+  DBEdit1->SetDataField(kNameFieldName);
 
   auto* pictureCommands =
       new PictureCommands(*this, *ADOTAble1, *Image1, *DBEdit1, Dlg->NameFilters());

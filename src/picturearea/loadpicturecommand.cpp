@@ -1,32 +1,19 @@
 #include "loadpicturecommand.h"
 
 #include <QByteArray>
-#include <QImage>
 
 #include "adoblobstream.h"
 #include "adoquery.h"
 #include "datasetstate.h"
 #include "field.h"
 #include "fileerrors.h"
-#include "fitbitmaptojpeg.h"
-#include "fitpicturetojpeg.h"
 #include "image.h"
 #include "openpicturedialog.h"
-
-namespace {
-
-constexpr int kBoxSize = 300;
-constexpr int kQuality = 70;
-
-}  // namespace
+#include "picturerecord.h"
 
 TJPEGImage FitFileForRecord(const QString& path, const DatabaseFiles& databaseFiles) {
   if (databaseFiles.Holds(path)) throw EFOpenError(path);
-  return FitPictureToJpeg(path, kBoxSize, kBoxSize, kQuality);
-}
-
-TJPEGImage FitBitmapForRecord(const QImage& bitmap) {
-  return FitBitmapToJpeg(bitmap, kBoxSize, kBoxSize, kQuality);
+  return FitPictureFileForRecord(path);
 }
 
 void RunLoadPictureCommand(TOpenPictureDialog& dialog, TADOQuery& table, TImage& image) {
@@ -41,7 +28,7 @@ void PutFileIntoRecord(const QString& path, TADOQuery& table, TImage& image) {
 void PutPictureIntoRecord(TADOQuery& table, TImage& image, const std::function<TJPEGImage()>& fit) {
   if (!IsEditing(table.State())) table.Edit();
 
-  TADOBlobStream writer(table.FieldByName(QStringLiteral("Pic")));
+  TADOBlobStream writer(table.FieldByName(kPictureFieldName));
   try {
     image.SetGraphic(fit());
     // The area's own copy is encoded now, at the quality it kept.

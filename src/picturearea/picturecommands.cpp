@@ -31,6 +31,7 @@
 #include "picturefilewriter.h"
 #include "pictureimport.h"
 #include "picturemimedata.h"
+#include "picturerecord.h"
 #include "savepicturedialog.h"
 
 namespace {
@@ -104,7 +105,7 @@ bool PictureCommands::CanAddRecords() const { return table_.Active() && table_.C
 
 bool PictureCommands::CanPaste() {
   if (!CanAddRecords()) return false;
-  const Field* picture = table_.FindField(QStringLiteral("Pic"));
+  const Field* picture = table_.FindField(kPictureFieldName);
   const QMimeData* data = ClipboardData();
   return picture != nullptr && !picture->ReadOnly() && data != nullptr &&
          (OffersPicture(*data) || CanPastePictureFrom(data));
@@ -114,7 +115,7 @@ bool PictureCommands::HasPicture() { return !CurrentPicture().isEmpty(); }
 
 QByteArray PictureCommands::CurrentPicture() {
   if (!table_.Active()) return {};
-  const Field* picture = table_.FindField(QStringLiteral("Pic"));
+  const Field* picture = table_.FindField(kPictureFieldName);
   return picture != nullptr ? picture->AsBytes() : QByteArray();
 }
 

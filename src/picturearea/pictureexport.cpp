@@ -15,6 +15,7 @@
 #include "exceptionsink.h"
 #include "field.h"
 #include "picturefilewriter.h"
+#include "picturerecord.h"
 #include "portablefilename.h"
 #include "replacequestion.h"
 #include "uniquefilenames.h"
@@ -90,8 +91,8 @@ bool Export::WriteRecord(int record, const Field& picture, const Field* name) {
 }
 
 ExportOutcome Export::Run() {
-  Field& picture = table_.FieldByName(QStringLiteral("Pic"));
-  const Field* name = table_.FindField(QStringLiteral("PicName"));
+  Field& picture = table_.FieldByName(kPictureFieldName);
+  const Field* name = table_.FindField(kNameFieldName);
   const int records = table_.RecordCount();
   progress_.setRange(0, records);
   progress_.Start();

@@ -24,6 +24,7 @@
 #include "loadpicturecommand.h"
 #include "naturalnameorder.h"
 #include "picturefolder.h"
+#include "picturerecord.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ bool Import::Store(const QString& file, const FittedFile& fitted) {
   bool fitFailed = false;
   try {
     table_.Insert();
-    Field& name = table_.FieldByName(QStringLiteral("PicName"));
+    Field& name = table_.FieldByName(kNameFieldName);
     name.SetAsString(RecordName(file, name));
     PutPictureIntoRecord(table_, image_, [&] {
       if (fitted.failure) {

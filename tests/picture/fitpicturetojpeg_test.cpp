@@ -10,13 +10,14 @@
 #include "fitrectangle.h"
 #include "jpegfixtures.h"
 #include "nearestsampling.h"
+#include "picturerecord.h"
 #include "qtprinters.h"
 #include "specialfiles.h"
 
 namespace {
 
-constexpr int kBox = 300;
-constexpr int kQuality = 70;
+constexpr int kBox = kRecordPictureSide;
+constexpr int kQuality = kRecordPictureQuality;
 
 // A 24-bit bitmap file of one colour.
 QByteArray PlainBitmap(int width, int height, QRgb colour) {

@@ -19,6 +19,7 @@
 #include "image.h"
 #include "openpicturedialog.h"
 #include "picturepreview.h"
+#include "picturerecord.h"
 #include "picturetabletest.h"
 #include "picturetestfiles.h"
 #include "processlocks.h"
@@ -63,7 +64,7 @@ class LoadPictureTest : public PictureTableTest {
     return rows;
   }
 
-  [[nodiscard]] Field& Pic() { return table->FieldByName(QStringLiteral("Pic")); }
+  [[nodiscard]] Field& Pic() { return table->FieldByName(kPictureFieldName); }
 
   QTemporaryDir files;
   QString jpeg;
@@ -87,7 +88,7 @@ TEST_P(LoadCommand, EmptyTableGetsANewRecordWithThePictureAndNoName) {
   EXPECT_EQ(Load(jpeg), "");
   EXPECT_EQ(table->State(), DataSetState::dsInsert);
   ASSERT_NE(image.Graphic(), nullptr);
-  EXPECT_EQ(image.Graphic()->Bitmap().size(), QSize(300, 300));
+  EXPECT_EQ(image.Graphic()->Bitmap().size(), QSize(kRecordPictureSide, kRecordPictureSide));
   table->Post();
   const auto rows = StoredRows();
   ASSERT_EQ(rows.size(), 1u);
@@ -128,7 +129,7 @@ TEST_P(LoadCommand, CancelledEditKeepsTheRowAndTheAreaKeepsTheLoadedPicture) {
   table->Cancel();
   EXPECT_EQ(StoredRows().at(0).second, stored);
   ASSERT_NE(image.Graphic(), nullptr);
-  EXPECT_EQ(image.Graphic()->Bitmap().size(), QSize(300, 300));
+  EXPECT_EQ(image.Graphic()->Bitmap().size(), QSize(kRecordPictureSide, kRecordPictureSide));
 }
 
 TEST_P(LoadCommand, ClosedTableFailsAfterTheDialog) {
