@@ -17,7 +17,7 @@
 #include "jpegimage.h"
 #include "otherpicture.h"
 #include "portablefilename.h"
-#include "previewpicture.h"
+#include "reducedpicture.h"
 #include "uniquefilenames.h"
 
 namespace {
@@ -77,7 +77,7 @@ QString RunFitPath(const QByteArray& bytes) {
 
 QString RunPreviewPath(const QByteArray& bytes) {
   return WithPictureFile(bytes, [](const QString& name) {
-    (void)ReadPreviewPicture(name, PreviewPicture::kDialogSide);
+    (void)ReadReducedPicture(name, ReducedPicture::kDialogSide);
   });
 }
 

@@ -6,7 +6,7 @@
 
 #include "exceptionsink.h"
 #include "filenamedialog.h"
-#include "picturepreview.h"
+#include "previewpanel.h"
 
 TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : parent_(parent) {}
 
@@ -43,7 +43,7 @@ void TOpenPictureDialog::Prepare(FileNameDialog& dialog, const DatabaseFiles& da
   if (index < filters.size()) dialog.selectNameFilter(filters[index]);
   if (!fileName_.isEmpty()) dialog.selectFile(fileName_);
 
-  auto* preview = new PicturePreview(&dialog);
+  auto* preview = new PreviewPanel(&dialog);
   preview->SetDatabaseFiles(databaseFiles);
   dialog.AddSidePanel(*preview);
   QObject::connect(&dialog, &FileNameDialog::ShownFileChanged, preview,

@@ -18,10 +18,10 @@
 #include "filenamedialog.h"
 #include "image.h"
 #include "openpicturedialog.h"
-#include "picturepreview.h"
 #include "picturerecord.h"
 #include "picturetabletest.h"
 #include "picturetestfiles.h"
+#include "previewpanel.h"
 #include "processlocks.h"
 #include "qtprinters.h"
 #include "reportederrors.h"
@@ -145,14 +145,14 @@ TEST_P(LoadCommand, PreviewShowsADatabaseFileAsNoPictureUnread) {
   const QString link = files.filePath("database.jpg");
   ASSERT_TRUE(QFile::link(TestDatabase::SqliteFile(), link));
   const QStringList locks = ProcessLocks(QCoreApplication::applicationPid());
-  PicturePreview preview;
+  PreviewPanel preview;
   preview.SetDatabaseFiles(table->OpenFiles());
   for (const QString& path : {TestDatabase::SqliteFile(), link}) {
     preview.ShowFile(path);
     EXPECT_FALSE(preview.Reading());
-    EXPECT_EQ(preview.Caption(), PicturePreview::kNoPictureCaption);
+    EXPECT_EQ(preview.Caption(), PreviewPanel::kNoPictureCaption);
   }
-  QSignalSpy shown(&preview, &PicturePreview::Shown);
+  QSignalSpy shown(&preview, &PreviewPanel::Shown);
   preview.ShowFile(jpeg);
   ASSERT_TRUE(shown.wait(20000));
   EXPECT_EQ(preview.Caption(), " (640x480)");
