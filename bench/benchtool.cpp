@@ -46,7 +46,7 @@
 #include "picture/fitpicturetojpeg.h"
 #include "picture/jpegencode.h"
 #include "picture/jpegimage.h"
-#include "picture/previewpicture.h"
+#include "picture/reducedpicture.h"
 #include "testphoto.h"
 
 namespace {
@@ -167,10 +167,10 @@ int Run(const QStringList& args) {
   }
   if (args.size() == 3 && args[0] == "fit") return Fit(args[1], args[2]);
   if (args.size() == 2 && args[0] == "preview") {
-    return ReadPreviewPicture(args[1], PreviewPicture::kDialogSide).image.isNull() ? 1 : 0;
+    return ReadReducedPicture(args[1], ReducedPicture::kDialogSide).image.isNull() ? 1 : 0;
   }
   if (args.size() == 3 && args[0] == "select-load") {
-    if (ReadPreviewPicture(args[1], PreviewPicture::kDialogSide).image.isNull()) return 1;
+    if (ReadReducedPicture(args[1], ReducedPicture::kDialogSide).image.isNull()) return 1;
     return Fit(args[1], args[2]);
   }
   if (args.size() > 1 && args[0] == "expect-error") {

@@ -17,7 +17,7 @@
 #include "picture/jpegimage.h"
 #include "picture/otherpicture.h"
 #include "picture/portablefilename.h"
-#include "picture/previewpicture.h"
+#include "picture/reducedpicture.h"
 #include "picture/uniquefilenames.h"
 
 namespace {
@@ -77,7 +77,7 @@ QString RunFitPath(const QByteArray& bytes) {
 
 QString RunPreviewPath(const QByteArray& bytes) {
   return WithPictureFile(bytes, [](const QString& name) {
-    (void)ReadPreviewPicture(name, PreviewPicture::kDialogSide);
+    (void)ReadReducedPicture(name, ReducedPicture::kDialogSide);
   });
 }
 

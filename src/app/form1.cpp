@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QScreen>
 #include <QScrollArea>
-#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,10 +18,12 @@
 #include "base/exceptionsink.h"
 #include "browse/browsecommands.h"
 #include "controls/bitbtn.h"
+#include "controls/commandentry.h"
 #include "controls/dbedit.h"
 #include "controls/dbnavigator.h"
 #include "dataset/adoquery.h"
 #include "dataset/datasource.h"
+#include "picture/picturerecord.h"
 #include "picturearea/currentpicturedisplay.h"
 #include "picturearea/image.h"
 #include "picturearea/loadpicturecommand.h"
@@ -44,7 +45,7 @@ constexpr const char* kPictureFilter =
     "All Files|*.*";
 
 // Places in the client area at 96 pixels per inch: left, top, width, height.
-constexpr QRect kImage1(80, 92, 300, 300);
+constexpr QRect kImage1(80, 92, TImage::kSize, TImage::kSize);
 constexpr QPoint kLabel1(116, 56);
 constexpr QRect kDBNavigator1(108, 8, 240, 25);
 constexpr QRect kDBEdit1(192, 52, 121, 21);
@@ -118,7 +119,7 @@ void TForm1::ReadDescription() {
   DataSource1->SetDataSet(ADOTAble1.get());
   DBNavigator1->SetDataSource(DataSource1.get());
   DBEdit1->SetDataSource(DataSource1.get());
-  DBEdit1->SetDataField(QStringLiteral("PicName"));
+  DBEdit1->SetDataField(kNameFieldName);
 
   auto* pictureCommands =
       new PictureCommands(*this, *ADOTAble1, *Image1, *DBEdit1, Dlg->NameFilters());
@@ -127,8 +128,7 @@ void TForm1::ReadDescription() {
       [browseCommands](QMenu& menu) { browseCommands->AddMenuEntries(menu); });
 
   // Alt+F4 closes the window also where no window manager offers it.
-  auto* close = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_F4), this);
-  connect(close, &QShortcut::activated, this, [this] { Guarded([this] { this->close(); }); });
+  AddCommandShortcut(*this, QKeySequence(Qt::ALT | Qt::Key_F4), *this, [this] { close(); });
 
   move(kLeft, kTop);
   resize(Scaled(kUnframedClientWidth, layoutScale_), Scaled(kUnframedClientHeight, layoutScale_));

@@ -43,8 +43,6 @@ class BrowseCommands : public QObject {
   [[nodiscard]] PicturesWindow& Pictures();
 
  private:
-  void AddShortcut(const QKeySequence& keys, void (BrowseCommands::*command)());
-
   QWidget& window_;
   TDataSource& source_;
   FindRecordWindow* findWindow_ = nullptr;

@@ -12,6 +12,7 @@
 #include "browse/browsemessages.h"
 #include "browse/thumbnailmodel.h"
 #include "browse/thumbnailview.h"
+#include "controls/commandentry.h"
 #include "dataset/adoquery.h"
 
 PicturesWindow::PicturesWindow(TDataSource& source, QWidget* parent)
@@ -30,15 +31,10 @@ PicturesWindow::PicturesWindow(TDataSource& source, QWidget* parent)
   connect(view_, &ThumbnailView::Chosen, this, [this](int row) { Guarded([&] { Choose(row); }); });
   connect(model_, &ThumbnailModel::CurrentRowChanged, this,
           [this](int row) { Guarded([&] { ShowCurrent(row); }); });
-  const auto addShortcut = [this](const QKeySequence& keys, void (PicturesWindow::*step)()) {
-    auto* shortcut = new QShortcut(keys, this);
-    connect(shortcut, &QShortcut::activated, this,
-            [this, step] { Guarded([&] { (this->*step)(); }); });
-  };
-  addShortcut(QKeySequence::ZoomIn, &PicturesWindow::Larger);
+  AddCommandShortcut(*this, QKeySequence::ZoomIn, *this, [this] { Larger(); });
   // Ctrl+= is Ctrl+plus without Shift on most keyboards.
-  addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Equal), &PicturesWindow::Larger);
-  addShortcut(QKeySequence::ZoomOut, &PicturesWindow::Smaller);
+  AddCommandShortcut(*this, QKeySequence(Qt::CTRL | Qt::Key_Equal), *this, [this] { Larger(); });
+  AddCommandShortcut(*this, QKeySequence::ZoomOut, *this, [this] { Smaller(); });
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
 }

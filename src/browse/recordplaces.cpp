@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "dataset/adoquery.h"
+#include "picture/picturerecord.h"
 
 int ShownRecordCount(const TADOQuery& table) {
   if (!table.Active()) return 0;
@@ -10,9 +11,9 @@ int ShownRecordCount(const TADOQuery& table) {
 }
 
 Field* NameField(TADOQuery& table) {
-  return table.Active() ? table.FindField(QStringLiteral("PicName")) : nullptr;
+  return table.Active() ? table.FindField(kNameFieldName) : nullptr;
 }
 
 Field* PictureField(TADOQuery& table) {
-  return table.Active() ? table.FindField(QStringLiteral("Pic")) : nullptr;
+  return table.Active() ? table.FindField(kPictureFieldName) : nullptr;
 }

@@ -7,6 +7,7 @@
 #include "base/fileerrors.h"
 #include "picture/otherpicture.h"
 #include "picture/picturekind.h"
+#include "picture/picturerecord.h"
 #include "picture/regularfile.h"
 #include "picture/storedpictureformat.h"
 #include "picturearea/loadpicturecommand.h"
@@ -14,8 +15,7 @@
 
 namespace {
 
-constexpr int kRecordSide = 300;
-// A stored 300 x 300 picture is far smaller; a larger file is fitted without looking.
+// A stored record's picture is far smaller; a larger file is fitted without looking.
 constexpr qint64 kMostStoredPictureBytes = 4 * 1024 * 1024;
 
 // The file's bytes when it is a record's picture already, else nothing.
@@ -24,7 +24,8 @@ QByteArray StoredPictureIn(const QString& path) {
   OpenRegularFile(file, path);
   if (file.size() > kMostStoredPictureBytes) return {};
   QByteArray bytes = file.readAll();
-  return HasStoredPictureLayout(bytes, kRecordSide, kRecordSide) ? bytes : QByteArray();
+  return HasStoredPictureLayout(bytes, kRecordPictureSide, kRecordPictureSide) ? bytes
+                                                                               : QByteArray();
 }
 
 }  // namespace

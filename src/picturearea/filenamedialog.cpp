@@ -1,9 +1,11 @@
 #include "picturearea/filenamedialog.h"
 
+#include <QAbstractItemView>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -12,11 +14,28 @@
 
 FileNameDialog::FileNameDialog(QWidget* parent) : QFileDialog(parent) {
   NameOnlyIconProvider::UseIn(*this);
+  connect(this, &QFileDialog::currentChanged, this, &FileNameDialog::ShownFileChanged);
+  const auto showChosen = [this] { Guarded([this] { emit ShownFileChanged(ShownFile()); }); };
+  if (auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, showChosen);
+  }
   nameBox_ = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
   if (nameBox_ == nullptr) return;  // another Qt: its own rules
   // After Qt's own handlers, which run first since they were connected first.
   connect(nameBox_, &QLineEdit::textChanged, this,
           [this] { Guarded([this] { KeepOpenEnabled(); }); });
+  connect(nameBox_, &QLineEdit::textChanged, this, showChosen);
+}
+
+void FileNameDialog::AddSidePanel(QWidget& panel) {
+  panel.setParent(this);
+  if (auto* grid = qobject_cast<QGridLayout*>(layout())) {
+    grid->addWidget(&panel, 0, grid->columnCount(), grid->rowCount(), 1);
+  }
+}
+
+QString FileNameDialog::NameBoxText() const {
+  return nameBox_ == nullptr ? QString() : nameBox_->text();
 }
 
 // The button box makes its buttons anew when the dialog's mode is set, so the button is
@@ -34,8 +53,7 @@ void FileNameDialog::showEvent(QShowEvent* event) {
 }
 
 QString FileNameDialog::TypedFile() const {
-  if (nameBox_ == nullptr) return {};
-  QString text = nameBox_->text();
+  QString text = NameBoxText();
   // A pasted path may come quoted.
   if (text.size() > 1 && text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')))
     text = text.mid(1, text.size() - 2);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "picture/jpegimage.h"
+#include "picture/picturerecord.h"
 
 // The image area: shows its picture, nothing or one JPEG graphic, at the graphic's own size
 // from the top-left corner, cut at the area's edges; the rest shows the window colour. The
@@ -13,7 +14,7 @@ class TImage : public QWidget {
   Q_OBJECT
 
  public:
-  static constexpr int kSize = 300;
+  static constexpr int kSize = kRecordPictureSide;
 
   explicit TImage(QWidget* parent = nullptr);
   ~TImage() override;

@@ -3,7 +3,6 @@
 #include <QAbstractItemView>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -28,8 +27,7 @@ const QStringList& ImportPicturesDialog::ChosenPaths() const { return chosen_; }
 // one blank between them. Split at the quote-blank-quote between names, a name holding a
 // double quote of its own stays whole; each must name something.
 QStringList ImportPicturesDialog::TypedList() const {
-  const auto* nameBox = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-  const QString text = nameBox == nullptr ? QString() : nameBox->text().trimmed();
+  const QString text = NameBoxText().trimmed();
   if (text.size() < 2 || !text.startsWith(QLatin1Char('"')) || !text.endsWith(QLatin1Char('"')))
     return {};
   QStringList paths;

@@ -1,32 +1,19 @@
 #include "picturearea/loadpicturecommand.h"
 
 #include <QByteArray>
-#include <QImage>
 
 #include "base/fileerrors.h"
 #include "dataset/adoblobstream.h"
 #include "dataset/adoquery.h"
 #include "dataset/datasetstate.h"
 #include "dataset/field.h"
-#include "picture/fitbitmaptojpeg.h"
-#include "picture/fitpicturetojpeg.h"
+#include "picture/picturerecord.h"
 #include "picturearea/image.h"
 #include "picturearea/openpicturedialog.h"
 
-namespace {
-
-constexpr int kBoxSize = 300;
-constexpr int kQuality = 70;
-
-}  // namespace
-
 TJPEGImage FitFileForRecord(const QString& path, const DatabaseFiles& databaseFiles) {
   if (databaseFiles.Holds(path)) throw EFOpenError(path);
-  return FitPictureToJpeg(path, kBoxSize, kBoxSize, kQuality);
-}
-
-TJPEGImage FitBitmapForRecord(const QImage& bitmap) {
-  return FitBitmapToJpeg(bitmap, kBoxSize, kBoxSize, kQuality);
+  return FitPictureFileForRecord(path);
 }
 
 void RunLoadPictureCommand(TOpenPictureDialog& dialog, TADOQuery& table, TImage& image) {
@@ -41,7 +28,7 @@ void PutFileIntoRecord(const QString& path, TADOQuery& table, TImage& image) {
 void PutPictureIntoRecord(TADOQuery& table, TImage& image, const std::function<TJPEGImage()>& fit) {
   if (!IsEditing(table.State())) table.Edit();
 
-  TADOBlobStream writer(table.FieldByName(QStringLiteral("Pic")));
+  TADOBlobStream writer(table.FieldByName(kPictureFieldName));
   try {
     image.SetGraphic(fit());
     // The area's own copy is encoded now, at the quality it kept.

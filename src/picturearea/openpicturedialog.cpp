@@ -1,15 +1,12 @@
 #include "picturearea/openpicturedialog.h"
 
-#include <QAbstractItemView>
 #include <QFileDialog>
-#include <QGridLayout>
-#include <QLineEdit>
 
 #include <algorithm>
 
 #include "base/exceptionsink.h"
 #include "picturearea/filenamedialog.h"
-#include "picturearea/picturepreview.h"
+#include "picturearea/previewpanel.h"
 
 TOpenPictureDialog::TOpenPictureDialog(QWidget* parent) : parent_(parent) {}
 
@@ -46,25 +43,11 @@ void TOpenPictureDialog::Prepare(FileNameDialog& dialog, const DatabaseFiles& da
   if (index < filters.size()) dialog.selectNameFilter(filters[index]);
   if (!fileName_.isEmpty()) dialog.selectFile(fileName_);
 
-  auto* preview = new PicturePreview(&dialog);
+  auto* preview = new PreviewPanel(&dialog);
   preview->SetDatabaseFiles(databaseFiles);
-  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
-    grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
-  }
-  QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
+  dialog.AddSidePanel(*preview);
+  QObject::connect(&dialog, &FileNameDialog::ShownFileChanged, preview,
                    [preview](const QString& path) { Guarded([&] { preview->ShowFile(path); }); });
-  // Typing a name selects the matching file in the list without making it current; a typed
-  // path may also name a file in another folder.
-  const auto showChosen = [preview, &dialog] {
-    Guarded([&] { preview->ShowFile(dialog.ShownFile()); });
-  };
-  if (auto* list = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"))) {
-    QObject::connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, preview,
-                     showChosen);
-  }
-  if (auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
-    QObject::connect(nameBox, &QLineEdit::textChanged, preview, showChosen);
-  }
   preview->ShowFile(fileName_);
 }
 

@@ -11,15 +11,16 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
-#include <QShortcut>
 #include <QUrl>
 
 #include "base/exceptionsink.h"
 #include "base/fileerrors.h"
+#include "controls/commandentry.h"
 #include "dataset/adoquery.h"
 #include "dataset/datasetmessages.h"
 #include "dataset/field.h"
 #include "dataset/sql/databaseerror.h"
+#include "picture/picturerecord.h"
 #include "picturearea/clipboardpicture.h"
 #include "picturearea/droppedpicturefile.h"
 #include "picturearea/exportfolderdialog.h"
@@ -69,33 +70,23 @@ PictureCommands::PictureCommands(QWidget& window, TADOQuery& table, TImage& imag
     Guarded([&] { ContextMenu()->exec(image_.mapToGlobal(place)); });
   });
 
-  AddShortcut(kPasteKeys, &PictureCommands::Paste);
-  AddShortcut(kCopyKeys, &PictureCommands::Copy);
-  AddShortcut(kSaveKeys, &PictureCommands::SaveAs);
-  AddShortcut(kImportKeys, &PictureCommands::Import);
-  AddShortcut(kExportKeys, &PictureCommands::ExportAll);
+  AddCommandShortcut(window, kPasteKeys, *this, [this] { Paste(); });
+  AddCommandShortcut(window, kCopyKeys, *this, [this] { Copy(); });
+  AddCommandShortcut(window, kSaveKeys, *this, [this] { SaveAs(); });
+  AddCommandShortcut(window, kImportKeys, *this, [this] { Import(); });
+  AddCommandShortcut(window, kExportKeys, *this, [this] { ExportAll(); });
 }
 
 PictureCommands::~PictureCommands() = default;
-
-void PictureCommands::AddShortcut(const QKeySequence& keys, void (PictureCommands::*command)()) {
-  auto* shortcut = new QShortcut(keys, &window_);
-  connect(shortcut, &QShortcut::activated, this,
-          [this, command] { Guarded([&] { (this->*command)(); }); });
-}
 
 std::unique_ptr<QMenu> PictureCommands::ContextMenu() {
   auto menu = std::make_unique<QMenu>(&image_);
   menu->setAccessibleName(QStringLiteral("Picture commands"));
   const auto add = [&](const char* text, const QKeySequence& keys, bool enabled,
                        void (PictureCommands::*command)()) {
-    QAction* action = menu->addAction(QString::fromUtf8(text));
-    // Shown beside the text; the window's own shortcut does the work.
-    action->setShortcut(keys);
-    action->setShortcutContext(Qt::WidgetShortcut);
-    action->setEnabled(enabled);
-    connect(action, &QAction::triggered, this,
-            [this, command] { Guarded([&] { (this->*command)(); }); });
+    AddCommandEntry(*menu, text, keys, *this, [this, command] {
+      (this->*command)();
+    }).setEnabled(enabled);
   };
   add(kPasteText, kPasteKeys, CanPaste(), &PictureCommands::Paste);
   add(kCopyText, kCopyKeys, HasPicture(), &PictureCommands::Copy);
@@ -114,7 +105,7 @@ bool PictureCommands::CanAddRecords() const { return table_.Active() && table_.C
 
 bool PictureCommands::CanPaste() {
   if (!CanAddRecords()) return false;
-  const Field* picture = table_.FindField(QStringLiteral("Pic"));
+  const Field* picture = table_.FindField(kPictureFieldName);
   const QMimeData* data = ClipboardData();
   return picture != nullptr && !picture->ReadOnly() && data != nullptr &&
          (OffersPicture(*data) || CanPastePictureFrom(data));
@@ -124,7 +115,7 @@ bool PictureCommands::HasPicture() { return !CurrentPicture().isEmpty(); }
 
 QByteArray PictureCommands::CurrentPicture() {
   if (!table_.Active()) return {};
-  const Field* picture = table_.FindField(QStringLiteral("Pic"));
+  const Field* picture = table_.FindField(kPictureFieldName);
   return picture != nullptr ? picture->AsBytes() : QByteArray();
 }
 

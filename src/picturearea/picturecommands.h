@@ -8,7 +8,6 @@
 #include <functional>
 #include <memory>
 
-class QKeySequence;
 class QLineEdit;
 class QMenu;
 class QWidget;
@@ -64,7 +63,6 @@ class PictureCommands : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void AddShortcut(const QKeySequence& keys, void (PictureCommands::*command)());
   [[nodiscard]] QByteArray CurrentPicture();
 
   QWidget& window_;

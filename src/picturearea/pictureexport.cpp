@@ -13,6 +13,7 @@
 #include "dataset/datasetmessages.h"
 #include "dataset/field.h"
 #include "dataset/sql/databaseerror.h"
+#include "picture/picturerecord.h"
 #include "picture/portablefilename.h"
 #include "picture/uniquefilenames.h"
 #include "picturearea/delayedprogressdialog.h"
@@ -90,8 +91,8 @@ bool Export::WriteRecord(int record, const Field& picture, const Field* name) {
 }
 
 ExportOutcome Export::Run() {
-  Field& picture = table_.FieldByName(QStringLiteral("Pic"));
-  const Field* name = table_.FindField(QStringLiteral("PicName"));
+  Field& picture = table_.FieldByName(kPictureFieldName);
+  const Field* name = table_.FindField(kNameFieldName);
   const int records = table_.RecordCount();
   progress_.setRange(0, records);
   progress_.Start();

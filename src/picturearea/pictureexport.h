@@ -14,7 +14,7 @@ class TADOQuery;
 // copy: the current record, the state and a pending change stay as they are. After half a
 // second a progress dialog shows the count, and its Cancel stops before the next file. One box
 // at the end tells what was written, what was left out and why (ExportReport). A closed table
-// or one without "Pic" fails at once.
+// or one without a picture field fails at once.
 void ExportPictures(TADOQuery& table, const QString& folder, QWidget* parent = nullptr);
 
 // The end box's figures and text.

@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QFutureWatcher>
-#include <QRegularExpression>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
@@ -19,6 +18,8 @@
 #include "dataset/adoquery.h"
 #include "dataset/datasetstate.h"
 #include "dataset/field.h"
+#include "picture/naturalnameorder.h"
+#include "picture/picturerecord.h"
 #include "picturearea/delayedprogressdialog.h"
 #include "picturearea/droppedpicturefile.h"
 #include "picturearea/image.h"
@@ -47,40 +48,6 @@ FittedFile FitForImport(const QString& path, const DatabaseFiles& databaseFiles)
     fitted.failure = std::current_exception();
   }
   return fitted;
-}
-
-// As file managers list names: runs of digits by their number ("img2" before "img10"),
-// letters without regard to case. The locale's collator does not know numbers everywhere.
-bool NameBefore(const QString& a, const QString& b) {
-  qsizetype i = 0;
-  qsizetype j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (a[i].isDigit() && b[j].isDigit()) {
-      const qsizetype startA = i;
-      const qsizetype startB = j;
-      while (i < a.size() && a[i].isDigit()) ++i;
-      while (j < b.size() && b[j].isDigit()) ++j;
-      // Leading zeros do not count; a longer run is the larger number.
-      const QString numberA = a.mid(startA, i - startA).remove(QRegularExpression("^0+"));
-      const QString numberB = b.mid(startB, j - startB).remove(QRegularExpression("^0+"));
-      if (numberA.size() != numberB.size()) return numberA.size() < numberB.size();
-      if (const int order = numberA.compare(numberB); order != 0) return order < 0;
-      continue;
-    }
-    const QChar charA = a[i].toCaseFolded();
-    const QChar charB = b[j].toCaseFolded();
-    if (charA != charB) return charA < charB;
-    ++i;
-    ++j;
-  }
-  return a.size() - i < b.size() - j;
-}
-
-QStringList InNameOrder(QStringList files) {
-  std::stable_sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
-    return NameBefore(QFileInfo(a).fileName(), QFileInfo(b).fileName());
-  });
-  return files;
 }
 
 QString RecordName(const QString& file, const Field& nameField) {
@@ -118,7 +85,7 @@ class Import {
 
 Import::Import(const QStringList& files, QList<NotImportedFile> leftOut, TADOQuery& table,
                TImage& image, QWidget* parent)
-    : files_(InNameOrder(files)),
+    : files_(InNaturalNameOrder(files)),
       table_(table),
       image_(image),
       progress_(QStringLiteral("Import pictures"), parent),
@@ -159,7 +126,7 @@ bool Import::Store(const QString& file, const FittedFile& fitted) {
   bool fitFailed = false;
   try {
     table_.Insert();
-    Field& name = table_.FieldByName(QStringLiteral("PicName"));
+    Field& name = table_.FieldByName(kNameFieldName);
     name.SetAsString(RecordName(file, name));
     PutPictureIntoRecord(table_, image_, [&] {
       if (fitted.failure) {

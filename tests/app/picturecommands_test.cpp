@@ -18,6 +18,7 @@
 
 #include "controls/dbedit.h"
 #include "dialoganswer.h"
+#include "picture/picturerecord.h"
 #include "picturearea/image.h"
 #include "picturearea/openpicturedialog.h"
 #include "picturetestfiles.h"
@@ -226,7 +227,7 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
       QImage large(6000, 6000, QImage::Format_RGB32);
       large.fill(qRgb(20, 140, 60));
       PutOnClipboard(QStringLiteral("image/png"), PngBytes(large));
-      QImage small(300, 300, QImage::Format_RGB32);
+      QImage small(kRecordPictureSide, kRecordPictureSide, QImage::Format_RGB32);
       small.fill(qRgb(20, 140, 60));
       expectedFrom = files.filePath("same.bmp");
       ASSERT_TRUE(small.convertToFormat(QImage::Format_RGB888).save(expectedFrom, "BMP"));
@@ -293,7 +294,8 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
   }
   EXPECT_EQ(Table().State(), DataSetState::dsEdit);  // left for the user to post
   ASSERT_NE(form->Image1->Graphic(), nullptr);
-  EXPECT_EQ(form->Image1->Graphic()->Bitmap().size(), QSize(300, 300));
+  EXPECT_EQ(form->Image1->Graphic()->Bitmap().size(),
+            QSize(kRecordPictureSide, kRecordPictureSide));
   Table().Post();
   ASSERT_EQ(StoredRows().size(), 1u);
   EXPECT_EQ(StoredRows()[0].first, "Harbour");
@@ -416,7 +418,7 @@ TEST_P(OverwriteQuestion, DecidesWhetherTheFileIsReplaced) {
               std::vector<QString>{QStringLiteral("Cannot create file %1").arg(target)});
     // The table still has its file.
     Table().Edit();
-    Table().FieldByName(QStringLiteral("PicName")).SetAsString(QStringLiteral("after"));
+    Table().FieldByName(kNameFieldName).SetAsString(QStringLiteral("after"));
     Table().Post();
     EXPECT_EQ(StoredRows().at(0).first, "after");
     return;

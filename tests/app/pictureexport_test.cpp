@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "controls/dbedit.h"
+#include "picture/picturerecord.h"
 #include "picturearea/replacequestion.h"
 #include "picturetestfiles.h"
 #include "picturewindowtest.h"
@@ -95,13 +96,13 @@ class PictureExport : public PictureWindowTest {
 // table keeps its current record, its state and the pending change.
 TEST_P(PictureExport, WritesEachStoredPictureUnderAValidUniqueNameInTableOrder) {
   const std::vector<std::pair<QString, QByteArray>> records = {
-      {"Harbour", StoredPicture(300, 300, 1)},
-      {"harbour", StoredPicture(300, 300, 2)},
-      {"", StoredPicture(300, 300, 3)},
-      {"CON", StoredPicture(300, 300, 4)},
+      {"Harbour", StoredPicture(kRecordPictureSide, kRecordPictureSide, 1)},
+      {"harbour", StoredPicture(kRecordPictureSide, kRecordPictureSide, 2)},
+      {"", StoredPicture(kRecordPictureSide, kRecordPictureSide, 3)},
+      {"CON", StoredPicture(kRecordPictureSide, kRecordPictureSide, 4)},
       {"no picture", QByteArray()},
-      {"../x", StoredPicture(300, 300, 5)},
-      {"Quay", StoredPicture(300, 300, 6)}};
+      {"../x", StoredPicture(kRecordPictureSide, kRecordPictureSide, 5)},
+      {"Quay", StoredPicture(kRecordPictureSide, kRecordPictureSide, 6)}};
   for (const auto& [name, picture] : records) {
     Database().AddRecord(name, picture.isEmpty() ? std::nullopt : std::optional(picture));
   }
@@ -170,7 +171,7 @@ class ExistingFileQuestion : public PictureExport {};
 
 TEST_P(ExistingFileQuestion, ReplacesOnlyAtTheUsersWord) {
   const ExistingFileCase& row = kExistingFiles[GetParam().row];
-  const QByteArray picture = StoredPicture(300, 300, 1);
+  const QByteArray picture = StoredPicture(kRecordPictureSide, kRecordPictureSide, 1);
   for (const char* name : {"a", "b", "c"}) Database().AddRecord(QString::fromUtf8(name), picture);
   const QString folder = Folder();
   WriteFile(folder + "/a.jpg", "old");
@@ -198,7 +199,7 @@ TEST_P(PictureExport, RoundTripThroughAFolderKeepsNamesAndBytes) {
   std::vector<std::pair<QString, QByteArray>> records;
   const QStringList names = {"Harbour", "Quay north", "\u6e2f\u53e3", "v1.2 final", "img10"};
   for (int i = 0; i < names.size(); ++i) {
-    records.emplace_back(names[i], StoredPicture(300, 300, i));
+    records.emplace_back(names[i], StoredPicture(kRecordPictureSide, kRecordPictureSide, i));
     Database().AddRecord(names[i], records.back().second);
   }
   const QString folder = Folder();

@@ -17,6 +17,7 @@
 
 #include "controls/dbedit.h"
 #include "dialoganswer.h"
+#include "picture/picturerecord.h"
 #include "picturearea/image.h"
 #include "picturetestfiles.h"
 #include "picturewindowtest.h"
@@ -96,7 +97,7 @@ TEST_P(PictureImport, StoresEachFileInNameOrderAndListsTheOnesLeftOutInOneBox) {
   };
   Show();
   Table().Edit();  // a change on its way in
-  Table().FieldByName(QStringLiteral("PicName")).SetAsString(QStringLiteral("pending"));
+  Table().FieldByName(kNameFieldName).SetAsString(QStringLiteral("pending"));
   ImportWatch watch(*form);
   DropFiles(form.get(), paths);
 
@@ -140,7 +141,7 @@ TEST_P(PictureImport, FailedPostCancelsThatRecordAndStopsThere) {
   EXPECT_EQ(rows[0].first, "a");
   // The file reported as not imported is not pending either: the next move stores nothing.
   EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
-  EXPECT_EQ(Table().FieldByName(QStringLiteral("PicName")).AsString(), "a");
+  EXPECT_EQ(Table().FieldByName(kNameFieldName).AsString(), "a");
   Table().First();
   EXPECT_EQ(StoredRows("PicName").size(), 2u);
   ASSERT_EQ(errors->messages.size(), 1u);

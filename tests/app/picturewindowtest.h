@@ -19,6 +19,7 @@
 #include "app/form1.h"
 #include "dataset/adoquery.h"
 #include "dataset/field.h"
+#include "picture/picturerecord.h"
 #include "picturearea/picturecommands.h"
 #include "reportederrors.h"
 #include "testdatabase.h"
@@ -62,9 +63,7 @@ class PictureWindowTest : public DatabaseTest {
 
   [[nodiscard]] PictureCommands& Commands() { return *form->findChild<PictureCommands*>(); }
   [[nodiscard]] TADOQuery& Table() { return *form->ADOTAble1; }
-  [[nodiscard]] QByteArray PicBytes() {
-    return Table().FieldByName(QStringLiteral("Pic")).AsBytes();
-  }
+  [[nodiscard]] QByteArray PicBytes() { return Table().FieldByName(kPictureFieldName).AsBytes(); }
 
   // Every stored row: name and picture bytes, in the order given.
   std::vector<std::pair<QString, QByteArray>> StoredRows(const char* order = "id") {

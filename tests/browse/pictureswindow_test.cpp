@@ -18,10 +18,12 @@
 #include "dataset/field.h"
 #include "dataset/sql/storagemessages.h"
 #include "picture/jpegencode.h"
+#include "picture/picturerecord.h"
 
 namespace {
 
-QByteArray Plain(const QColor& colour, int width = 300, int height = 300) {
+QByteArray Plain(const QColor& colour, int width = kRecordPictureSide,
+                 int height = kRecordPictureSide) {
   QImage picture(width, height, QImage::Format_RGB888);
   picture.fill(colour);
   return EncodeJpeg(picture, 90);
@@ -199,7 +201,7 @@ TEST_P(PicturesWindowTest, TheEditedRecordShowsItsUnpostedPicture) {
   Show();
   ASSERT_TRUE(Settled());
   table->Edit();
-  table->FieldByName(QStringLiteral("Pic")).SetAsBytes(Plain(kBlue));
+  table->FieldByName(kPictureFieldName).SetAsBytes(Plain(kBlue));
   ASSERT_TRUE(Settled());
   EXPECT_TRUE(Near(PictureOf(0).pixelColor(50, 50), kBlue));
   table->Cancel();

@@ -9,6 +9,7 @@
 
 #include "endtoendtest.h"
 #include "picture/jpegencode.h"
+#include "picture/picturerecord.h"
 #include "qtprinters.h"
 
 namespace {
@@ -32,7 +33,7 @@ class BrowseEndToEnd : public EndToEndTest {
   std::unique_ptr<RunningProgram> StartOnColouredRecords() {
     const QProcessEnvironment environment = WithEmptyDatabase();
     for (const ColouredRecord& record : kRecords) {
-      QImage picture(300, 300, QImage::Format_RGB888);
+      QImage picture(kRecordPictureSide, kRecordPictureSide, QImage::Format_RGB888);
       picture.fill(record.colour);
       Database().AddRecord(QString::fromUtf8(record.name), EncodeJpeg(picture, 90));
     }

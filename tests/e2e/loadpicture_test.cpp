@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "endtoendtest.h"
-#include "picture/fitpicturetojpeg.h"
+#include "picture/picturerecord.h"
 #include "qtprinters.h"
 #include "specialfiles.h"
 
@@ -59,7 +59,7 @@ TEST_F(LoadPictureEndToEnd, PictureChosenInTheDialogIsShownAtOnceAndStoredByPost
   }
   const QString path = folder_.filePath(QStringLiteral("drawing.bmp"));
   ASSERT_TRUE(drawing.save(path, "BMP"));
-  TJPEGImage fitted = FitPictureToJpeg(path, 300, 300, 70);
+  TJPEGImage fitted = FitPictureFileForRecord(path);
 
   auto program = Start(environment);
   const unsigned long window = program->WaitForWindow(kMainWindowTitle);
@@ -106,7 +106,7 @@ TEST_F(LoadPictureEndToEnd, ATypedFullPathIsOpenedBesideSiblingFolders) {
   ASSERT_TRUE(ChooseInDialog(*program, first));
   ASSERT_TRUE(ChooseInDialog(*program, second));
   Click(*program, kPostButton);
-  TJPEGImage fitted = FitPictureToJpeg(second, 300, 300, 70);
+  TJPEGImage fitted = FitPictureFileForRecord(second);
   EXPECT_EQ(StoredPictureBecomes(fitted.SaveToBytes()), fitted.SaveToBytes());
 
   program->Key(window, QStringLiteral("alt+F4"));

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "endtoendtest.h"
-#include "picture/fitpicturetojpeg.h"
+#include "picture/picturerecord.h"
 #include "processlocks.h"
 #include "qtprinters.h"
 
@@ -86,7 +86,7 @@ TEST_F(PictureTransferEndToEnd, FileDraggedOntoTheWindowIsLoadedAndSavedBackExac
   Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName) VALUES ('Harbour')"));
   const QString path = folder_.filePath(QStringLiteral("drawing.bmp"));
   ASSERT_TRUE(Drawing(200, 120, 90).save(path, "BMP"));
-  TJPEGImage fitted = FitPictureToJpeg(path, 300, 300, 70);
+  TJPEGImage fitted = FitPictureFileForRecord(path);
 
   auto program = Start(environment);
   const unsigned long window = program->WaitForWindow(kMainWindowTitle);
@@ -132,7 +132,7 @@ TEST_F(PictureTransferEndToEnd, PictureGoesInAndOutThroughTheRealClipboard) {
   ASSERT_TRUE(drawing.save(png, "PNG"));
   ASSERT_TRUE(drawing.save(bmp, "BMP"));
   // A pasted picture is fitted as a bitmap file of the same pixels.
-  TJPEGImage fitted = FitPictureToJpeg(bmp, 300, 300, 70);
+  TJPEGImage fitted = FitPictureFileForRecord(bmp);
 
   auto program = Start(environment);
   const unsigned long window = program->WaitForWindow(kMainWindowTitle);
@@ -177,7 +177,7 @@ TEST_F(PictureTransferEndToEnd, DatabaseFilesKeepTheirLocksThroughTheDialogsDrop
   const QString later = folder_.filePath(QStringLiteral("later.bmp"));
   ASSERT_TRUE(Drawing(120, 200, 30).save(later, "BMP"));
   Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES ('Harbour', ?)"),
-                     {FitPictureToJpeg(photo, 300, 300, 70).SaveToBytes()});
+                     {FitPictureFileForRecord(photo).SaveToBytes()});
   Database().Disconnect();  // its own locks would keep the log in use
 
   // Every dialog starts in the folder the program was started in: the database's.
@@ -265,7 +265,7 @@ TEST_F(PictureTransferEndToEnd, DatabaseFilesKeepTheirLocksThroughTheDialogsDrop
   ASSERT_NE(program->WaitForWindow(QStringLiteral("Open")), 0u);
   typeText(later);
   ASSERT_TRUE(confirm(QStringLiteral("Open")));
-  const TJPEGImage fitted = FitPictureToJpeg(later, 300, 300, 70);
+  const TJPEGImage fitted = FitPictureFileForRecord(later);
   EXPECT_TRUE(AreaShows(*program, TJPEGImage(fitted).Bitmap()));
   Click(*program, kPostButton);
   QThread::msleep(1000);
@@ -317,8 +317,8 @@ TEST_F(PictureTransferEndToEnd, AllPicturesGoToAFolderAndAnExistingFileIsAskedAb
   const char* names[2] = {"Harbour", "Quay"};
   for (int i = 0; i < 2; ++i) {
     TJPEGImage picture;
-    picture.SetCompressionQuality(70);
-    picture.Assign(Drawing(300, 300, 60 * i));
+    picture.SetCompressionQuality(kRecordPictureQuality);
+    picture.Assign(Drawing(kRecordPictureSide, kRecordPictureSide, 60 * i));
     pictures[i] = picture.SaveToBytes();
     Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES (?, ?)"),
                        {QVariant(QString::fromUtf8(names[i])), QVariant(pictures[i])});

@@ -10,13 +10,14 @@
 #include "jpegfixtures.h"
 #include "picture/fitrectangle.h"
 #include "picture/nearestsampling.h"
+#include "picture/picturerecord.h"
 #include "qtprinters.h"
 #include "specialfiles.h"
 
 namespace {
 
-constexpr int kBox = 300;
-constexpr int kQuality = 70;
+constexpr int kBox = kRecordPictureSide;
+constexpr int kQuality = kRecordPictureQuality;
 
 // A 24-bit bitmap file of one colour.
 QByteArray PlainBitmap(int width, int height, QRgb colour) {

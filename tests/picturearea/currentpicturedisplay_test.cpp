@@ -93,9 +93,9 @@ TEST_P(PictureDisplay, StoredPicturesAreDrawnTopLeftUnscaledOnScreen) {
                                 .convertToFormat(QImage::Format_RGB32);
     const QRgb window = image.palette().color(QPalette::Window).rgb();
     const QImage shot = Shot(image);
-    ASSERT_EQ(shot.size(), QSize(300, 300));
-    for (int y = 0; y < 300; ++y) {
-      for (int x = 0; x < 300; ++x) {
+    ASSERT_EQ(shot.size(), QSize(TImage::kSize, TImage::kSize));
+    for (int y = 0; y < TImage::kSize; ++y) {
+      for (int x = 0; x < TImage::kSize; ++x) {
         const QRgb want = expected.rect().contains(x, y) ? expected.pixel(x, y) : window;
         ASSERT_EQ(shot.pixel(x, y), want) << x << "," << y;
       }

@@ -46,9 +46,9 @@ TEST_P(ImageDrawTest, DrawsTopLeftUnscaledAndCutTheRestInTheWindowColour) {
   const QImage picture = Pattern(GetParam().picture.width(), GetParam().picture.height());
   image.SetGraphic(Graphic(picture));
   const QImage shot = Shot(image);
-  ASSERT_EQ(shot.size(), QSize(300, 300));
-  for (int y = 0; y < 300; ++y) {
-    for (int x = 0; x < 300; ++x) {
+  ASSERT_EQ(shot.size(), QSize(TImage::kSize, TImage::kSize));
+  for (int y = 0; y < TImage::kSize; ++y) {
+    for (int x = 0; x < TImage::kSize; ++x) {
       const QRgb expected =
           picture.rect().contains(x, y) ? picture.pixel(x, y) : WindowColour(image);
       ASSERT_EQ(shot.pixel(x, y), expected) << x << "," << y;
@@ -59,7 +59,7 @@ TEST_P(ImageDrawTest, DrawsTopLeftUnscaledAndCutTheRestInTheWindowColour) {
 const DrawCase kImageDrawRows[] = {
     {"LargerIsCut", QSize(640, 480)},
     {"SmallerSitsTopLeft", QSize(100, 50)},
-    {"ExactFit", QSize(300, 300)},
+    {"ExactFit", QSize(TImage::kSize, TImage::kSize)},
     {"NoPicture", QSize(0, 0)},
 };
 

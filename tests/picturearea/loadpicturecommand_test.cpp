@@ -15,10 +15,11 @@
 
 #include "dataset/field.h"
 #include "dialoganswer.h"
+#include "picture/picturerecord.h"
 #include "picturearea/filenamedialog.h"
 #include "picturearea/image.h"
 #include "picturearea/openpicturedialog.h"
-#include "picturearea/picturepreview.h"
+#include "picturearea/previewpanel.h"
 #include "picturetabletest.h"
 #include "picturetestfiles.h"
 #include "processlocks.h"
@@ -63,7 +64,7 @@ class LoadPictureTest : public PictureTableTest {
     return rows;
   }
 
-  [[nodiscard]] Field& Pic() { return table->FieldByName(QStringLiteral("Pic")); }
+  [[nodiscard]] Field& Pic() { return table->FieldByName(kPictureFieldName); }
 
   QTemporaryDir files;
   QString jpeg;
@@ -87,7 +88,7 @@ TEST_P(LoadCommand, EmptyTableGetsANewRecordWithThePictureAndNoName) {
   EXPECT_EQ(Load(jpeg), "");
   EXPECT_EQ(table->State(), DataSetState::dsInsert);
   ASSERT_NE(image.Graphic(), nullptr);
-  EXPECT_EQ(image.Graphic()->Bitmap().size(), QSize(300, 300));
+  EXPECT_EQ(image.Graphic()->Bitmap().size(), QSize(kRecordPictureSide, kRecordPictureSide));
   table->Post();
   const auto rows = StoredRows();
   ASSERT_EQ(rows.size(), 1u);
@@ -128,7 +129,7 @@ TEST_P(LoadCommand, CancelledEditKeepsTheRowAndTheAreaKeepsTheLoadedPicture) {
   table->Cancel();
   EXPECT_EQ(StoredRows().at(0).second, stored);
   ASSERT_NE(image.Graphic(), nullptr);
-  EXPECT_EQ(image.Graphic()->Bitmap().size(), QSize(300, 300));
+  EXPECT_EQ(image.Graphic()->Bitmap().size(), QSize(kRecordPictureSide, kRecordPictureSide));
 }
 
 TEST_P(LoadCommand, ClosedTableFailsAfterTheDialog) {
@@ -144,14 +145,14 @@ TEST_P(LoadCommand, PreviewShowsADatabaseFileAsNoPictureUnread) {
   const QString link = files.filePath("database.jpg");
   ASSERT_TRUE(QFile::link(TestDatabase::SqliteFile(), link));
   const QStringList locks = ProcessLocks(QCoreApplication::applicationPid());
-  PicturePreview preview;
+  PreviewPanel preview;
   preview.SetDatabaseFiles(table->OpenFiles());
   for (const QString& path : {TestDatabase::SqliteFile(), link}) {
     preview.ShowFile(path);
     EXPECT_FALSE(preview.Reading());
-    EXPECT_EQ(preview.Caption(), PicturePreview::kNoPictureCaption);
+    EXPECT_EQ(preview.Caption(), PreviewPanel::kNoPictureCaption);
   }
-  QSignalSpy shown(&preview, &PicturePreview::Shown);
+  QSignalSpy shown(&preview, &PreviewPanel::Shown);
   preview.ShowFile(jpeg);
   ASSERT_TRUE(shown.wait(20000));
   EXPECT_EQ(preview.Caption(), " (640x480)");

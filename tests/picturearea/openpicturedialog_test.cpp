@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "dialoganswer.h"
-#include "picturearea/picturepreview.h"
+#include "picturearea/previewpanel.h"
 #include "picturetestfiles.h"
 #include "qtprinters.h"
 #include "specialfiles.h"
@@ -80,7 +80,7 @@ TEST(OpenPictureDialog, PreviewFollowsTheFileSelectedInTheList) {
   QTimer::singleShot(0, [&] {
     auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
     ASSERT_NE(shown, nullptr);
-    auto* preview = shown->findChild<PicturePreview*>();
+    auto* preview = shown->findChild<PreviewPanel*>();
     const auto captionBecomes = [&](const char* caption) {
       static_cast<void>(QTest::qWaitFor([&] { return preview->Caption() == caption; }, 20000));
       captions.push_back(preview->Caption());
@@ -211,9 +211,9 @@ const PreviewCase kPreviewCases[] = {
 
 void PrintTo(const PreviewCase& row, std::ostream* out) { *out << row.name; }
 
-class PicturePreviewTest : public ::testing::TestWithParam<PreviewCase> {};
+class PreviewPanelTest : public ::testing::TestWithParam<PreviewCase> {};
 
-TEST_P(PicturePreviewTest, ShowsThePictureAndItsSizeOrNone) {
+TEST_P(PreviewPanelTest, ShowsThePictureAndItsSizeOrNone) {
   const PreviewCase& row = GetParam();
   QTemporaryDir folder;
   const QString path = folder.filePath(row.file);
@@ -223,12 +223,12 @@ TEST_P(PicturePreviewTest, ShowsThePictureAndItsSizeOrNone) {
     WriteFile(path, row.content);
   }
   MakeSpecialFile(row.special, path);
-  PicturePreview preview;
+  PreviewPanel preview;
   preview.ShowFile(path);
   if (preview.Reading()) {
     // Read off the user-interface thread: the panel changes only once the read is done.
-    EXPECT_EQ(preview.Caption(), PicturePreview::kNoPictureCaption);
-    QSignalSpy shown(&preview, &PicturePreview::Shown);
+    EXPECT_EQ(preview.Caption(), PreviewPanel::kNoPictureCaption);
+    QSignalSpy shown(&preview, &PreviewPanel::Shown);
     ASSERT_TRUE(shown.wait(20000));
   }
   EXPECT_EQ(preview.Caption(), row.caption);
@@ -237,15 +237,15 @@ TEST_P(PicturePreviewTest, ShowsThePictureAndItsSizeOrNone) {
   EXPECT_EQ(preview.PreviewButton()->toolTip(), "Preview");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, PicturePreviewTest, ::testing::ValuesIn(kPreviewCases), RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, PreviewPanelTest, ::testing::ValuesIn(kPreviewCases), RowName());
 
 // Names typed one key after another each ask for a read; only the last one's result shows.
-TEST(PicturePreview, ANewerRequestReplacesTheRunningRead) {
+TEST(PreviewPanel, ANewerRequestReplacesTheRunningRead) {
   QTemporaryDir folder;
   const QString large = WriteFile(folder.filePath("large.jpg"), StoredPicture(3000, 2000));
   const QString small = WriteFile(folder.filePath("small.jpg"), StoredPicture(64, 48));
-  PicturePreview preview;
-  QSignalSpy shown(&preview, &PicturePreview::Shown);
+  PreviewPanel preview;
+  QSignalSpy shown(&preview, &PreviewPanel::Shown);
   preview.ShowFile(large);
   preview.ShowFile(small);
   ASSERT_TRUE(shown.wait(20000));
@@ -255,11 +255,11 @@ TEST(PicturePreview, ANewerRequestReplacesTheRunningRead) {
 }
 
 // Closing the dialog stops a read running on a large file rather than waiting for its end.
-TEST(PicturePreview, ClosingStopsTheRunningRead) {
+TEST(PreviewPanel, ClosingStopsTheRunningRead) {
   QTemporaryDir folder;
   const QString large = WriteFile(folder.filePath("large.jpg"), StoredPicture(3000, 2000));
   {
-    PicturePreview preview;
+    PreviewPanel preview;
     preview.ShowFile(large);
     EXPECT_TRUE(preview.Reading());
   }
@@ -267,10 +267,10 @@ TEST(PicturePreview, ClosingStopsTheRunningRead) {
   QApplication::processEvents();
 }
 
-TEST(PicturePreview, ButtonOpensALargerWindowThatEscCloses) {
+TEST(PreviewPanel, ButtonOpensALargerWindowThatEscCloses) {
   QTemporaryDir folder;
-  PicturePreview preview;
-  QSignalSpy shown(&preview, &PicturePreview::Shown);
+  PreviewPanel preview;
+  QSignalSpy shown(&preview, &PreviewPanel::Shown);
   preview.ShowFile(WriteFile(folder.filePath("photo.jpg"), StoredPicture(64, 48)));
   ASSERT_TRUE(shown.count() > 0 || shown.wait(20000));
   QString title;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "picture/fitpicturetojpeg.h"
 #include "picture/jpegimage.h"
+#include "picture/picturerecord.h"
 
 QImage TestPattern(int width, int height, int seed) {
   QImage image(width, height, QImage::Format_RGB32);
@@ -19,7 +19,7 @@ QImage TestPattern(int width, int height, int seed) {
 
 QByteArray StoredPicture(int width, int height, int seed) {
   TJPEGImage picture;
-  picture.SetCompressionQuality(70);
+  picture.SetCompressionQuality(kRecordPictureQuality);
   picture.Assign(TestPattern(width, height, seed));
   return picture.SaveToBytes();
 }
@@ -37,6 +37,4 @@ QString WriteBitmapFile(const QString& path, int width, int height, int seed) {
   return path;
 }
 
-QByteArray FittedBytes(const QString& path) {
-  return FitPictureToJpeg(path, 300, 300, 70).SaveToBytes();
-}
+QByteArray FittedBytes(const QString& path) { return FitPictureFileForRecord(path).SaveToBytes(); }

@@ -8,7 +8,7 @@
 
 // Every pixel differs from its neighbours and from the window colour; `seed` tells two apart.
 [[nodiscard]] QImage TestPattern(int width, int height, int seed = 0);
-// The pattern in the stored picture format (quality 70).
+// The pattern in the stored picture format (kRecordPictureQuality).
 [[nodiscard]] QByteArray StoredPicture(int width, int height, int seed = 0);
 // Writes bytes to a file and returns its path.
 QString WriteFile(const QString& path, const QByteArray& bytes);

@@ -1,4 +1,4 @@
-#include "picturearea/picturepreview.h"
+#include "picturearea/previewpanel.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -12,11 +12,10 @@
 
 #include "base/exceptionsink.h"
 #include "picture/picturekind.h"
-#include "picture/previewpicture.h"
 
-const QString PicturePreview::kNoPictureCaption = QStringLiteral("Picture:");
-const QString PicturePreview::kNoPictureText = QStringLiteral("(None)");
-const QString PicturePreview::kPreviewTitle = QStringLiteral("Preview");
+const QString PreviewPanel::kNoPictureCaption = QStringLiteral("Picture:");
+const QString PreviewPanel::kNoPictureText = QStringLiteral("(None)");
+const QString PreviewPanel::kPreviewTitle = QStringLiteral("Preview");
 
 namespace {
 
@@ -25,26 +24,24 @@ constexpr int kPictureTop = 24;
 
 }  // namespace
 
-QString PicturePreview::SizeCaption(QSize size) {
+QString PreviewPanel::SizeCaption(QSize size) {
   return QStringLiteral(" (%1x%2)").arg(size.width()).arg(size.height());
 }
 
-PicturePreview::Picture PicturePreview::Read(const QString& path, std::stop_token stop) {
-  Picture picture{path, {}, {}};
-  if (stop.stop_requested()) return picture;  // replaced while it waited for the thread
+PreviewPanel::ReadResult PreviewPanel::Read(const QString& path, std::stop_token stop) {
+  ReadResult result{path, {}};
+  if (stop.stop_requested()) return result;  // replaced while it waited for the thread
   try {
-    PreviewPicture read = ReadPreviewPicture(path, PreviewPicture::kDialogSide, std::move(stop));
-    picture.image = std::move(read.image);
-    picture.size = read.size;
+    result.picture = ReadReducedPicture(path, ReducedPicture::kDialogSide, std::move(stop));
   } catch (...) {
-    picture.image = QImage();  // a file that cannot be read shows as no picture
+    result.picture = {};  // a file that cannot be read shows as no picture
   }
-  if (picture.image.isNull() || picture.size.isEmpty()) picture = Picture{path, {}, {}};
-  return picture;
+  if (result.picture.image.isNull() || result.picture.size.isEmpty()) result.picture = {};
+  return result;
 }
 
-PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
-  setObjectName(QStringLiteral("PicturePreview"));
+PreviewPanel::PreviewPanel(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("PreviewPanel"));
   readers_.setMaxThreadCount(1);
   setMinimumWidth(kPanelWidth);
   caption_ = new QLabel(kNoPictureCaption, this);
@@ -64,7 +61,7 @@ PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
   layout->addStretch(1);
   connect(previewButton_, &QToolButton::clicked, this,
           [this] { Guarded([this] { OpenLarger(); }); });
-  connect(&reader_, &QFutureWatcher<Picture>::finished, this, [this] {
+  connect(&reader_, &QFutureWatcher<ReadResult>::finished, this, [this] {
     Guarded([this] {
       if (reader_.future().resultCount() > 0) Present(reader_.result());
     });
@@ -73,66 +70,65 @@ PicturePreview::PicturePreview(QWidget* parent) : QWidget(parent) {
 
 // The pool then waits for the running read, which stops at its next piece; its result is
 // dropped with the watcher.
-PicturePreview::~PicturePreview() { request_.request_stop(); }
+PreviewPanel::~PreviewPanel() { request_.request_stop(); }
 
-void PicturePreview::ShowFile(const QString& path) {
+void PreviewPanel::ShowFile(const QString& path) {
   path_ = path;
   request_.request_stop();
   request_ = std::stop_source();
   if (path.isEmpty() || PictureKindOf(path) == PictureKind::None || databaseFiles_.Holds(path)) {
-    Present(Picture{path, {}, {}});
+    Present(ReadResult{path, {}});
     return;
   }
   reading_ = true;
   // A replaced request still queued ends at once, since its stop is already requested.
-  reader_.setFuture(
-      QtConcurrent::run(&readers_, &PicturePreview::Read, path, request_.get_token()));
+  reader_.setFuture(QtConcurrent::run(&readers_, &PreviewPanel::Read, path, request_.get_token()));
 }
 
-void PicturePreview::SetDatabaseFiles(DatabaseFiles files) { databaseFiles_ = std::move(files); }
+void PreviewPanel::SetDatabaseFiles(DatabaseFiles files) { databaseFiles_ = std::move(files); }
 
-void PicturePreview::Present(const Picture& picture) {
-  if (picture.path != path_) return;  // an older read that finished late
+void PreviewPanel::Present(const ReadResult& result) {
+  if (result.path != path_) return;  // an older read that finished late
   reading_ = false;
-  picture_ = picture;
-  const bool shown = !picture_.image.isNull();
-  caption_->setText(shown ? SizeCaption(picture_.size) : kNoPictureCaption);
+  shown_ = result;
+  const bool shown = !shown_.picture.image.isNull();
+  caption_->setText(shown ? SizeCaption(shown_.picture.size) : kNoPictureCaption);
   previewButton_->setEnabled(shown);
   update();
   emit Shown();
 }
 
-QString PicturePreview::Caption() const { return caption_->text(); }
+QString PreviewPanel::Caption() const { return caption_->text(); }
 
-const QImage& PicturePreview::Image() const { return picture_.image; }
+const QImage& PreviewPanel::Image() const { return shown_.picture.image; }
 
-bool PicturePreview::Reading() const { return reading_; }
+bool PreviewPanel::Reading() const { return reading_; }
 
-QToolButton* PicturePreview::PreviewButton() const { return previewButton_; }
+QToolButton* PreviewPanel::PreviewButton() const { return previewButton_; }
 
-void PicturePreview::paintEvent(QPaintEvent* /*event*/) {
+void PreviewPanel::paintEvent(QPaintEvent* /*event*/) {
   Guarded([this] { Paint(); });
 }
 
-void PicturePreview::Paint() {
+void PreviewPanel::Paint() {
   QPainter painter(this);
   const QRect area = rect().adjusted(4, kPictureTop, 0, 0);
-  if (picture_.image.isNull()) {
+  if (shown_.picture.image.isNull()) {
     painter.drawText(area, Qt::AlignCenter, kNoPictureText);
     return;
   }
-  QRect target(QPoint(), picture_.image.size().scaled(area.size(), Qt::KeepAspectRatio));
+  QRect target(QPoint(), shown_.picture.image.size().scaled(area.size(), Qt::KeepAspectRatio));
   target.moveCenter(area.center());
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(target, picture_.image);
+  painter.drawImage(target, shown_.picture.image);
 }
 
-void PicturePreview::OpenLarger() {
-  if (picture_.image.isNull()) return;
+void PreviewPanel::OpenLarger() {
+  if (shown_.picture.image.isNull()) return;
   QDialog window(this);
   window.setWindowTitle(kPreviewTitle);
   auto* picture = new QLabel(&window);
-  picture->setPixmap(QPixmap::fromImage(picture_.image));
+  picture->setPixmap(QPixmap::fromImage(shown_.picture.image));
   picture->setAlignment(Qt::AlignCenter);
   auto* layout = new QVBoxLayout(&window);
   layout->addWidget(picture);

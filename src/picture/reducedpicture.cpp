@@ -1,4 +1,4 @@
-#include "picture/previewpicture.h"
+#include "picture/reducedpicture.h"
 
 #include <QFile>
 #include <QIODevice>
@@ -22,7 +22,7 @@ class StoppableFile : public QIODevice {
  public:
   StoppableFile(const QString& path, std::stop_token stop) : stop_(std::move(stop)) {
     OpenRegularFile(file_, path);
-    if (file_.size() > PreviewPicture::kMaxPreviewFileBytes) throw EFOpenError(path);
+    if (file_.size() > ReducedPicture::kMaxPreviewFileBytes) throw EFOpenError(path);
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   }
 
@@ -72,11 +72,11 @@ ReducedDecode ChooseReducedDecode(QSize source, QSize wanted) {
 
 }  // namespace
 
-PreviewPicture ReadPreviewPicture(const QString& path, int largestSide, std::stop_token stop) {
+ReducedPicture ReadReducedPicture(const QString& path, int largestSide, std::stop_token stop) {
   const PictureKind kind = PictureKindOf(path);
   if (kind == PictureKind::None) return {};
   StoppableFile file(path, std::move(stop));
-  PreviewPicture picture;
+  ReducedPicture picture;
   if (kind == PictureKind::Jpeg) {
     // An empty file has no header, so it has no picture to show.
     if (file.size() == 0) return {};

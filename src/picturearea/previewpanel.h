@@ -10,6 +10,7 @@
 #include <stop_token>
 
 #include "dataset/sql/databasefiles.h"
+#include "picture/reducedpicture.h"
 
 class QLabel;
 class QToolButton;
@@ -21,7 +22,7 @@ class QToolButton;
 // the dialog; an unreadable file just shows "(None)". One read runs at a time: a newer request
 // or closing the panel stops the running one at its next piece, and the result of a request
 // that a newer one replaced is dropped.
-class PicturePreview : public QWidget {
+class PreviewPanel : public QWidget {
   Q_OBJECT
 
  public:
@@ -30,18 +31,17 @@ class PicturePreview : public QWidget {
   static const QString kPreviewTitle;      // "Preview", also the button's hint
   [[nodiscard]] static QString SizeCaption(QSize size);
 
-  // What the preview shows of a file: the picture reduced to at most
-  // PreviewPicture::kDialogSide pixels a side, and the picture's own size.
-  struct Picture {
+  // What the panel shows of the file at path: its picture reduced to at most
+  // ReducedPicture::kDialogSide pixels a side; a null image when the file cannot be shown.
+  struct ReadResult {
     QString path;
-    QImage image;  // null when the file cannot be shown
-    QSize size;
+    ReducedPicture picture;
   };
   // Reads the file, on any thread, until stop is requested; never raises.
-  [[nodiscard]] static Picture Read(const QString& path, std::stop_token stop = {});
+  [[nodiscard]] static ReadResult Read(const QString& path, std::stop_token stop = {});
 
-  explicit PicturePreview(QWidget* parent = nullptr);
-  ~PicturePreview() override;
+  explicit PreviewPanel(QWidget* parent = nullptr);
+  ~PreviewPanel() override;
 
   // Starts showing the file (empty: nothing); the panel changes when it has been read.
   void ShowFile(const QString& path);
@@ -61,7 +61,7 @@ class PicturePreview : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  void Present(const Picture& picture);
+  void Present(const ReadResult& result);
   void Paint();
   void OpenLarger();
 
@@ -70,10 +70,10 @@ class PicturePreview : public QWidget {
   // Until the panel shows the last file asked for: a finished read is handed over later, from
   // the event loop.
   bool reading_ = false;
-  Picture picture_;
+  ReadResult shown_;
   QLabel* caption_ = nullptr;
   QToolButton* previewButton_ = nullptr;
   std::stop_source request_;  // of the last read asked for
   QThreadPool readers_;       // one thread; waits for its read when the panel goes
-  QFutureWatcher<Picture> reader_;
+  QFutureWatcher<ReadResult> reader_;
 };

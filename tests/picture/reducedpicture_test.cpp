@@ -1,4 +1,4 @@
-#include "picture/previewpicture.h"
+#include "picture/reducedpicture.h"
 
 #include <QTemporaryDir>
 
@@ -25,9 +25,9 @@ struct PreviewRow {
 
 void PrintTo(const PreviewRow& row, std::ostream* out) { *out << row.name; }
 
-class PreviewPictureOf : public ::testing::TestWithParam<PreviewRow> {};
+class ReducedPictureOf : public ::testing::TestWithParam<PreviewRow> {};
 
-TEST_P(PreviewPictureOf, ShowsTheReducedDecodeDrawnNearest) {
+TEST_P(ReducedPictureOf, ShowsTheReducedDecodeDrawnNearest) {
   const PreviewRow& row = GetParam();
   QTemporaryDir dir;
   const QString path = dir.filePath(QString::fromUtf8(row.fileName));
@@ -50,7 +50,7 @@ TEST_P(PreviewPictureOf, ShowsTheReducedDecodeDrawnNearest) {
   QImage expected(row.shown, QImage::Format_RGB888);
   DrawNearest(expected, expected.rect(), whole);
 
-  const PreviewPicture preview = ReadPreviewPicture(path, row.largestSide);
+  const ReducedPicture preview = ReadReducedPicture(path, row.largestSide);
   EXPECT_EQ(preview.size, row.size);
   ASSERT_EQ(preview.image.size(), row.shown);
   EXPECT_EQ(RgbBytes(preview.image), RgbBytes(expected));
@@ -66,6 +66,6 @@ const PreviewRow kPreviewRows[] = {
     {"BitmapSmallAsItIs", "small.bmp", {13, 7}, 800, nullptr, {13, 7}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Files, PreviewPictureOf, ::testing::ValuesIn(kPreviewRows), RowName());
+INSTANTIATE_TEST_SUITE_P(Files, ReducedPictureOf, ::testing::ValuesIn(kPreviewRows), RowName());
 
 }  // namespace

@@ -13,7 +13,7 @@
 // it gives), and a bitmap is sampled as the fitting samples it;
 // a file is read in pieces as decoding goes on, never whole (of an uncompressed bitmap only
 // the rows taken), and a file larger than kMaxPreviewFileBytes is not read at all.
-struct PreviewPicture {
+struct ReducedPicture {
   static constexpr qint64 kMaxPreviewFileBytes = 128 * 1024 * 1024;
   // The largest side the dialog's preview asks for.
   static constexpr int kDialogSide = 800;
@@ -26,5 +26,5 @@ struct PreviewPicture {
 // for anything but a regular file, "JPEG error #%d", "Bitmap image is not valid"), and "Stream
 // read error" also once stop is requested, which ends the read at its next piece. An
 // extension that names no picture kind gives a null image.
-[[nodiscard]] PreviewPicture ReadPreviewPicture(const QString& path, int largestSide,
+[[nodiscard]] ReducedPicture ReadReducedPicture(const QString& path, int largestSide,
                                                 std::stop_token stop = {});

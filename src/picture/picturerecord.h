@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QString>
+
+#include "picture/jpegimage.h"
+
+class QImage;
+
+// The record of the picture table, as every part of the program and its tests knows it: the
+// name field, the picture field, and the picture a record stores, a square of
+// kRecordPictureSide on a side (the image area's size too) in the stored JPEG format at
+// kRecordPictureQuality. Field lookups ignore case.
+inline constexpr QLatin1String kNameFieldName("PicName");
+inline constexpr QLatin1String kPictureFieldName("Pic");
+inline constexpr int kRecordPictureSide = 300;
+inline constexpr int kRecordPictureQuality = 70;
+
+// A JPEG or bitmap file (by its extension; any other gives an empty image unopened) and a
+// picture in memory, fitted into the record's square on white at the record's quality, not
+// yet encoded. Neither touches anything but its argument, so both may run on any thread.
+[[nodiscard]] TJPEGImage FitPictureFileForRecord(const QString& path);
+[[nodiscard]] TJPEGImage FitBitmapForRecord(const QImage& bitmap);
