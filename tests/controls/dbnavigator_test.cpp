@@ -297,6 +297,8 @@ TEST(DBNavigator, KeyboardMovesTheFocusedButtonAndSpaceClicksIt) {
   ASSERT_TRUE(controls.navigator->hasFocus());
   QTest::keyClick(controls.navigator, Qt::Key_Left);
   EXPECT_EQ(controls.navigator->FocusedButton(), nbFirst) << "not past the first";
+  QTest::keyClick(controls.navigator, Qt::Key_Space);  // disabled on the first record: nothing
+  EXPECT_EQ(controls.scrolls, 0);
   QTest::keyClick(controls.navigator, Qt::Key_Right);
   QTest::keyClick(controls.navigator, Qt::Key_Right);
   EXPECT_EQ(controls.navigator->FocusedButton(), nbNext);
