@@ -16,29 +16,31 @@ namespace {
 
 constexpr int kLargestScaleDenominator = 8;
 
-// A regular file whose reads fail once its reader is no longer wanted, so that a decode of
-// a large file stops at its next piece instead of running on for a request already replaced.
-class StoppableFile : public QIODevice {
+// A device whose reads fail once its reader is no longer wanted, so that a decode of a large
+// file stops at its next piece instead of running on for a request already replaced.
+class StoppableDevice : public QIODevice {
  public:
-  StoppableFile(const QString& path, std::stop_token stop) : stop_(std::move(stop)) {
-    OpenRegularFile(file_, path);
-    if (file_.size() > ReducedPicture::kMaxPreviewFileBytes) throw EFOpenError(path);
+  StoppableDevice(QIODevice& device, std::stop_token stop)
+      : device_(device), start_(device.pos()), stop_(std::move(stop)) {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   }
 
   [[nodiscard]] bool isSequential() const override { return false; }
-  [[nodiscard]] qint64 size() const override { return file_.size(); }
-  bool seek(qint64 position) override { return QIODevice::seek(position) && file_.seek(position); }
+  [[nodiscard]] qint64 size() const override { return device_.size() - start_; }
+  bool seek(qint64 position) override {
+    return QIODevice::seek(position) && device_.seek(start_ + position);
+  }
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
     if (stop_.stop_requested()) return -1;
-    return file_.read(data, maxSize);
+    return device_.read(data, maxSize);
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
-  QFile file_;
+  QIODevice& device_;
+  qint64 start_;
   std::stop_token stop_;
 };
 
@@ -75,7 +77,16 @@ ReducedDecode ChooseReducedDecode(QSize source, QSize wanted) {
 ReducedPicture ReadReducedPicture(const QString& path, int largestSide, std::stop_token stop) {
   const PictureKind kind = PictureKindOf(path);
   if (kind == PictureKind::None) return {};
-  StoppableFile file(path, std::move(stop));
+  QFile file;
+  OpenRegularFile(file, path);
+  if (file.size() > ReducedPicture::kMaxPreviewFileBytes) throw EFOpenError(path);
+  return ReadReducedPicture(file, kind, largestSide, std::move(stop));
+}
+
+ReducedPicture ReadReducedPicture(QIODevice& device, PictureKind kind, int largestSide,
+                                  std::stop_token stop) {
+  if (kind == PictureKind::None) return {};
+  StoppableDevice file(device, std::move(stop));
   ReducedPicture picture;
   if (kind == PictureKind::Jpeg) {
     // An empty file has no header, so it has no picture to show.

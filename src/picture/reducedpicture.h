@@ -6,6 +6,10 @@
 
 #include <stop_token>
 
+#include "picture/picturekind.h"
+
+class QIODevice;
+
 // What the open-picture dialog's preview shows of a picture file: the picture reduced to at
 // most largestSide pixels a side, and the picture's own size. The panel is an approximation,
 // so a JPEG file is decoded at the library's reduced scale (1/2, 1/4 or 1/8 of each side) as
@@ -28,3 +32,7 @@ struct ReducedPicture {
 // extension that names no picture kind gives a null image.
 [[nodiscard]] ReducedPicture ReadReducedPicture(const QString& path, int largestSide,
                                                 std::stop_token stop = {});
+// The same for a picture of kind (Jpeg or Bitmap) on device, open for reading at the
+// picture's start; the file-size bound is the caller's.
+[[nodiscard]] ReducedPicture ReadReducedPicture(QIODevice& device, PictureKind kind,
+                                                int largestSide, std::stop_token stop = {});

@@ -66,6 +66,11 @@ TEST(ErrorBox, StopsAHeldButtonAndGivesTheFocusBack) {
   repeating->grabMouse();
   repeating->setDown(true);
 
+  // Held down after the box, with the same delay and interval: once it has repeated a few
+  // times, the stopped button would have too.
+  auto* witness = new QPushButton("Witness");
+  layout->addWidget(witness);
+  witness->setAutoRepeat(true);
   for (auto error : {Raised(EAbort()), Raised(Exception("Key violation"))}) {
     repeating->grabMouse();
     repeating->setDown(true);  // held: it would repeat its click
@@ -74,7 +79,10 @@ TEST(ErrorBox, StopsAHeldButtonAndGivesTheFocusBack) {
     ShowErrorBox(error, "Pixhold");
     EXPECT_FALSE(repeating->isDown());
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
-    QTest::qWait(repeating->autoRepeatDelay() + 3 * repeating->autoRepeatInterval());
+    QSignalSpy witnessed(witness, &QPushButton::clicked);
+    witness->setDown(true);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return witnessed.count() >= 3; }, 20000));
+    witness->setDown(false);
     EXPECT_EQ(repeats.count(), 0);
   }
   EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit; }));

@@ -195,7 +195,7 @@ TEST_P(PictureImport, TableThatTakesNoRecordsFailsAsTheLoadDoes) {
   // Ctrl+I is refused before any file is chosen.
   DialogAnswer answer(paths[0]);
   QTest::keyClick(form->DBEdit1, Qt::Key_I, Qt::ControlModifier);
-  QTest::qWait(100);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return errors->messages.size() == 2; }, 20000));
   EXPECT_FALSE(answer.Shown());
   EXPECT_EQ(errors->messages, (std::vector<QString>{readOnly, readOnly}));
 }

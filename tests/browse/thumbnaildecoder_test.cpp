@@ -84,9 +84,16 @@ TEST(ThumbnailDecoder, DropsWhatHasNotStarted) {
   for (quint64 key = 1; key <= kRequests; ++key) decoder.Request(key, photo, 100);
   decoder.DropUnless([](quint64 key) { return key == kRequests; });
   EXPECT_FALSE(decoder.Awaits(kRequests - 1));
+  // Whatever had started before the drop comes back too: its key is awaited until then.
+  const auto awaitsAny = [&] {
+    for (quint64 key = 1; key <= kRequests; ++key) {
+      if (decoder.Awaits(key)) return true;
+    }
+    return false;
+  };
   QDeadlineTimer deadline(20000);
-  while (decoder.Awaits(kRequests) && !deadline.hasExpired()) QTest::qWait(10);
-  QTest::qWait(200);  // whatever had started comes back too
+  while (awaitsAny() && !deadline.hasExpired()) QTest::qWait(10);
+  ASSERT_FALSE(awaitsAny());
   // At most one running on each of its threads was past dropping.
   EXPECT_LE(decoded.size(), 5);
   EXPECT_EQ(decoded.last().at(0).value<quint64>(), kRequests);

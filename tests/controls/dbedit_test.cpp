@@ -63,6 +63,7 @@ const Outcome kEdits = {dsEdit, Changed, false, 0};
 const Outcome kInserts = {dsInsert, Unchecked, false, 1};  // the new record's text: not checked
 const Outcome kRefused = {dsBrowse, Kept, true, 0};
 const Outcome kClosed = {dsInactive, Kept, true, 0};
+const Outcome kRefusedWhileEditing = {dsEdit, Kept, true, 0};
 
 struct TableRow {
   std::string name;
@@ -72,6 +73,7 @@ struct TableRow {
   Outcome afterChange;
   // After a menu entry that needs text (fromMenuNeedingText): an empty box leaves it disabled.
   Outcome afterMenuNeedingText;
+  bool editing = false;  // the table put in edit state before the change
 };
 
 void PrintTo(const TableRow& row, std::ostream* out) { *out << row.name; }
@@ -82,6 +84,7 @@ TEST_P(ChangesAskForEditing, OnlyAModifiableOpenTableLetsTheTextChange) {
   const auto& [change, table] = GetParam();
   ControlsWindow controls(table.names, table.schema);
   if (table.open) controls.Open();
+  if (table.editing) controls.table.Edit();
   QApplication::clipboard()->setText(kPasted);
   controls.edit->setFocus();
   const QString before = controls.edit->text();
@@ -158,6 +161,14 @@ const TableRow kTables[] = {
     {"closed", kTwoNames, ControlsWindow::kProjectSchema, false, kClosed, kClosed},
     {"read_only_table", {}, kViewSchema, true, kRefused, kRefused},
     {"read_only_field", {}, kGeneratedNameSchema, true, kRefused, kRefused},
+    // Edit state lets the other columns change, never the computed name.
+    {"read_only_field_while_editing",
+     {},
+     kGeneratedNameSchema,
+     true,
+     kRefusedWhileEditing,
+     kRefusedWhileEditing,
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, ChangesAskForEditing,
@@ -229,6 +240,22 @@ TEST(DBEdit, ShowsTheCurrentRecordAndIsEmptyWhileClosed) {
   controls.table.Close();
   EXPECT_EQ(controls.edit->text(), "");
   EXPECT_TRUE(controls.edit->isReadOnly());
+}
+
+// A box linked to a table already open shows its record at once and follows its state; one
+// unlinked again empties and takes no more text.
+TEST(DBEdit, LinkedToAnOpenTableShowsItsRecordAndUnlinkedEmpties) {
+  ControlsWindow controls(kTwoNames);
+  controls.Open();
+  controls.table.Edit();
+  TDBEdit box(&controls.window);
+  box.SetDataField(QStringLiteral("PicName"));
+  box.SetDataSource(&controls.source);
+  EXPECT_EQ(box.text(), "Harbour");
+  EXPECT_FALSE(box.isReadOnly());
+  box.SetDataSource(nullptr);
+  EXPECT_EQ(box.text(), "");
+  EXPECT_TRUE(box.isReadOnly());
 }
 
 TEST(DBEdit, EscapePutsTheFieldValueBackAndSelectsIt) {

@@ -233,6 +233,25 @@ TEST(DBNavigator, HeldNextRepeatsUntilTheEnd) {
   EXPECT_EQ(controls.scrolls, 5);
 }
 
+// The other button that repeats: the delay once, then the interval, back to the first record.
+TEST(DBNavigator, HeldPriorRepeatsAtTheIntervalToo) {
+  ControlsWindow controls({"a", "b", "c", "d"});
+  controls.Open();
+  controls.Click(nbLast);
+  NavigatorButton& prior = controls.Button(nbPrior);
+  auto* timer = prior.findChild<QTimer*>();
+  QTest::mousePress(&prior, Qt::LeftButton);
+  EXPECT_EQ(timer->interval(), NavigatorButton::kRepeatDelayMs);
+  FireRepeat(prior);
+  EXPECT_EQ(controls.CurrentName(), "c");
+  EXPECT_EQ(timer->interval(), NavigatorButton::kRepeatIntervalMs);
+  FireRepeat(prior);
+  FireRepeat(prior);  // onto the first record
+  EXPECT_EQ(controls.CurrentName(), "a");
+  QTest::mouseRelease(&prior, Qt::LeftButton);
+  EXPECT_EQ(controls.CurrentName(), "a");
+}
+
 TEST(DBNavigator, HeldNextLeavingTheButtonStopsRepeating) {
   ControlsWindow controls({"a", "b", "c"});
   controls.Open();
@@ -278,6 +297,8 @@ TEST(DBNavigator, KeyboardMovesTheFocusedButtonAndSpaceClicksIt) {
   ASSERT_TRUE(controls.navigator->hasFocus());
   QTest::keyClick(controls.navigator, Qt::Key_Left);
   EXPECT_EQ(controls.navigator->FocusedButton(), nbFirst) << "not past the first";
+  QTest::keyClick(controls.navigator, Qt::Key_Space);  // disabled on the first record: nothing
+  EXPECT_EQ(controls.scrolls, 0);
   QTest::keyClick(controls.navigator, Qt::Key_Right);
   QTest::keyClick(controls.navigator, Qt::Key_Right);
   EXPECT_EQ(controls.navigator->FocusedButton(), nbNext);

@@ -49,6 +49,9 @@ const char* const kNameAndPicture =
     "UPDATE jpegpic SET PicName = 'theirs', Pic = ? WHERE PicName = 'r1'";
 const char* const kPictureOnly = "UPDATE jpegpic SET Pic = ? WHERE PicName = 'r1'";
 const char* const kNameOnly = "UPDATE jpegpic SET PicName = 'theirs' WHERE PicName = 'r1'";
+// A record numbered before r1, so that r1 comes second where the rows are read in key order
+// (SQLite, MariaDB); named r2 to stay out of what is stored of r1.
+const char* const kRowBefore = "INSERT INTO jpegpic (id, PicName) VALUES (-1, 'r2')";
 
 const SnapshotCase kSnapshotCases[] = {
     {"MovingAwayAndBackShowsTheOldValues", kProgram, kNameAndPicture, "Next", "Prior", false, "r1",
@@ -66,6 +69,9 @@ const SnapshotCase kSnapshotCases[] = {
      "mine", kAtOpen, "r1", kTheirs},
     {"DeleteOverTheirPictureConflicts", kProgram, kPictureOnly, "Next Prior", "Delete", true, "r1",
      kAtOpen, "r1", kTheirs},
+    // The current record is found again by its key wherever the rows now put it.
+    {"RefreshKeepsTheCurrentRecordWhereverItIs", kProgram, kRowBefore, "", "Refresh", false, "r1",
+     kAtOpen, "r1", kAtOpen},
     {"DeleteAfterRefreshDeletes", kProgram, kPictureOnly, "Refresh", "Delete", false, "r2", -1, "",
      -1},
     {"RollbackJournalMovingAwayAndBack", kProgramRollbackJournal, kNameAndPicture, "Next", "Prior",

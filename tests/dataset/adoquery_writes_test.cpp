@@ -500,6 +500,24 @@ TEST_P(TableWrites, WithoutKeyChangeOnlyOneOfEqualRows) {
             QStringLiteral("again changed other"));
 }
 
+// A new record is read back by the key the database gave it (the program's table numbers
+// its first column), not by its values, which an earlier record may hold as well.
+TEST_P(TableWrites, EqualInsertsEachReadBackTheirOwnKey) {
+  table->Open();
+  const Field& id = table->FieldByName(QStringLiteral("id"));
+  QStringList keys;
+  for (int insert = 0; insert < 2; ++insert) {
+    RunAll(*table, "Insert Name=twin Post");
+    EXPECT_FALSE(id.IsNull());
+    keys.push_back(id.AsString());
+  }
+  QStringList stored;
+  for (const auto& row : Database().Query(QStringLiteral("SELECT id FROM jpegpic ORDER BY id"))) {
+    stored.push_back(row.at(0).toString());
+  }
+  EXPECT_EQ(keys, stored);
+}
+
 TEST_P(TableWrites, ComputedColumnIsReadOnlyAndReadBack) {
   Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
   Database().Execute(Database().Sql(
@@ -677,30 +695,35 @@ struct ColumnNameCase {
   const char* name;
   QString first;  // two further columns of jpegpic
   QString second;
-  bool readOnly;  // the names repeat ignoring case
+  bool readOnly;    // the names repeat ignoring case
+  bool sqliteOnly;  // MariaDB's names are at most 64 characters and unique ignoring case
 };
 
 const ColumnNameCase kColumnNameCases[] = {
     {"LongNamesSharingTheirStart", QString(255, QLatin1Char('a')) + QString(45, QLatin1Char('x')),
-     QString(255, QLatin1Char('a')) + QString(45, QLatin1Char('y')), false},
-    {"NamesRepeatingIgnoringCase", QStringLiteral("Äpfel"), QStringLiteral("äpfel"), true},
+     QString(255, QLatin1Char('a')) + QString(45, QLatin1Char('y')), false, true},
+    {"NamesRepeatingIgnoringCase", QStringLiteral("Äpfel"), QStringLiteral("äpfel"), true, true},
+    // Each engine's own quote character inside a name is doubled where the name is quoted.
+    {"NamesHoldingQuoteCharacters", QStringLiteral("say \"hi\""), QStringLiteral("tick`tock"),
+     false, false},
 };
 
-// Only SQLite takes such names: MariaDB's are at most 64 characters and unique ignoring case.
-template <class Cases>
-std::vector<EngineRow> OnSqlite(const Cases& cases) {
-  return OnEveryEngine(cases,
-                       [](TestEngine engine, const auto&) { return engine == TestEngine::SQLite; });
-}
-
-class TableColumnNames : public TableTest {};
+class TableColumnNames : public TableTest {
+ protected:
+  // The name quoted as the engine quotes names.
+  [[nodiscard]] QString Quoted(QString name) {
+    const QString quote = Database().Sql("\"", "`", "\"");
+    return quote + name.replace(quote, quote + quote) + quote;
+  }
+};
 
 TEST_P(TableColumnNames, EachWrittenToItsOwnColumnOrTheTableIsReadOnly) {
   const ColumnNameCase& c = kColumnNameCases[GetParam().row];
   Database().Execute(
-      QStringLiteral("CREATE TABLE names (PicName varchar(50), Pic longvarbinary, \"%1\" "
-                     "varchar(9), \"%2\" varchar(9))")
-          .arg(c.first, c.second));
+      QStringLiteral("CREATE TABLE names (PicName varchar(50), Pic %1, %2 varchar(9), %3 "
+                     "varchar(9))")
+          .arg(Database().Sql("longvarbinary", "LONGBLOB", "bytea"), Quoted(c.first),
+               Quoted(c.second)));
   Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
   Database().Execute(QStringLiteral("ALTER TABLE names RENAME TO jpegpic"));
   AddRecords(1);
@@ -720,14 +743,19 @@ TEST_P(TableColumnNames, EachWrittenToItsOwnColumnOrTheTableIsReadOnly) {
   table->Fields(2).SetAsString(QStringLiteral("first"));
   table->Fields(3).SetAsString(QStringLiteral("second"));
   table->Post();
-  const auto stored =
-      Database().Query(QStringLiteral("SELECT \"%1\", \"%2\" FROM jpegpic").arg(c.first, c.second));
+  const auto stored = Database().Query(
+      QStringLiteral("SELECT %1, %2 FROM jpegpic").arg(Quoted(c.first), Quoted(c.second)));
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0][0].toString(), QStringLiteral("first"));
   EXPECT_EQ(stored[0][1].toString(), QStringLiteral("second"));
 }
 
-INSTANTIATE_TEST_SUITE_P(SQLite, TableColumnNames, ::testing::ValuesIn(OnSqlite(kColumnNameCases)),
+INSTANTIATE_TEST_SUITE_P(Engines, TableColumnNames,
+                         ::testing::ValuesIn(OnEveryEngine(kColumnNameCases,
+                                                           [](TestEngine engine, const auto& c) {
+                                                             return engine == TestEngine::SQLite ||
+                                                                    !c.sqliteOnly;
+                                                           })),
                          EngineRowName);
 
 }  // namespace

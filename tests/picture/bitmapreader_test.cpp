@@ -242,6 +242,7 @@ const FailureRow kBitmapReaderFailureRows[] = {
     {"Rle8WithFourBits", [] { return Patched(Patched(Palette8(), 28, 4, 2), 30, 1); }, &kNotValid},
     {"MoreColoursThanTheDepthHolds", [] { return Patched(Palette8(), 46, 257); }, &kNotValid},
     {"NegativeWidth", [] { return Patched(Palette8(), 18, 0xFFFFFFF3); }, &kNotValid},
+    {"MostNegativeWidth", [] { return Patched(Palette8(), 18, 0x80000000); }, &kNotValid},
     {"MostNegativeHeight", [] { return Patched(Palette8(), 22, 0x80000000); }, &kNotValid},
     {"PastThePixelLimit", [] { return Patched(Patched(Palette8(), 18, 20000), 22, 12501); },
      &kNotValid},
@@ -264,6 +265,17 @@ const FailureRow kBitmapReaderFailureRows[] = {
     {"RleSkipPastTheLastRow",
      [] {
        return Rle8({0, 2, 0, 8, 0, 1});
+     },
+     &kNotValid},
+    // The bounds count from where the stream has got to, not from the corner.
+    {"RleSkipFromARunPastTheRightEdge",
+     [] {
+       return Rle8({10, 1, 0, 2, 4, 0, 0, 1});
+     },
+     &kNotValid},
+    {"RleSkipFromALaterRowPastTheLastRow",
+     [] {
+       return Rle8({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 3, 0, 1});
      },
      &kNotValid},
 };

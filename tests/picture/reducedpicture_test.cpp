@@ -1,8 +1,11 @@
 #include "picture/reducedpicture.h"
 
+#include <QBuffer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <stop_token>
 
 #include "bitmapfixture.h"
 #include "jpegfixtures.h"
@@ -67,5 +70,71 @@ const PreviewRow kPreviewRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Files, ReducedPictureOf, ::testing::ValuesIn(kPreviewRows), RowName());
+
+// A picture in memory that counts the pieces read from it and asks the read to stop once
+// stopAfter pieces have been read (never for 0).
+class CountingPicture : public QBuffer {
+ public:
+  CountingPicture(const QByteArray& bytes, int stopAfter) : stopAfter_(stopAfter) {
+    setData(bytes);
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  }
+
+  [[nodiscard]] int Pieces() const { return pieces_; }
+  [[nodiscard]] std::stop_token Stop() const { return stop_.get_token(); }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    if (++pieces_ == stopAfter_) stop_.request_stop();
+    return QBuffer::readData(data, maxSize);
+  }
+
+ private:
+  int stopAfter_;
+  int pieces_ = 0;
+  std::stop_source stop_;
+};
+
+struct StopRow {
+  const char* name;
+  PictureKind kind;
+};
+
+void PrintTo(const StopRow& row, std::ostream* out) { *out << row.name; }
+
+QByteArray LargePicture(PictureKind kind) {
+  const QSize size(1500, 1000);
+  if (kind == PictureKind::Jpeg)
+    return Cjpeg(MakePicture(QStringLiteral("noise"), size), {QStringLiteral("-quality"), "95"});
+  BitmapFixtureForm form;
+  return BitmapFixtureFile(form, size.width(), size.height(),
+                           BitmapFixtureRows(form, size.width(), size.height()));
+}
+
+class ReducedPictureStop : public ::testing::TestWithParam<StopRow> {};
+
+// A read asked to stop ends at its next piece with "Stream read error", well before the end
+// of a large picture.
+TEST_P(ReducedPictureStop, EndsTheReadAtItsNextPiece) {
+  constexpr int kStopAfter = 3;
+  const QByteArray bytes = LargePicture(GetParam().kind);
+  CountingPicture whole(bytes, 0);
+  const ReducedPicture read = ReadReducedPicture(whole, GetParam().kind, 300, whole.Stop());
+  ASSERT_FALSE(read.image.isNull());
+  ASSERT_GT(whole.Pieces(), 2 * kStopAfter);
+
+  CountingPicture stopped(bytes, kStopAfter);
+  EXPECT_EQ(
+      MessageOf([&] { (void)ReadReducedPicture(stopped, GetParam().kind, 300, stopped.Stop()); }),
+      "Stream read error");
+  EXPECT_EQ(stopped.Pieces(), kStopAfter);
+}
+
+const StopRow kStopRows[] = {
+    {"Jpeg", PictureKind::Jpeg},
+    {"Bitmap", PictureKind::Bitmap},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ReducedPictureStop, ::testing::ValuesIn(kStopRows), RowName());
 
 }  // namespace

@@ -175,15 +175,23 @@ TEST_P(LoadCommand, DialogListsTheDatabaseFolderByNamesOnly) {
   dialog.setDirectory(TestDatabase::Folder());
   dialog.show();
   ASSERT_TRUE(loaded.count() > 0 || loaded.wait(10000));
-  QTest::qWait(500);  // what the list shows is gathered on a thread of the model's own
+  // What the list shows is gathered on a thread of the model's own: an entry has its type once
+  // its file has been looked at, and any file read for it has been closed again by then.
   const QModelIndex folder = model->index(TestDatabase::Folder());
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (int row = 0; row < model->rowCount(folder); ++row) {
+          if (model->type(model->index(row, 0, folder)).isEmpty()) return false;
+        }
+        return model->rowCount(folder) > 0;
+      },
+      20000));
   QStringList listed;
   for (int row = 0; row < model->rowCount(folder); ++row) {
     const QModelIndex entry = model->index(row, 0, folder);
     EXPECT_FALSE(model->data(entry, Qt::DecorationRole).value<QIcon>().isNull());
     listed.push_back(model->fileName(entry) + QStringLiteral(": ") + model->type(entry));
   }
-  QTest::qWait(500);
   EXPECT_EQ(ProcessLocks(QCoreApplication::applicationPid()), locks);
   EXPECT_TRUE(
       listed.contains(QStringLiteral("pictures.sqlite-wal: ") +

@@ -250,7 +250,9 @@ TEST(PreviewPanel, ANewerRequestReplacesTheRunningRead) {
   preview.ShowFile(small);
   ASSERT_TRUE(shown.wait(20000));
   EXPECT_EQ(preview.Caption(), " (64x48)");
-  QTest::qWait(200);
+  // One thread reads, in the order asked: the large read ended before the small one began, so
+  // whatever it handed over was delivered before the small one's result.
+  QApplication::processEvents();
   EXPECT_EQ(shown.count(), 1);
 }
 

@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 
 #include "base/exception.h"
 #include "picturearea/savepicturedialog.h"
 #include "qtprinters.h"
+#include "unprivilegedchild.h"
 
 namespace {
 
@@ -85,6 +87,23 @@ TEST(WriteFileAtomically, FolderThatCannotHoldTheFileFails) {
         << e.Message().toStdString();
   }
   EXPECT_EQ(Content(notAFolder), "x");
+}
+
+// A user who may write the file but not add files to its folder: the save fails rather than
+// writing over the file in place, where a failure halfway would leave half a file. Root may
+// add files anywhere, so the save runs as an unprivileged user.
+TEST(WriteFileAtomically, FolderThatRefusesNewFilesLeavesTheOldFile) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("picture.jpg");
+  WriteFileAtomically(path, QByteArray("the picture that was there"));
+  ASSERT_TRUE(GiveToChild(path));
+  ASSERT_EQ(chmod(QFile::encodeName(folder.path()).constData(), 0755), 0);
+  const QString seen = RunAsNobody([&] {
+    WriteFileAtomically(path, QByteArray("the new one"));
+    return QStringLiteral("written");
+  });
+  EXPECT_EQ(seen, QStringLiteral("raised: Cannot create file ") + path + ". Permission denied");
+  EXPECT_EQ(Content(path), "the picture that was there");
 }
 
 struct ProposedNameCase {
