@@ -28,6 +28,7 @@
 #include "odbcerror.h"
 #include "odbcstatement.h"
 #include "privateserver.h"
+#include "samecontent.h"
 #include "socketproxy.h"
 #include "tableconnection.h"
 #include "tabletest.h"
@@ -589,9 +590,9 @@ TEST_P(TableKeepsItsResult, PicturesAreReadWithoutTheServer) {
   table->Open();
   server->Kill();
   RunStep(*table, QStringLiteral("Next"));
-  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), pictures[1]);
+  EXPECT_TRUE(SameBytes(table->FieldByName(QStringLiteral("Pic")).AsBytes(), pictures[1]));
   RunStep(*table, QStringLiteral("Prior"));
-  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), pictures[0]);
+  EXPECT_TRUE(SameBytes(table->FieldByName(QStringLiteral("Pic")).AsBytes(), pictures[0]));
 }
 
 const NamedRow kServerKilled[] = {{"ServerKilled"}};
@@ -873,7 +874,8 @@ TEST_P(TableLosingWriteInFlight, IsSettledByReadingTheRow) {
   EXPECT_EQ(table->Modified(), left.modified);
   EXPECT_EQ(CurrentName(), left.name);
   const QByteArray shown[] = {mine, old, QByteArray()};
-  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), shown[int(left.picture)]);
+  EXPECT_TRUE(
+      SameBytes(table->FieldByName(QStringLiteral("Pic")).AsBytes(), shown[int(left.picture)]));
   EXPECT_EQ(table->RecordCount(), left.records);
   if (Case().fault == Fault::ServerKilled) BringServerBack();
   EXPECT_EQ(Attempts(), Case().attempts);
@@ -889,7 +891,7 @@ TEST_P(TableLosingWriteInFlight, IsSettledByReadingTheRow) {
   for (const auto& row : rows) {
     const QString name = row.at(0).toString();
     ASSERT_TRUE(versions.count(name)) << name.toStdString();
-    EXPECT_EQ(row.at(1).toByteArray(), versions.at(name))
+    EXPECT_TRUE(SameBytes(row.at(1).toByteArray(), versions.at(name)))
         << "the row " << name.toStdString() << " holds a mix";
   }
   const QStringList names = StoredNames();
@@ -928,7 +930,8 @@ TEST_P(TableOverThePacketLimit, PictureIsRefusedWithTheRecordKept) {
   pic.SetAsBytes(small);
   table->Post();
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("mine"));
-  EXPECT_TRUE(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0) == small);
+  EXPECT_TRUE(
+      SameBytes(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0), small));
   Database().Execute(QStringLiteral("SET GLOBAL max_allowed_packet = 268435456"));
 }
 

@@ -14,6 +14,7 @@
 #include "datasetmessages.h"
 #include "field.h"
 #include "odbctransaction.h"
+#include "samecontent.h"
 #include "tabletest.h"
 
 namespace {
@@ -132,7 +133,8 @@ TEST_P(TableSnapshot, OtherClientsChangesShowOnlyAfterRefresh) {
   EXPECT_EQ(failure, c.conflict ? DataSetMessages::kRowChanged : QString());
   EXPECT_EQ(CurrentName(), QString::fromUtf8(c.shownName));
   if (c.shownPicture >= 0) {
-    EXPECT_TRUE(table->FieldByName(QStringLiteral("Pic")).AsBytes() == Picture(c.shownPicture));
+    EXPECT_TRUE(
+        SameBytes(table->FieldByName(QStringLiteral("Pic")).AsBytes(), Picture(c.shownPicture)));
   }
   const auto stored = Database().Query(
       QStringLiteral("SELECT PicName, Pic FROM jpegpic WHERE PicName <> 'r2' ORDER BY id"));
@@ -142,7 +144,7 @@ TEST_P(TableSnapshot, OtherClientsChangesShowOnlyAfterRefresh) {
   }
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].at(0).toString(), QString::fromUtf8(c.storedName));
-  EXPECT_TRUE(stored[0].at(1).toByteArray() == Picture(c.storedPicture));
+  EXPECT_TRUE(SameBytes(stored[0].at(1).toByteArray(), Picture(c.storedPicture)));
 }
 
 // Only SQLite has the modes other than the schema's.
@@ -211,7 +213,8 @@ TEST_P(SqliteLog, RefreshBetweenBatchesLetsTheLogStartAfresh) {
   }
   EXPECT_EQ(table->RecordCount(), kBatches * kPostsPerBatch);
   table->Last();
-  EXPECT_TRUE(table->FieldByName(QStringLiteral("Pic")).AsBytes() == Picture(kPostsPerBatch - 1));
+  EXPECT_TRUE(
+      SameBytes(table->FieldByName(QStringLiteral("Pic")).AsBytes(), Picture(kPostsPerBatch - 1)));
   EXPECT_GT(afterBatch[0], kPostsPerBatch * Picture(0).size());
   EXPECT_LE(afterBatch[kBatches - 1], afterBatch[0] * 3 / 2)
       << "log after each batch: " << ::testing::PrintToString(afterBatch);
@@ -250,9 +253,9 @@ TEST_P(TableIdleOverTheTimeOut, StillReadsAndWrites) {
   table->Open();
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   RunAll(*table, "Next");
-  EXPECT_TRUE(table->FieldByName(QStringLiteral("Pic")).AsBytes() == Picture(kTheirs));
+  EXPECT_TRUE(SameBytes(table->FieldByName(QStringLiteral("Pic")).AsBytes(), Picture(kTheirs)));
   RunAll(*table, "Prior Edit Name=mine Post");
-  EXPECT_TRUE(table->FieldByName(QStringLiteral("Pic")).AsBytes() == Picture(kAtOpen));
+  EXPECT_TRUE(SameBytes(table->FieldByName(QStringLiteral("Pic")).AsBytes(), Picture(kAtOpen)));
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("mine r2"));
 }
 

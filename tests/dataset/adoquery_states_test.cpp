@@ -5,6 +5,7 @@
 
 #include "adoblobstream.h"
 #include "field.h"
+#include "samecontent.h"
 #include "tabletest.h"
 
 namespace {
@@ -213,8 +214,8 @@ TEST_P(TableFields, WriterStoresItsBytesAtRelease) {
   EXPECT_TRUE(table->Modified());
   table->Post();
   const auto stored = Database().Query(QStringLiteral("SELECT Pic FROM jpegpic"));
-  EXPECT_EQ(stored.at(0).at(0).toByteArray(), bytes);
-  EXPECT_EQ(pic.AsBytes(), bytes);
+  EXPECT_TRUE(SameBytes(stored.at(0).at(0).toByteArray(), bytes));
+  EXPECT_TRUE(SameBytes(pic.AsBytes(), bytes));
 
   table->Edit();
   { TADOBlobStream writer(pic); }
@@ -249,14 +250,15 @@ TEST_P(TableFields, RecordValuesAreReadAtTheirPlacesWithUnpostedOnes) {
     return all.join(QLatin1Char(' ')).trimmed();
   };
   EXPECT_EQ(names(), QStringLiteral("r1 r2 r3"));
-  EXPECT_EQ(table->RecordValue(2, pic).toByteArray(), third);
+  EXPECT_TRUE(SameBytes(table->RecordValue(2, pic).toByteArray(), third));
   EXPECT_TRUE(table->RecordValue(1, pic).isNull());
-  EXPECT_EQ(pic.AsBytes(), first) << "the current record's picture is read as before";
+  EXPECT_TRUE(SameBytes(pic.AsBytes(), first)) << "the current record's picture is read as before";
   // In order, again, and backward: where the driver keeps the pictures, a read of the next
   // row steps there, the others seek.
   for (const int index : {0, 1, 2, 2, 1, 0, 2, 0}) {
     const QVariant value = table->RecordValue(index, pic);
-    EXPECT_EQ(value.toByteArray(), index == 0 ? first : index == 2 ? third : QByteArray()) << index;
+    const QByteArray expected = index == 0 ? first : index == 2 ? third : QByteArray();
+    EXPECT_TRUE(SameBytes(value.toByteArray(), expected)) << index;
   }
 
   RunAll(*table, "Next Edit Name=edited");
@@ -265,7 +267,7 @@ TEST_P(TableFields, RecordValuesAreReadAtTheirPlacesWithUnpostedOnes) {
   RunAll(*table, "Cancel Insert Name=new");
   EXPECT_EQ(names(), QStringLiteral("r1 new r2 r3"));
   EXPECT_EQ(table->RecordIndex(), 1);
-  EXPECT_EQ(table->RecordValue(3, pic).toByteArray(), third);
+  EXPECT_TRUE(SameBytes(table->RecordValue(3, pic).toByteArray(), third));
   RunAll(*table, "Post");
   EXPECT_EQ(names(), QStringLiteral("r1 new r2 r3"));
   EXPECT_EQ(table->RecordIndex(), 1);

@@ -14,6 +14,7 @@
 #include "datasetmessages.h"
 #include "field.h"
 #include "odbcerror.h"
+#include "samecontent.h"
 #include "tabletest.h"
 #include "testcluster.h"
 
@@ -367,7 +368,7 @@ TEST_P(TableConflicts, NeverOverwriteAnotherClientsChange) {
   if (outcome == Outcome::Stored) return;
   EXPECT_EQ(table->State(), state) << "the user's values stay for correcting or cancelling";
   EXPECT_EQ(CurrentName(), name);
-  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), picture);
+  EXPECT_TRUE(SameBytes(table->FieldByName(QStringLiteral("Pic")).AsBytes(), picture));
   EXPECT_EQ(table->RecordCount(), 2) << "the record stays in the table's copy";
   EXPECT_FALSE(recorder->events.contains(QStringLiteral("scroll")));
 }
@@ -565,7 +566,7 @@ TEST_P(TableWrites, PictureOfSeveralMegabytesRoundTrips) {
   reader.SetSQL(QStringLiteral("select * from jpegpic"));
   reader.SetConnectionString(TestDatabase::kConnectionString);
   reader.Open();
-  EXPECT_TRUE(reader.FieldByName(QStringLiteral("Pic")).AsBytes() == picture);
+  EXPECT_TRUE(SameBytes(reader.FieldByName(QStringLiteral("Pic")).AsBytes(), picture));
 }
 
 // Pictures larger than one piece go to the driver in pieces, the old one too, which the Post
@@ -586,13 +587,15 @@ TEST_P(TableWrites, LargePictureIsSentWholeAndComparedWhole) {
   pic.SetAsBytes(mine);
   Database().Execute(QStringLiteral("UPDATE jpegpic SET Pic = ?"), {theirs});
   EXPECT_EQ(FailureOf([&] { table->Post(); }), DataSetMessages::kRowChanged);
-  EXPECT_TRUE(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0) == theirs);
+  EXPECT_TRUE(
+      SameBytes(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0), theirs));
 
   RunAll(*table, "Cancel Refresh Edit");
   pic.SetAsBytes(mine);
   table->Post();
-  EXPECT_TRUE(pic.AsBytes() == mine) << "the posted record holds what was sent";
-  EXPECT_TRUE(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0) == mine);
+  EXPECT_TRUE(SameBytes(pic.AsBytes(), mine)) << "the posted record holds what was sent";
+  EXPECT_TRUE(
+      SameBytes(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0), mine));
 }
 
 TEST_P(TableWrites, MissingDataSourceLeavesTableClosed) {

@@ -8,6 +8,7 @@
 #include "endtoendtest.h"
 #include "fitpicturetojpeg.h"
 #include "qtprinters.h"
+#include "samecontent.h"
 #include "specialfiles.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST_F(LoadPictureEndToEnd, PictureChosenInTheDialogIsShownAtOnceAndStoredByPost
   EXPECT_EQ(DifferingPixels(area, fitted.Bitmap()), 0);
 
   Click(*program, kPostButton);
-  EXPECT_EQ(StoredPictureBecomes(fitted.SaveToBytes()), fitted.SaveToBytes());
+  EXPECT_TRUE(SameBytes(StoredPictureBecomes(fitted.SaveToBytes()), fitted.SaveToBytes()));
 
   program->Key(window, QStringLiteral("alt+F4"));
   EXPECT_EQ(program->WaitForExit(), 0);
@@ -107,7 +108,7 @@ TEST_F(LoadPictureEndToEnd, ATypedFullPathIsOpenedBesideSiblingFolders) {
   ASSERT_TRUE(ChooseInDialog(*program, second));
   Click(*program, kPostButton);
   TJPEGImage fitted = FitPictureToJpeg(second, 300, 300, 70);
-  EXPECT_EQ(StoredPictureBecomes(fitted.SaveToBytes()), fitted.SaveToBytes());
+  EXPECT_TRUE(SameBytes(StoredPictureBecomes(fitted.SaveToBytes()), fitted.SaveToBytes()));
 
   program->Key(window, QStringLiteral("alt+F4"));
   EXPECT_EQ(program->WaitForExit(), 0);

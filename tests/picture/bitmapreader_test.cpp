@@ -14,6 +14,7 @@
 #include "jpegfixtures.h"
 #include "nearestsampling.h"
 #include "qtprinters.h"
+#include "samecontent.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ class BitmapReaderForm : public ::testing::TestWithParam<FormRow> {
 TEST_P(BitmapReaderForm, DecodesAsImageMagickDoes) {
   const QImage decoded = ReadBitmapFile(path_);
   ASSERT_EQ(decoded.size(), QSize(kWidth, kHeight));
-  EXPECT_EQ(RgbBytes(decoded), reference_);
+  EXPECT_TRUE(SameBytes(RgbBytes(decoded), reference_));
 }
 
 // Read at another size, a file gives what ImageMagick's picture of it drawn nearest at that
@@ -102,7 +103,8 @@ TEST_P(BitmapReaderForm, ReadAtAnySizeEqualsTheWholeDrawnNearest) {
     QImage expected(size, QImage::Format_RGB888);
     DrawNearest(expected, expected.rect(), whole);
     BitmapReader reader(file);
-    EXPECT_EQ(RgbBytes(reader.ReadSampled(size.width(), size.height())), RgbBytes(expected))
+    EXPECT_TRUE(
+        SameBytes(RgbBytes(reader.ReadSampled(size.width(), size.height())), RgbBytes(expected)))
         << size.width() << "x" << size.height();
     file.seek(0);
   }

@@ -11,6 +11,7 @@
 #include "jpegfixtures.h"
 #include "nearestsampling.h"
 #include "qtprinters.h"
+#include "samecontent.h"
 #include "specialfiles.h"
 
 namespace {
@@ -118,7 +119,7 @@ TEST_P(FitPictureToJpegSource, DrawsTheSourceIntoAWhiteBoxOfTheGivenQuality) {
   EXPECT_EQ(fitted.Height(), kBox);
   EXPECT_EQ(fitted.CompressionQuality(), kQuality);
   EXPECT_FALSE(fitted.HasEncodedData());
-  EXPECT_EQ(RgbBytes(fitted.Bitmap()), RgbBytes(FittedBox(reference)));
+  EXPECT_TRUE(SameBytes(RgbBytes(fitted.Bitmap()), RgbBytes(FittedBox(reference))));
   // Whatever the source, the result encodes as a baseline colour stream.
   EXPECT_EQ(FrameOf(fitted.SaveToBytes()), std::make_pair(0xC0, 3));
 }
@@ -168,7 +169,7 @@ TEST(FitPictureToJpeg, SourceOfTheBoxSizeFillsItPixelForPixel) {
   ASSERT_TRUE(WriteFixtureFile(path, file));
   const QByteArray expected = MagickRgb(path);
   ASSERT_FALSE(::testing::Test::HasFailure());
-  EXPECT_EQ(RgbBytes(FitBitmap(file)), expected);
+  EXPECT_TRUE(SameBytes(RgbBytes(FitBitmap(file)), expected));
 }
 
 // A file that ends before the rows its header announces fails as a whole, wherever it ends:

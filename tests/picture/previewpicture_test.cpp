@@ -8,6 +8,7 @@
 #include "jpegfixtures.h"
 #include "nearestsampling.h"
 #include "qtprinters.h"
+#include "samecontent.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ TEST_P(PreviewPictureOf, ShowsTheReducedDecodeDrawnNearest) {
   const PreviewPicture preview = ReadPreviewPicture(path, row.largestSide);
   EXPECT_EQ(preview.size, row.size);
   ASSERT_EQ(preview.image.size(), row.shown);
-  EXPECT_EQ(RgbBytes(preview.image), RgbBytes(expected));
+  EXPECT_TRUE(SameBytes(RgbBytes(preview.image), RgbBytes(expected)));
 }
 
 const PreviewRow kPreviewRows[] = {

@@ -14,6 +14,7 @@
 #include "picturetabletest.h"
 #include "picturetestfiles.h"
 #include "qtprinters.h"
+#include "samecontent.h"
 #include "scratchpicturefile.h"
 
 namespace {
@@ -112,7 +113,7 @@ TEST_P(PictureDisplay, BytesThatAreNoJpegStreamFailAfterTheMoveAndKeepThePreviou
   const QImage before = ShownBitmap();
   EXPECT_EQ(FailureOf([&] { table->Next(); }), "JPEG error #52");
   EXPECT_EQ(CurrentName(), "r2");
-  EXPECT_EQ(ShownBitmap(), before);
+  EXPECT_TRUE(SamePixels(ShownBitmap(), before));
   EXPECT_TRUE(QDir(scratchFolder.path()).isEmpty()) << "a scratch file was left behind";
 }
 
@@ -153,7 +154,7 @@ TEST_P(PictureDisplayOfDamagedFile, FailsAfterTheMoveWithTheDriversTextAndKeepsT
   ASSERT_TRUE(file.resize(2 * 4096));
   EXPECT_EQ(FailureOf([&] { table->Next(); }), "[SQLite]database disk image is malformed (11)");
   EXPECT_EQ(CurrentName(), "r2");
-  EXPECT_EQ(ShownBitmap(), before);
+  EXPECT_TRUE(SamePixels(ShownBitmap(), before));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PictureDisplayOfDamagedFile,
@@ -175,7 +176,7 @@ TEST(ScratchPictureFile, IsPrivateUniqueEndsInJpgAndGoesAway) {
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     QFile content(firstPath);
     ASSERT_TRUE(content.open(QIODevice::ReadOnly));
-    EXPECT_EQ(content.readAll(), QByteArray("\xFF\xD8 bytes", 8));
+    EXPECT_TRUE(SameBytes(content.readAll(), QByteArray("\xFF\xD8 bytes", 8)));
   }
   EXPECT_FALSE(QFileInfo::exists(firstPath));
   EXPECT_TRUE(QDir(folder.path()).isEmpty());

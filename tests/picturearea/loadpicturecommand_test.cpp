@@ -24,6 +24,7 @@
 #include "processlocks.h"
 #include "qtprinters.h"
 #include "reportederrors.h"
+#include "samecontent.h"
 #include "specialfiles.h"
 
 namespace {
@@ -92,7 +93,7 @@ TEST_P(LoadCommand, EmptyTableGetsANewRecordWithThePictureAndNoName) {
   const auto rows = StoredRows();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].first, "");
-  EXPECT_EQ(rows[0].second, FittedBytes(jpeg));
+  EXPECT_TRUE(SameBytes(rows[0].second, FittedBytes(jpeg)));
 }
 
 TEST_P(LoadCommand, NameTypedThenPictureLoadedArePostedTogether) {
@@ -105,7 +106,7 @@ TEST_P(LoadCommand, NameTypedThenPictureLoadedArePostedTogether) {
   const auto rows = StoredRows();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].first, "Harbour");
-  EXPECT_EQ(rows[0].second, FittedBytes(bitmap));
+  EXPECT_TRUE(SameBytes(rows[0].second, FittedBytes(bitmap)));
 }
 
 TEST_P(LoadCommand, TwoLoadsInARowStoreTheLastOne) {
@@ -116,7 +117,7 @@ TEST_P(LoadCommand, TwoLoadsInARowStoreTheLastOne) {
   table->Next();  // leaving the record posts it
   const auto rows = StoredRows();
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].second, FittedBytes(bitmap));
+  EXPECT_TRUE(SameBytes(rows[0].second, FittedBytes(bitmap)));
   EXPECT_NE(rows[0].second, FittedBytes(jpeg));
 }
 
@@ -307,7 +308,7 @@ TEST_P(FailedLoad, KeepsTheFieldsBytes) {
   EXPECT_EQ(Load(path, QString::fromLatin1(row.filter)),
             QString::fromLatin1(row.failure).arg(path));
   EXPECT_EQ(table->State(), DataSetState::dsEdit);
-  EXPECT_EQ(Pic().AsBytes(), stored);
+  EXPECT_TRUE(SameBytes(Pic().AsBytes(), stored));
   EXPECT_FALSE(table->Modified());
   ASSERT_EQ(image.Graphic() != nullptr, true);
   EXPECT_EQ(image.Graphic()->Width() == 50, row.areaKeepsPicture);
