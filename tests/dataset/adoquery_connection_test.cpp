@@ -24,6 +24,7 @@
 
 #include "datasetmessages.h"
 #include "field.h"
+#include "messageof.h"
 #include "odbcconnection.h"
 #include "odbcerror.h"
 #include "odbcstatement.h"
@@ -310,7 +311,7 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
   } else if (QLatin1String(Case().before).startsWith(QLatin1String("Insert"))) {
     // The new record is not found on the new connection, so the user hears that it was not
     // stored and posts it again (an insert cannot be told apart from another one like it).
-    const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(Case().step)); });
+    const QString failure = MessageOf([&] { RunStep(*table, QString::fromUtf8(Case().step)); });
     EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0), DataSetMessages::kWriteNotStored);
     EXPECT_EQ(table->State(), DataSetState::dsInsert);
     EXPECT_EQ(CurrentName(), QStringLiteral("mine"));
@@ -385,7 +386,7 @@ TEST_P(TableMeetingUnansweringServer, WriteEndsAndSaysWhatIsKnown) {
     thawedFirst = true;
     Undo(Case().fault);
   });
-  const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(Case().write)); });
+  const QString failure = MessageOf([&] { RunStep(*table, QString::fromUtf8(Case().write)); });
   answered = true;
   watchdog.join();
   EXPECT_FALSE(thawedFirst) << "the write waited as long as the server was frozen";
@@ -411,7 +412,7 @@ TEST_P(TableMeetingUnansweringServer, WriteEndsAndSaysWhatIsKnown) {
     RunAll(*table, "Cancel Refresh");
     RunAll(*table, Case().before);
   }
-  EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(Case().write)); }), QString());
+  EXPECT_EQ(MessageOf([&] { RunStep(*table, QString::fromUtf8(Case().write)); }), QString());
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(Case().stored));
 }
 
@@ -442,7 +443,7 @@ TEST_P(TableOpeningOnFrozenServer, OpenEndsAndTheTableStaysClosed) {
     thawedFirst = true;
     server->Thaw();
   });
-  const QString failure = FailureOf([&] { table->Open(); });
+  const QString failure = MessageOf([&] { table->Open(); });
   answered = true;
   watchdog.join();
   if (!thawedFirst) server->Thaw();
@@ -551,7 +552,7 @@ TEST_P(TableWriteBlockedByALock, EndsAtTheCommandTimeOut) {
   HeldLock lock;
   QElapsedTimer waited;
   waited.start();
-  const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(Case().write)); });
+  const QString failure = MessageOf([&] { RunStep(*table, QString::fromUtf8(Case().write)); });
   EXPECT_TRUE(lock.Release()) << "the write waited for the lock to go";
   EXPECT_TRUE(failure.contains(Database().Sql("database is locked", "max_statement_time exceeded",
                                               "canceling statement due to statement timeout")))
@@ -686,7 +687,7 @@ TEST_P(TableLosingAnswerOfWrite, IsSettledByReadingTheRow) {
   RunAll(*table, c.before);
   const DataSetState state = table->State();
   proxy->CutAnswerTo(c.cutText);
-  const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(c.write)); });
+  const QString failure = MessageOf([&] { RunStep(*table, QString::fromUtf8(c.write)); });
   EXPECT_TRUE(proxy->Cut()) << "the connection was not cut after the write";
   EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0),
             c.message != nullptr ? *c.message : QString());
@@ -860,7 +861,7 @@ TEST_P(TableLosingWriteInFlight, IsSettledByReadingTheRow) {
   HoldWrites();
   std::thread faulter([this] { FaultOnArrival(Case().fault); });
   const QString failure =
-      FailureOf([&] { RunStep(*table, write == Write::Delete ? "Delete" : "Post"); });
+      MessageOf([&] { RunStep(*table, write == Write::Delete ? "Delete" : "Post"); });
   faulter.join();
   ASSERT_TRUE(faulted) << "the write never reached the server: " << failure.toStdString();
   const QString* message = Case().message;
@@ -920,7 +921,7 @@ TEST_P(TableOverThePacketLimit, PictureIsRefusedWithTheRecordKept) {
   RunAll(*table, "Edit Name=mine");
   Field& pic = table->FieldByName(QStringLiteral("Pic"));
   pic.SetAsBytes(Picture(8 * 1024 * 1024, 2));
-  const QString failure = FailureOf([&] { table->Post(); });
+  const QString failure = MessageOf([&] { table->Post(); });
   EXPECT_TRUE(failure.contains(QLatin1String("max_allowed_packet"))) << failure.toStdString();
   EXPECT_FALSE(failure.startsWith(DataSetMessages::kWriteOutcomeUnknown));
   EXPECT_EQ(table->State(), DataSetState::dsEdit);
@@ -1045,7 +1046,7 @@ TEST_P(TableOverReplacedFile, WritesAreRefusedAndRefreshReadsTheFileNowThere) {
   RunAll(*table, c.before);
   Cause(c.fault, backup);
 
-  EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(c.write)); }),
+  EXPECT_EQ(MessageOf([&] { RunStep(*table, QString::fromUtf8(c.write)); }),
             DataSetMessages::DatabaseFileReplaced(File()));
   EXPECT_EQ(table->State(), c.left.state);
   EXPECT_EQ(table->Modified(), c.left.modified);
@@ -1053,7 +1054,7 @@ TEST_P(TableOverReplacedFile, WritesAreRefusedAndRefreshReadsTheFileNowThere) {
   EXPECT_EQ(table->RecordCount(), 2);
 
   RunStep(*table, QStringLiteral("Cancel"));
-  const QString refreshFailure = FailureOf([&] { RunStep(*table, QStringLiteral("Refresh")); });
+  const QString refreshFailure = MessageOf([&] { RunStep(*table, QStringLiteral("Refresh")); });
   switch (c.fault) {
     case FileFault::CopiedOver:
       // The old connection may not close, and no new one here can read the file then.

@@ -13,6 +13,7 @@
 
 #include "datasetmessages.h"
 #include "field.h"
+#include "messageof.h"
 #include "odbctransaction.h"
 #include "samecontent.h"
 #include "tabletest.h"
@@ -129,7 +130,7 @@ TEST_P(TableSnapshot, OtherClientsChangesShowOnlyAfterRefresh) {
                                 ? std::vector<QVariant>{Picture(kTheirs)}
                                 : std::vector<QVariant>{});
   RunSteps(c.steps);
-  const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(c.action)); });
+  const QString failure = MessageOf([&] { RunStep(*table, QString::fromUtf8(c.action)); });
   EXPECT_EQ(failure, c.conflict ? DataSetMessages::kRowChanged : QString());
   EXPECT_EQ(CurrentName(), QString::fromUtf8(c.shownName));
   if (c.shownPicture >= 0) {

@@ -5,6 +5,7 @@
 
 #include "adoblobstream.h"
 #include "field.h"
+#include "messageof.h"
 #include "samecontent.h"
 #include "tabletest.h"
 
@@ -154,7 +155,7 @@ TEST_P(TableFailures, RaiseTheTableMessage) {
   RunAll(*table, c.setup);
   const DataSetState before = table->State();
   recorder->events.clear();
-  EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(c.step)); }).toStdString(),
+  EXPECT_EQ(MessageOf([&] { RunStep(*table, QString::fromUtf8(c.step)); }).toStdString(),
             c.message);
   EXPECT_EQ(table->State(), before);
   EXPECT_EQ(recorder->Take().toStdString(), "");
@@ -178,7 +179,7 @@ TEST_P(TableFields, AreFoundIgnoringCaseWithTheirKinds) {
   EXPECT_EQ(name.AsString(), QStringLiteral("r1"));
   EXPECT_EQ(table->FieldByName(QStringLiteral("ID")).Kind(), FieldKind::Other);
   EXPECT_FALSE(pic.ReadOnly());
-  EXPECT_EQ(FailureOf([&] { (void)table->FieldByName(QStringLiteral("Picture")); }),
+  EXPECT_EQ(MessageOf([&] { (void)table->FieldByName(QStringLiteral("Picture")); }),
             QStringLiteral("ADOTAble1: Field 'Picture' not found"));
 }
 
@@ -199,7 +200,7 @@ TEST_P(TableFields, WriterStoresItsBytesAtRelease) {
   AddRecords(1);
   table->Open();
   Field& pic = table->FieldByName(QStringLiteral("Pic"));
-  EXPECT_EQ(FailureOf([&] { TADOBlobStream writer(pic); }),
+  EXPECT_EQ(MessageOf([&] { TADOBlobStream writer(pic); }),
             QStringLiteral("ADOTAble1: Dataset not in edit or insert mode"));
   table->Edit();
   recorder->events.clear();
@@ -227,7 +228,7 @@ TEST_P(TableFields, WriterStoresItsBytesAtRelease) {
 TEST_P(TableFields, FailingFirstPictureLeavesTableOpenOnFirstRecord) {
   AddRecords(2);
   table->AfterScroll = [](TADOQuery&) { throw Exception(QStringLiteral("picture failed")); };
-  EXPECT_EQ(FailureOf([&] { table->Open(); }), QStringLiteral("picture failed"));
+  EXPECT_EQ(MessageOf([&] { table->Open(); }), QStringLiteral("picture failed"));
   EXPECT_EQ(table->State(), DataSetState::dsBrowse);
   EXPECT_EQ(CurrentName(), QStringLiteral("r1"));
   EXPECT_TRUE(table->Bof());

@@ -13,6 +13,7 @@
 #include "adoblobstream.h"
 #include "datasetmessages.h"
 #include "field.h"
+#include "messageof.h"
 #include "odbcerror.h"
 #include "samecontent.h"
 #include "tabletest.h"
@@ -284,7 +285,7 @@ QString Listed(TestDatabase& database, Shape shape) {
   return names.join(QLatin1Char(' '));
 }
 
-QString MessageOf(Outcome outcome) {
+QString MessageOfOutcome(Outcome outcome) {
   switch (outcome) {
     case Outcome::Stored:
       break;
@@ -360,11 +361,11 @@ TEST_P(TableConflicts, NeverOverwriteAnotherClientsChange) {
         QString::fromUtf8(c.other).arg(Database().Sql("x'cafe'", "x'cafe'", "'\\xcafe'::bytea")));
   }
   recorder->events.clear();
-  const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(c.action)); });
+  const QString failure = MessageOf([&] { RunStep(*table, QString::fromUtf8(c.action)); });
   const bool onSqlite = Database().Engine() == TestEngine::SQLite && c.onSqlite;
   EXPECT_EQ(Listed(Database(), c.shape).toStdString(), onSqlite ? c.storedOnSqlite : c.stored);
   const Outcome outcome = onSqlite ? *c.onSqlite : c.outcome;
-  EXPECT_EQ(failure, MessageOf(outcome));
+  EXPECT_EQ(failure, MessageOfOutcome(outcome));
   if (outcome == Outcome::Stored) return;
   EXPECT_EQ(table->State(), state) << "the user's values stay for correcting or cancelling";
   EXPECT_EQ(CurrentName(), name);
@@ -442,10 +443,10 @@ TEST_P(TablesRacingOnTwoNodes, ExactlyOneWins) {
   QString theirFailure;
   std::thread other([&] {
     start.arrive_and_wait();
-    theirFailure = FailureOf([&] { RunStep(*theirs, QString::fromUtf8(c.theirWrite)); });
+    theirFailure = MessageOf([&] { RunStep(*theirs, QString::fromUtf8(c.theirWrite)); });
   });
   start.arrive_and_wait();
-  const QString myFailure = FailureOf([&] { RunStep(*table, QString::fromUtf8(c.write)); });
+  const QString myFailure = MessageOf([&] { RunStep(*table, QString::fromUtf8(c.write)); });
   other.join();
   ASSERT_NE(myFailure.isEmpty(), theirFailure.isEmpty())
       << "mine: " << myFailure.toStdString() << "; theirs: " << theirFailure.toStdString();
@@ -475,7 +476,7 @@ TEST_P(TableWrites, ConflictIsLeftByCancelRefreshAndApplyingAgain) {
   table->Edit();
   table->FieldByName(QStringLiteral("PicName")).SetAsString(QStringLiteral("mine"));
   Database().Execute(QStringLiteral("UPDATE jpegpic SET PicName = 'theirs'"));
-  EXPECT_EQ(FailureOf([&] { table->Refresh(); }), DataSetMessages::kRowChanged);
+  EXPECT_EQ(MessageOf([&] { table->Refresh(); }), DataSetMessages::kRowChanged);
   table->Cancel();
   table->Refresh();
   EXPECT_EQ(CurrentName(), QStringLiteral("theirs"));
@@ -518,7 +519,7 @@ TEST_P(TableWrites, ComputedColumnIsReadOnlyAndReadBack) {
   EXPECT_FALSE(table->FieldByName(QStringLiteral("PicName")).ReadOnly());
   table->Edit();
   EXPECT_EQ(
-      FailureOf([&] { shout.SetAsString(QStringLiteral("x")); }),
+      MessageOf([&] { shout.SetAsString(QStringLiteral("x")); }),
       QStringLiteral("ADOTAble1: Field '%1' cannot be modified").arg(Database().Spelled("Shout")));
   RunAll(*table, "Name=quiet Post");
   EXPECT_EQ(shout.AsString(), QStringLiteral("QUIET"));
@@ -541,7 +542,7 @@ TEST_P(TableWrites, ViewThatCannotBeUpdatedIsReadOnly) {
   EXPECT_FALSE(table->CanModify());
   EXPECT_EQ(table->RecordCount(), 2);
   for (const char* step : {"Edit", "Insert", "Delete"}) {
-    EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(step)); }),
+    EXPECT_EQ(MessageOf([&] { RunStep(*table, QString::fromUtf8(step)); }),
               QStringLiteral("ADOTAble1: Cannot modify a read-only dataset"));
     EXPECT_EQ(table->State(), DataSetState::dsBrowse);
   }
@@ -586,7 +587,7 @@ TEST_P(TableWrites, LargePictureIsSentWholeAndComparedWhole) {
   table->Edit();
   pic.SetAsBytes(mine);
   Database().Execute(QStringLiteral("UPDATE jpegpic SET Pic = ?"), {theirs});
-  EXPECT_EQ(FailureOf([&] { table->Post(); }), DataSetMessages::kRowChanged);
+  EXPECT_EQ(MessageOf([&] { table->Post(); }), DataSetMessages::kRowChanged);
   EXPECT_TRUE(
       SameBytes(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0), theirs));
 
@@ -611,7 +612,7 @@ TEST_P(TableWrites, MissingDataSourceLeavesTableClosed) {
   }
   EXPECT_FALSE(table->Active());
   EXPECT_EQ(recorder->Take(), QString());
-  EXPECT_EQ(FailureOf([&] { table->Edit(); }),
+  EXPECT_EQ(MessageOf([&] { table->Edit(); }),
             QStringLiteral("ADOTAble1: Cannot perform this operation on a closed dataset"));
 }
 
@@ -624,7 +625,7 @@ TEST_P(TableWrites, QueryOverTheCommandTimeOutFails) {
       "CREATE VIEW jpegpic AS SELECT 'a'::varchar(50) AS PicName, NULL::bytea AS Pic, "
       "(SELECT 1 FROM pg_sleep(600)) AS n"));
   table->SetCommandTimeout(1);
-  const QString failure = FailureOf([&] { table->Open(); });
+  const QString failure = MessageOf([&] { table->Open(); });
   EXPECT_TRUE(failure.contains(Database().Sql("interrupted", "max_statement_time exceeded",
                                               "canceling statement due to statement timeout")))
       << failure.toStdString();
@@ -714,7 +715,7 @@ TEST_P(TableColumnNames, EachWrittenToItsOwnColumnOrTheTableIsReadOnly) {
   if (c.readOnly) {
     EXPECT_FALSE(table->CanModify());
     for (const char* step : {"Edit", "Insert"}) {
-      EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(step)); }),
+      EXPECT_EQ(MessageOf([&] { RunStep(*table, QString::fromUtf8(step)); }),
                 QStringLiteral("ADOTAble1: Cannot modify a read-only dataset"));
     }
     return;

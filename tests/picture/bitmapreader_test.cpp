@@ -12,9 +12,11 @@
 
 #include "bitmapfixture.h"
 #include "jpegfixtures.h"
+#include "messageof.h"
 #include "nearestsampling.h"
 #include "qtprinters.h"
 #include "samecontent.h"
+#include "writefile.h"
 
 namespace {
 
@@ -73,7 +75,7 @@ class BitmapReaderForm : public ::testing::TestWithParam<FormRow> {
     } else {
       const QByteArray pixels =
           row.stream != nullptr ? *row.stream : BitmapFixtureRows(row.form, kWidth, kHeight);
-      ASSERT_TRUE(WriteFixtureFile(path_, BitmapFixtureFile(row.form, kWidth, kHeight, pixels)));
+      WriteFile(path_, BitmapFixtureFile(row.form, kWidth, kHeight, pixels));
     }
     reference_ = MagickRgb(path_);
     ASSERT_FALSE(HasFailure());
@@ -326,7 +328,7 @@ TEST(BitmapReaderMasks, WidenEveryFieldToTheFullRange) {
 TEST(BitmapReader, ZeroLengthFileIsAnEmptyPicture) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("empty.bmp"));
-  ASSERT_TRUE(WriteFixtureFile(path, {}));
+  WriteFile(path, {});
   EXPECT_EQ(ReadBitmapFile(path).size(), QSize(0, 0));
 }
 

@@ -9,10 +9,12 @@
 #include "bitmapfixture.h"
 #include "fitrectangle.h"
 #include "jpegfixtures.h"
+#include "messageof.h"
 #include "nearestsampling.h"
 #include "qtprinters.h"
 #include "samecontent.h"
 #include "specialfiles.h"
+#include "writefile.h"
 
 namespace {
 
@@ -40,11 +42,8 @@ QString MakeSource(const QTemporaryDir& dir, const QString& fileName, const char
   const QString path = dir.filePath(fileName);
   if (options == nullptr) {
     BitmapFixtureForm form;
-    EXPECT_TRUE(WriteFixtureFile(
-        path, BitmapFixtureFile(form, size.width(), size.height(),
-                                BitmapFixtureRows(form, size.width(), size.height()))))
-        << path.toStdString();
-    return path;
+    return WriteFile(path, BitmapFixtureFile(form, size.width(), size.height(),
+                                             BitmapFixtureRows(form, size.width(), size.height())));
   }
   QStringList arguments{QStringLiteral("-size"),
                         QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
@@ -141,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, FitPictureToJpegSource,
 QImage FitBitmap(const QByteArray& file) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("source.bmp"));
-  if (!WriteFixtureFile(path, file)) return {};
+  WriteFile(path, file);
   TJPEGImage fitted = FitPictureToJpeg(path, kBox, kBox, kQuality);
   return fitted.Bitmap().convertToFormat(QImage::Format_RGB888);
 }
@@ -166,7 +165,7 @@ TEST(FitPictureToJpeg, SourceOfTheBoxSizeFillsItPixelForPixel) {
   const QByteArray file = BitmapFixtureFile(form, kBox, kBox, BitmapFixtureRows(form, kBox, kBox));
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("exact.bmp"));
-  ASSERT_TRUE(WriteFixtureFile(path, file));
+  WriteFile(path, file);
   const QByteArray expected = MagickRgb(path);
   ASSERT_FALSE(::testing::Test::HasFailure());
   EXPECT_TRUE(SameBytes(RgbBytes(FitBitmap(file)), expected));
@@ -300,7 +299,7 @@ TEST_P(FitPictureToJpegFailure, RaisesItsMessage) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QString::fromUtf8(row.fileName));
   if (row.make != nullptr) {
-    ASSERT_TRUE(WriteFixtureFile(path, row.make()));
+    WriteFile(path, row.make());
   }
   MakeSpecialFile(row.special, path);
   EXPECT_EQ(MessageOf([&] { (void)FitPictureToJpeg(path, kBox, kBox, kQuality); }),

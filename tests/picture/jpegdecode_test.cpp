@@ -12,6 +12,7 @@
 
 #include "jpegfixtures.h"
 #include "jpegimage.h"
+#include "messageof.h"
 #include "qtprinters.h"
 #include "samecontent.h"
 

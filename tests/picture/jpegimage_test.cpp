@@ -1,14 +1,15 @@
 #include "jpegimage.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "jpegfixtures.h"
+#include "messageof.h"
 #include "samecontent.h"
+#include "writefile.h"
 
 namespace {
 
@@ -135,10 +136,7 @@ TEST(JPEGImage, LoadsFilesAndNamesTheOneItCannotOpen) {
   ASSERT_TRUE(folder.isValid());
   const QString path = folder.filePath("photo.jpg");
   const QByteArray stream = MakeStream(StreamKindNamed("baseline_444"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(stream);
-  file.close();
+  WriteFile(path, stream);
 
   TJPEGImage image;
   image.LoadFromFile(path);

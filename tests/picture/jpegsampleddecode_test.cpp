@@ -8,6 +8,7 @@
 #include "jpegdecompressor.h"
 #include "jpegfixtures.h"
 #include "jpegimage.h"
+#include "messageof.h"
 #include "nearestsampling.h"
 #include "qtprinters.h"
 #include "samecontent.h"

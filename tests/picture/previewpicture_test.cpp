@@ -9,6 +9,7 @@
 #include "nearestsampling.h"
 #include "qtprinters.h"
 #include "samecontent.h"
+#include "writefile.h"
 
 namespace {
 
@@ -35,13 +36,13 @@ TEST_P(PreviewPictureOf, ShowsTheReducedDecodeDrawnNearest) {
   QImage whole;
   if (row.djpegScale != nullptr) {
     const QByteArray stream = Cjpeg(MakePicture(QStringLiteral("shapes"), row.size), {});
-    ASSERT_TRUE(WriteFixtureFile(path, stream));
+    WriteFile(path, stream);
     whole = DjpegFloat(stream, {QStringLiteral("-scale"), QString::fromLatin1(row.djpegScale)});
   } else {
     BitmapFixtureForm form;
-    ASSERT_TRUE(WriteFixtureFile(
-        path, BitmapFixtureFile(form, row.size.width(), row.size.height(),
-                                BitmapFixtureRows(form, row.size.width(), row.size.height()))));
+    WriteFile(path,
+              BitmapFixtureFile(form, row.size.width(), row.size.height(),
+                                BitmapFixtureRows(form, row.size.width(), row.size.height())));
     const QByteArray rgb = MagickRgb(path);
     whole = QImage(reinterpret_cast<const uchar*>(rgb.constData()), row.size.width(),
                    row.size.height(), 3 * row.size.width(), QImage::Format_RGB888)

@@ -10,12 +10,14 @@
 #include "field.h"
 #include "image.h"
 #include "jpegdecode.h"
+#include "messageof.h"
 #include "picturefilereader.h"
 #include "picturetabletest.h"
 #include "picturetestfiles.h"
 #include "qtprinters.h"
 #include "samecontent.h"
 #include "scratchpicturefile.h"
+#include "writefile.h"
 
 namespace {
 
@@ -111,7 +113,7 @@ TEST_P(PictureDisplay, BytesThatAreNoJpegStreamFailAfterTheMoveAndKeepThePreviou
   const TemporaryFolder temporary(scratchFolder.path());
   table->Open();
   const QImage before = ShownBitmap();
-  EXPECT_EQ(FailureOf([&] { table->Next(); }), "JPEG error #52");
+  EXPECT_EQ(MessageOf([&] { table->Next(); }), "JPEG error #52");
   EXPECT_EQ(CurrentName(), "r2");
   EXPECT_TRUE(SamePixels(ShownBitmap(), before));
   EXPECT_TRUE(QDir(scratchFolder.path()).isEmpty()) << "a scratch file was left behind";
@@ -123,7 +125,7 @@ TEST_P(PictureDisplay, ScratchFileThatCannotBeCreatedNamesThePathTried) {
   table->Open();
   // A folder where nobody, not even the superuser, can create files.
   const TemporaryFolder temporary(QStringLiteral("/proc"));
-  EXPECT_EQ(FailureOf([&] { table->Next(); }),
+  EXPECT_EQ(MessageOf([&] { table->Next(); }),
             "Cannot create file /proc/pixhold-picture-XXXXXX.jpg");
   EXPECT_EQ(ShownBitmap().size(), QSize(40, 30));
 }
@@ -133,7 +135,7 @@ TEST_P(PictureDisplay, TableWithoutPictureColumnNamesTheFieldAsAskedFor) {
   Database().Execute(
       QStringLiteral("CREATE TABLE jpegpic (id integer primary key, PicName varchar(50))"));
   Database().Execute(QStringLiteral("INSERT INTO jpegpic (id, PicName) VALUES (1, 'r1')"));
-  EXPECT_EQ(FailureOf([&] { table->Open(); }), "ADOTAble1: Field 'PIC' not found");
+  EXPECT_EQ(MessageOf([&] { table->Open(); }), "ADOTAble1: Field 'PIC' not found");
 }
 
 PIXHOLD_ON_EVERY_ENGINE(PictureDisplay);
@@ -152,7 +154,7 @@ TEST_P(PictureDisplayOfDamagedFile, FailsAfterTheMoveWithTheDriversTextAndKeepsT
   ASSERT_FALSE(before.isNull());
   QFile file(TestDatabase::Folder() + QStringLiteral("/pictures.sqlite"));
   ASSERT_TRUE(file.resize(2 * 4096));
-  EXPECT_EQ(FailureOf([&] { table->Next(); }), "[SQLite]database disk image is malformed (11)");
+  EXPECT_EQ(MessageOf([&] { table->Next(); }), "[SQLite]database disk image is malformed (11)");
   EXPECT_EQ(CurrentName(), "r2");
   EXPECT_TRUE(SamePixels(ShownBitmap(), before));
 }

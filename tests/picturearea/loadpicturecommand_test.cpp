@@ -17,6 +17,7 @@
 #include "field.h"
 #include "filenamedialog.h"
 #include "image.h"
+#include "messageof.h"
 #include "openpicturedialog.h"
 #include "picturepreview.h"
 #include "picturetabletest.h"
@@ -26,6 +27,7 @@
 #include "reportederrors.h"
 #include "samecontent.h"
 #include "specialfiles.h"
+#include "writefile.h"
 
 namespace {
 
@@ -49,7 +51,7 @@ class LoadPictureTest : public PictureTableTest {
   // Clicks the load button, choosing this path ("" cancels); the failure's text, if any.
   QString Load(const QString& path, const QString& filter = {}) {
     DialogAnswer answer(path, filter);
-    const QString failure = FailureOf([&] { RunLoadPictureCommand(dialog, *table, image); });
+    const QString failure = MessageOf([&] { RunLoadPictureCommand(dialog, *table, image); });
     EXPECT_TRUE(answer.Shown());
     return failure;
   }

@@ -25,6 +25,7 @@
 #include "processlocks.h"
 #include "qtprinters.h"
 #include "samecontent.h"
+#include "writefile.h"
 
 namespace {
 

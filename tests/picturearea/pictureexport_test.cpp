@@ -20,6 +20,7 @@
 #include "picturewindowtest.h"
 #include "qtprinters.h"
 #include "replacequestion.h"
+#include "writefile.h"
 
 namespace {
 

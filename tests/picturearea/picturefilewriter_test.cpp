@@ -11,6 +11,7 @@
 #include <csignal>
 
 #include "exception.h"
+#include "messageof.h"
 #include "qtprinters.h"
 #include "savepicturedialog.h"
 
@@ -60,11 +61,7 @@ TEST(WriteFileAtomically, FailedWriteLeavesTheOldFileAndNoHalfFile) {
   QString failure;
   {
     const FileSizeLimit limit(1000);
-    try {
-      WriteFileAtomically(path, QByteArray(5000, 'x'));
-    } catch (const Exception& e) {
-      failure = e.Message();
-    }
+    failure = MessageOf([&] { WriteFileAtomically(path, QByteArray(5000, 'x')); });
   }
   // The system's reason, as a full disk gives "No space left on device".
   EXPECT_EQ(failure, QStringLiteral("Cannot create file ") + path + ". File too large");

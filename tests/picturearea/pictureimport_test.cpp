@@ -23,6 +23,7 @@
 #include "processlocks.h"
 #include "qtprinters.h"
 #include "samecontent.h"
+#include "writefile.h"
 
 namespace {
 
