@@ -43,12 +43,6 @@ constexpr const char* kPictureFilter =
     "Supported Graphic Files|*.jpg;*.jpeg;*.bmp|JPEG Image File|*.jpg;*.jpeg|Bitmaps|*.bmp|"
     "All Files|*.*";
 
-// Places in the client area at 96 pixels per inch: left, top, width, height.
-constexpr QRect kImage1(80, 92, 300, 300);
-constexpr QPoint kLabel1(116, 56);
-constexpr QRect kDBNavigator1(108, 8, 240, 25);
-constexpr QRect kDBEdit1(192, 52, 121, 21);
-constexpr QRect kBitBtn1(176, 408, 97, 25);
 // Below this client size scroll bars appear: the right-most and the lowest control edges.
 constexpr QSize kScrollExtent(380, 433);
 

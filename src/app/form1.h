@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPoint>
+#include <QRect>
 #include <QWidget>
 
 #include <memory>
@@ -17,7 +19,8 @@ class TOpenPictureDialog;
 
 // The main window. Its window description is the fixed set-up of the window and of each
 // component: captions, places and sizes at 96 pixels per inch, tab order, the table's
-// connection string and query, the dialog's filter (the constants at the top of form1.cpp).
+// connection string and query, the dialog's filter (the constants here and at the top of
+// form1.cpp).
 // The constructor makes the components from it (the picture table stays closed); they live as
 // long as the window. Its behaviour lies in the three handlers, and in the picture commands
 // (drop, paste, copy, save, import) and the browse commands (find, go to, pictures) it sets up.
@@ -33,6 +36,13 @@ class TForm1 : public QWidget {
   // 4-pixel borders and 19-pixel caption.
   static constexpr int kUnframedClientWidth = 470;
   static constexpr int kUnframedClientHeight = 456;
+  // The components' places in the client area at 96 pixels per inch: left, top, width, height
+  // (the label's top-left corner: it is sized to its text).
+  static constexpr QRect kImage1{80, 92, 300, 300};
+  static constexpr QPoint kLabel1{116, 56};
+  static constexpr QRect kDBNavigator1{108, 8, 240, 25};
+  static constexpr QRect kDBEdit1{192, 52, 121, 21};
+  static constexpr QRect kBitBtn1{176, 408, 97, 25};
 
   explicit TForm1(QWidget* parent = nullptr);
   ~TForm1() override;

@@ -62,8 +62,8 @@ class Form1Test : public ::testing::Test {
 TEST_F(Form1Test, DescriptionSetsCaptionPlaceSizeAndFont) {
   EXPECT_EQ(Form1, form_.get());
   EXPECT_EQ(form_->windowTitle(), "Pixhold Demo");
-  EXPECT_EQ(form_->pos(), QPoint(239, 237));
-  EXPECT_EQ(form_->size(), QSize(470, 456));
+  EXPECT_EQ(form_->pos(), QPoint(TForm1::kLeft, TForm1::kTop));
+  EXPECT_EQ(form_->size(), QSize(TForm1::kUnframedClientWidth, TForm1::kUnframedClientHeight));
   EXPECT_EQ(WindowFont::TextHeight(form_->font()), 13);
   EXPECT_EQ(form_->LayoutScale(), 1.0);
   EXPECT_EQ(form_->Label1->text(), "Name :");
@@ -100,9 +100,11 @@ TEST_P(Form1PlaceTest, ControlSitsAtItsPlaceAndStaysThereWhenTheWindowGrows) {
 }
 
 const PlaceCase kForm1PlaceRows[] = {
-    {"Image1", QRect(80, 92, 300, 300)},      {"Label1", QRect(116, 56, 0, 0)},
-    {"DBNavigator1", QRect(108, 8, 240, 25)}, {"DBEdit1", QRect(192, 52, 121, 21)},
-    {"BitBtn1", QRect(176, 408, 97, 25)},
+    {"Image1", TForm1::kImage1},
+    {"Label1", QRect(TForm1::kLabel1, QSize(0, 0))},
+    {"DBNavigator1", TForm1::kDBNavigator1},
+    {"DBEdit1", TForm1::kDBEdit1},
+    {"BitBtn1", TForm1::kBitBtn1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Form1PlaceTest, ::testing::ValuesIn(kForm1PlaceRows), RowName());
@@ -194,7 +196,8 @@ TEST_P(Form1ScrollTest, ScrollBarsShowWhileTheClientAreaIsBelowTheControls) {
 }
 
 const ScrollCase kForm1ScrollRows[] = {
-    {"DescribedSize", QSize(470, 456), false, false},
+    {"DescribedSize", QSize(TForm1::kUnframedClientWidth, TForm1::kUnframedClientHeight), false,
+     false},
     {"JustLargeEnough", QSize(380, 433), false, false},
     {"OnePixelNarrow", QSize(379, 460), true, false},
     {"OnePixelLow", QSize(470, 432), false, true},
