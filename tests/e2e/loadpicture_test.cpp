@@ -1,7 +1,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -42,12 +41,7 @@ class LoadPictureEndToEnd : public EndToEndTest {
     program.Key(dialog, QStringLiteral("ctrl+a"));
     session_->Run(QStringLiteral("xdotool"),
                   {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
-    // A first Enter may only close the completion list.
-    for (int attempt = 0; attempt < 3 && program.VisibleWindow(kDialogTitle) != 0; ++attempt) {
-      program.Key(dialog, QStringLiteral("Return"));
-      QThread::msleep(500);
-    }
-    return program.VisibleWindow(kDialogTitle) == 0;
+    return PressReturnUntilClosed(program, kDialogTitle);
   }
 };
 

@@ -210,14 +210,6 @@ TEST_F(PictureTransferEndToEnd, DatabaseFilesKeepTheirLocksThroughTheDialogsDrop
     if (box != 0) program->Key(box, QStringLiteral("Return"));
     return text != nullptr ? text->name : QString();
   };
-  // Presses Return until the dialog has closed (a first one may only close the completion).
-  const auto confirm = [&](const QString& title) {
-    for (int attempt = 0; attempt < 3 && program->VisibleWindow(title) != 0; ++attempt) {
-      program->Key(program->VisibleWindow(title), QStringLiteral("Return"));
-      QThread::msleep(500);
-    }
-    return program->VisibleWindow(title) == 0;
-  };
 
   EXPECT_EQ(DragOntoImageArea(*program, database), "dropped");
   EXPECT_EQ(boxText(), QStringLiteral("Cannot open file %1.").arg(database));
@@ -229,7 +221,7 @@ TEST_F(PictureTransferEndToEnd, DatabaseFilesKeepTheirLocksThroughTheDialogsDrop
   locksKept("after the folder's path was typed into the name box");
   typeText(QStringLiteral("pictures.sqlite"));
   locksKept("with the database file selected in the load dialog");
-  ASSERT_TRUE(confirm(QStringLiteral("Open")));
+  ASSERT_TRUE(PressReturnUntilClosed(*program, QStringLiteral("Open")));
   EXPECT_EQ(boxText(), QStringLiteral("Cannot open file %1.").arg(database));
   locksKept("after the database file was chosen in the load dialog");
 
@@ -247,7 +239,7 @@ TEST_F(PictureTransferEndToEnd, DatabaseFilesKeepTheirLocksThroughTheDialogsDrop
   ASSERT_NE(program->WaitForWindow(QStringLiteral("Import pictures")), 0u);
   locksKept("while the import dialog shows the database's folder");
   typeText(QStringLiteral(R"("photo.bmp" "pictures.sqlite" "pictures.sqlite-wal")"));
-  ASSERT_TRUE(confirm(QStringLiteral("Import pictures")));
+  ASSERT_TRUE(PressReturnUntilClosed(*program, QStringLiteral("Import pictures")));
   const QString report = boxText();
   EXPECT_TRUE(report.startsWith(QStringLiteral("Files not imported (2 of 3)")))
       << report.toStdString();
@@ -264,7 +256,7 @@ TEST_F(PictureTransferEndToEnd, DatabaseFilesKeepTheirLocksThroughTheDialogsDrop
   Click(*program, QString::fromUtf8("載入相片"));
   ASSERT_NE(program->WaitForWindow(QStringLiteral("Open")), 0u);
   typeText(later);
-  ASSERT_TRUE(confirm(QStringLiteral("Open")));
+  ASSERT_TRUE(PressReturnUntilClosed(*program, QStringLiteral("Open")));
   const TJPEGImage fitted = FitPictureToJpeg(later, 300, 300, 70);
   EXPECT_TRUE(AreaShows(*program, TJPEGImage(fitted).Bitmap()));
   Click(*program, kPostButton);
