@@ -12,6 +12,7 @@
 #include "fitpicturetojpeg.h"
 #include "processlocks.h"
 #include "qtprinters.h"
+#include "samecontent.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST_F(PictureTransferEndToEnd, FileDraggedOntoTheWindowIsLoadedAndSavedBackExac
   EXPECT_TRUE(AreaShows(*program, fitted.Bitmap()));
   Click(*program, kPostButton);
   const QByteArray bytes = fitted.SaveToBytes();
-  ASSERT_EQ(StoredPictureBecomes(bytes), bytes);
+  ASSERT_TRUE(SameBytes(StoredPictureBecomes(bytes), bytes));
 
   program->Key(window, QStringLiteral("ctrl+s"));
   const unsigned long dialog = program->WaitForWindow(QStringLiteral("Save picture as"));
@@ -117,7 +118,7 @@ TEST_F(PictureTransferEndToEnd, FileDraggedOntoTheWindowIsLoadedAndSavedBackExac
     QThread::msleep(100);
     if (QFile file(saved); file.open(QIODevice::ReadOnly)) written = file.readAll();
   } while (written != bytes && !deadline.hasExpired());
-  EXPECT_EQ(written, bytes);
+  EXPECT_TRUE(SameBytes(written, bytes));
 
   program->Key(window, QStringLiteral("alt+F4"));
   EXPECT_EQ(program->WaitForExit(), 0);
@@ -144,7 +145,7 @@ TEST_F(PictureTransferEndToEnd, PictureGoesInAndOutThroughTheRealClipboard) {
   EXPECT_TRUE(AreaShows(*program, fitted.Bitmap()));
   Click(*program, kPostButton);
   const QByteArray bytes = fitted.SaveToBytes();
-  ASSERT_EQ(StoredPictureBecomes(bytes), bytes);
+  ASSERT_TRUE(SameBytes(StoredPictureBecomes(bytes), bytes));
   offer->kill();
   offer->waitForFinished();
 
@@ -158,7 +159,7 @@ TEST_F(PictureTransferEndToEnd, PictureGoesInAndOutThroughTheRealClipboard) {
     QFile file(taken);
     if (file.open(QIODevice::ReadOnly)) copied = file.readAll();
   } while (copied != bytes && !deadline.hasExpired());
-  EXPECT_EQ(copied, bytes);
+  EXPECT_TRUE(SameBytes(copied, bytes));
 
   program->Key(window, QStringLiteral("alt+F4"));
   EXPECT_EQ(program->WaitForExit(), 0);
@@ -348,8 +349,8 @@ TEST_F(PictureTransferEndToEnd, AllPicturesGoToAFolderAndAnExistingFileIsAskedAb
   while (Content(out + "/Quay.jpg") != pictures[1] && !written.hasExpired()) QThread::msleep(100);
   ASSERT_NE(program->WaitForWindow(QStringLiteral("Export pictures")), 0u);
   Click(*program, QStringLiteral("OK"));
-  EXPECT_EQ(Content(out + "/Harbour.jpg"), pictures[0]);
-  EXPECT_EQ(Content(out + "/Quay.jpg"), pictures[1]);
+  EXPECT_TRUE(SameBytes(Content(out + "/Harbour.jpg"), pictures[0]));
+  EXPECT_TRUE(SameBytes(Content(out + "/Quay.jpg"), pictures[1]));
   EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
   program->Key(window, QStringLiteral("alt+F4"));
