@@ -31,10 +31,9 @@ testing::AssertionResult SameBytes(const QByteArray& actual, const QByteArray& e
 }
 
 testing::AssertionResult SameBytes(const QVariant& actual, const QByteArray& expected) {
+  if (!actual.isValid()) return testing::AssertionFailure() << "holds nothing, not bytes";
   if (actual.metaType() != QMetaType::fromType<QByteArray>()) {
-    return testing::AssertionFailure()
-           << "holds a " << (actual.isValid() ? actual.metaType().name() : "nothing")
-           << ", not bytes";
+    return testing::AssertionFailure() << "holds a " << actual.metaType().name() << ", not bytes";
   }
   return SameBytes(actual.toByteArray(), expected);
 }
