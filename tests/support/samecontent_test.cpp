@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
 #include "qtprinters.h"
 
 namespace {
@@ -16,39 +14,33 @@ QString Said(const testing::AssertionResult& result) {
   return result ? QString() : QString::fromStdString(result.message());
 }
 
-struct BytesRow {
-  const char* name;
-  QVariant actual;
-  QByteArray expected;
-  QString said;
-};
-
-void PrintTo(const BytesRow& row, std::ostream* out) { *out << row.name; }
-
-class SameBytesTest : public testing::TestWithParam<BytesRow> {};
-
-TEST_P(SameBytesTest, HoldsOnEqualBytesOnlyAndNamesTheFirstDifference) {
-  const BytesRow& row = GetParam();
-  EXPECT_EQ(Said(SameBytes(row.actual, row.expected)), row.said);
-  if (row.actual.metaType() == QMetaType::fromType<QByteArray>()) {
-    EXPECT_EQ(Said(SameBytes(row.actual.toByteArray(), row.expected)), row.said);
+TEST(SameBytes, HoldsOnEqualBytesOnlyAndNamesTheFirstDifference) {
+  const struct {
+    const char* name;
+    QVariant actual;
+    QByteArray expected;
+    QString said;
+  } rows[] = {
+      {"Equal", QByteArray("abc"), "abc", ""},
+      {"BothEmpty", QByteArray(), "", ""},
+      {"DifferentByte", QByteArray("abc"), "axc",
+       "3 bytes, expected 3; first difference at byte 1: 0x62, expected 0x78"},
+      {"Shorter", QByteArray("abc"), "abcd",
+       "3 bytes, expected 4; first difference at byte 3: (end), expected 0x64"},
+      {"Longer", QByteArray("\xFF\xD8\x00", 3), QByteArray("\xFF\xD8", 2),
+       "3 bytes, expected 2; first difference at byte 2: 0x00, expected (end)"},
+      {"TextThatReadsTheSame", QVariant(QStringLiteral("abc")), "abc",
+       "holds a QString, not bytes"},
+      {"Nothing", QVariant(), "", "holds nothing, not bytes"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(Said(SameBytes(row.actual, row.expected)), row.said);
+    if (row.actual.metaType() == QMetaType::fromType<QByteArray>()) {
+      EXPECT_EQ(Said(SameBytes(row.actual.toByteArray(), row.expected)), row.said);
+    }
   }
 }
-
-const BytesRow kBytesRows[] = {
-    {"Equal", QByteArray("abc"), "abc", ""},
-    {"BothEmpty", QByteArray(), "", ""},
-    {"DifferentByte", QByteArray("abc"), "axc",
-     "3 bytes, expected 3; first difference at byte 1: 0x62, expected 0x78"},
-    {"Shorter", QByteArray("abc"), "abcd",
-     "3 bytes, expected 4; first difference at byte 3: (end), expected 0x64"},
-    {"Longer", QByteArray("\xFF\xD8\x00", 3), QByteArray("\xFF\xD8", 2),
-     "3 bytes, expected 2; first difference at byte 2: 0x00, expected (end)"},
-    {"TextThatReadsTheSame", QVariant(QStringLiteral("abc")), "abc", "holds a QString, not bytes"},
-    {"Nothing", QVariant(), "", "holds nothing, not bytes"},
-};
-
-INSTANTIATE_TEST_SUITE_P(Rows, SameBytesTest, testing::ValuesIn(kBytesRows), RowName());
 
 QImage Filled(QSize size, QRgb colour, QImage::Format format = QImage::Format_RGB32) {
   QImage image(size, format);
