@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "describedwindow.h"
 #include "qtprinters.h"
 
 #include <memory>
@@ -62,8 +63,9 @@ class Form1Test : public ::testing::Test {
 TEST_F(Form1Test, DescriptionSetsCaptionPlaceSizeAndFont) {
   EXPECT_EQ(Form1, form_.get());
   EXPECT_EQ(form_->windowTitle(), "Pixhold Demo");
-  EXPECT_EQ(form_->pos(), QPoint(239, 237));
-  EXPECT_EQ(form_->size(), QSize(470, 456));
+  EXPECT_EQ(form_->pos(), QPoint(DescribedWindow::kLeft, DescribedWindow::kTop));
+  EXPECT_EQ(form_->size(),
+            QSize(DescribedWindow::kUnframedClientWidth, DescribedWindow::kUnframedClientHeight));
   EXPECT_EQ(WindowFont::TextHeight(form_->font()), 13);
   EXPECT_EQ(form_->LayoutScale(), 1.0);
   EXPECT_EQ(form_->Label1->text(), "Name :");
@@ -100,9 +102,11 @@ TEST_P(Form1PlaceTest, ControlSitsAtItsPlaceAndStaysThereWhenTheWindowGrows) {
 }
 
 const PlaceCase kForm1PlaceRows[] = {
-    {"Image1", QRect(80, 92, 300, 300)},      {"Label1", QRect(116, 56, 0, 0)},
-    {"DBNavigator1", QRect(108, 8, 240, 25)}, {"DBEdit1", QRect(192, 52, 121, 21)},
-    {"BitBtn1", QRect(176, 408, 97, 25)},
+    {"Image1", DescribedWindow::kImage1},
+    {"Label1", QRect(DescribedWindow::kLabel1, QSize(0, 0))},
+    {"DBNavigator1", DescribedWindow::kDBNavigator1},
+    {"DBEdit1", DescribedWindow::kDBEdit1},
+    {"BitBtn1", DescribedWindow::kBitBtn1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Form1PlaceTest, ::testing::ValuesIn(kForm1PlaceRows), RowName());
@@ -194,7 +198,9 @@ TEST_P(Form1ScrollTest, ScrollBarsShowWhileTheClientAreaIsBelowTheControls) {
 }
 
 const ScrollCase kForm1ScrollRows[] = {
-    {"DescribedSize", QSize(470, 456), false, false},
+    {"DescribedSize",
+     QSize(DescribedWindow::kUnframedClientWidth, DescribedWindow::kUnframedClientHeight), false,
+     false},
     {"JustLargeEnough", QSize(380, 433), false, false},
     {"OnePixelNarrow", QSize(379, 460), true, false},
     {"OnePixelLow", QSize(470, 432), false, true},

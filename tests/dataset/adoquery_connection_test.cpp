@@ -22,13 +22,16 @@
 
 #include <cstdio>
 
+#include "dataset/datasetmessages.h"
 #include "dataset/field.h"
 #include "dataset/sql/storagemessages.h"
 #include "dataset/sql/tableconnection.h"
+#include "messageof.h"
 #include "odbc/odbcconnection.h"
 #include "odbc/odbcerror.h"
 #include "odbc/odbcstatement.h"
 #include "privateserver.h"
+#include "samecontent.h"
 #include "socketproxy.h"
 #include "tabletest.h"
 #include "testcluster.h"
@@ -309,7 +312,7 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
   } else if (QLatin1String(Case().before).startsWith(QLatin1String("Insert"))) {
     // The new record is not found on the new connection, so the user hears that it was not
     // stored and posts it again (an insert cannot be told apart from another one like it).
-    const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(Case().step)); });
+    const QString failure = MessageOf([&] { RunStep(*table, QString::fromUtf8(Case().step)); });
     EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0), StorageMessages::kWriteNotStored);
     EXPECT_EQ(table->State(), DataSetState::dsInsert);
     EXPECT_EQ(CurrentName(), QStringLiteral("mine"));
@@ -384,7 +387,7 @@ TEST_P(TableMeetingUnansweringServer, WriteEndsAndSaysWhatIsKnown) {
     thawedFirst = true;
     Undo(Case().fault);
   });
-  const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(Case().write)); });
+  const QString failure = MessageOf([&] { RunStep(*table, QString::fromUtf8(Case().write)); });
   answered = true;
   watchdog.join();
   EXPECT_FALSE(thawedFirst) << "the write waited as long as the server was frozen";
@@ -410,7 +413,7 @@ TEST_P(TableMeetingUnansweringServer, WriteEndsAndSaysWhatIsKnown) {
     RunAll(*table, "Cancel Refresh");
     RunAll(*table, Case().before);
   }
-  EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(Case().write)); }), QString());
+  EXPECT_EQ(MessageOf([&] { RunStep(*table, QString::fromUtf8(Case().write)); }), QString());
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(Case().stored));
 }
 
@@ -441,7 +444,7 @@ TEST_P(TableOpeningOnFrozenServer, OpenEndsAndTheTableStaysClosed) {
     thawedFirst = true;
     server->Thaw();
   });
-  const QString failure = FailureOf([&] { table->Open(); });
+  const QString failure = MessageOf([&] { table->Open(); });
   answered = true;
   watchdog.join();
   if (!thawedFirst) server->Thaw();
@@ -550,7 +553,7 @@ TEST_P(TableWriteBlockedByALock, EndsAtTheCommandTimeOut) {
   HeldLock lock;
   QElapsedTimer waited;
   waited.start();
-  const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(Case().write)); });
+  const QString failure = MessageOf([&] { RunStep(*table, QString::fromUtf8(Case().write)); });
   EXPECT_TRUE(lock.Release()) << "the write waited for the lock to go";
   EXPECT_TRUE(failure.contains(Database().Sql("database is locked", "max_statement_time exceeded",
                                               "canceling statement due to statement timeout")))
@@ -589,9 +592,9 @@ TEST_P(TableKeepsItsResult, PicturesAreReadWithoutTheServer) {
   table->Open();
   server->Kill();
   RunStep(*table, QStringLiteral("Next"));
-  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), pictures[1]);
+  EXPECT_TRUE(SameBytes(table->FieldByName(QStringLiteral("Pic")).AsBytes(), pictures[1]));
   RunStep(*table, QStringLiteral("Prior"));
-  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), pictures[0]);
+  EXPECT_TRUE(SameBytes(table->FieldByName(QStringLiteral("Pic")).AsBytes(), pictures[0]));
 }
 
 const NamedRow kServerKilled[] = {{"ServerKilled"}};
@@ -685,7 +688,7 @@ TEST_P(TableLosingAnswerOfWrite, IsSettledByReadingTheRow) {
   RunAll(*table, c.before);
   const DataSetState state = table->State();
   proxy->CutAnswerTo(c.cutText);
-  const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(c.write)); });
+  const QString failure = MessageOf([&] { RunStep(*table, QString::fromUtf8(c.write)); });
   EXPECT_TRUE(proxy->Cut()) << "the connection was not cut after the write";
   EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0),
             c.message != nullptr ? *c.message : QString());
@@ -859,7 +862,7 @@ TEST_P(TableLosingWriteInFlight, IsSettledByReadingTheRow) {
   HoldWrites();
   std::thread faulter([this] { FaultOnArrival(Case().fault); });
   const QString failure =
-      FailureOf([&] { RunStep(*table, write == Write::Delete ? "Delete" : "Post"); });
+      MessageOf([&] { RunStep(*table, write == Write::Delete ? "Delete" : "Post"); });
   faulter.join();
   ASSERT_TRUE(faulted) << "the write never reached the server: " << failure.toStdString();
   const QString* message = Case().message;
@@ -873,7 +876,8 @@ TEST_P(TableLosingWriteInFlight, IsSettledByReadingTheRow) {
   EXPECT_EQ(table->Modified(), left.modified);
   EXPECT_EQ(CurrentName(), left.name);
   const QByteArray shown[] = {mine, old, QByteArray()};
-  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), shown[int(left.picture)]);
+  EXPECT_TRUE(
+      SameBytes(table->FieldByName(QStringLiteral("Pic")).AsBytes(), shown[int(left.picture)]));
   EXPECT_EQ(table->RecordCount(), left.records);
   if (Case().fault == Fault::ServerKilled) BringServerBack();
   EXPECT_EQ(Attempts(), Case().attempts);
@@ -889,7 +893,7 @@ TEST_P(TableLosingWriteInFlight, IsSettledByReadingTheRow) {
   for (const auto& row : rows) {
     const QString name = row.at(0).toString();
     ASSERT_TRUE(versions.count(name)) << name.toStdString();
-    EXPECT_EQ(row.at(1).toByteArray(), versions.at(name))
+    EXPECT_TRUE(SameBytes(row.at(1).toByteArray(), versions.at(name)))
         << "the row " << name.toStdString() << " holds a mix";
   }
   const QStringList names = StoredNames();
@@ -918,7 +922,7 @@ TEST_P(TableOverThePacketLimit, PictureIsRefusedWithTheRecordKept) {
   RunAll(*table, "Edit Name=mine");
   Field& pic = table->FieldByName(QStringLiteral("Pic"));
   pic.SetAsBytes(Picture(8 * 1024 * 1024, 2));
-  const QString failure = FailureOf([&] { table->Post(); });
+  const QString failure = MessageOf([&] { table->Post(); });
   EXPECT_TRUE(failure.contains(QLatin1String("max_allowed_packet"))) << failure.toStdString();
   EXPECT_FALSE(failure.startsWith(StorageMessages::kWriteOutcomeUnknown));
   EXPECT_EQ(table->State(), DataSetState::dsEdit);
@@ -928,7 +932,8 @@ TEST_P(TableOverThePacketLimit, PictureIsRefusedWithTheRecordKept) {
   pic.SetAsBytes(small);
   table->Post();
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("mine"));
-  EXPECT_TRUE(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0) == small);
+  EXPECT_TRUE(
+      SameBytes(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0), small));
   Database().Execute(QStringLiteral("SET GLOBAL max_allowed_packet = 268435456"));
 }
 
@@ -1042,7 +1047,7 @@ TEST_P(TableOverReplacedFile, WritesAreRefusedAndRefreshReadsTheFileNowThere) {
   RunAll(*table, c.before);
   Cause(c.fault, backup);
 
-  EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(c.write)); }),
+  EXPECT_EQ(MessageOf([&] { RunStep(*table, QString::fromUtf8(c.write)); }),
             StorageMessages::DatabaseFileReplaced(File()));
   EXPECT_EQ(table->State(), c.left.state);
   EXPECT_EQ(table->Modified(), c.left.modified);
@@ -1050,7 +1055,7 @@ TEST_P(TableOverReplacedFile, WritesAreRefusedAndRefreshReadsTheFileNowThere) {
   EXPECT_EQ(table->RecordCount(), 2);
 
   RunStep(*table, QStringLiteral("Cancel"));
-  const QString refreshFailure = FailureOf([&] { RunStep(*table, QStringLiteral("Refresh")); });
+  const QString refreshFailure = MessageOf([&] { RunStep(*table, QStringLiteral("Refresh")); });
   switch (c.fault) {
     case FileFault::CopiedOver:
       // The old connection may not close, and no new one here can read the file then.

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "dataset/field.h"
+#include "messageof.h"
 #include "tabletest.h"
 #include "unprivilegedchild.h"
 
@@ -68,16 +69,16 @@ class TableReadOnly : public TableTest {
     QStringList seen{
         table->CanModify() ? QStringLiteral("modifiable") : QStringLiteral("read-only"), Records()};
     if (table->CanModify()) {
-      const QString failure = FailureOf([&] { RunAll(*table, "First Edit Name=mine Post"); });
+      const QString failure = MessageOf([&] { RunAll(*table, "First Edit Name=mine Post"); });
       seen << QStringLiteral("| Post: ") + (failure.isEmpty() ? QStringLiteral("stored") : failure);
       return seen.join(QLatin1Char(' '));
     }
     for (const char* step : {"Edit", "Insert"}) {
-      seen << QStringLiteral("| %1: %2").arg(QString::fromUtf8(step), FailureOf([&] {
+      seen << QStringLiteral("| %1: %2").arg(QString::fromUtf8(step), MessageOf([&] {
                                                RunStep(*table, QString::fromUtf8(step));
                                              }));
     }
-    seen << QStringLiteral("| Refresh:") + FailureOf([&] { table->Refresh(); }) << Records();
+    seen << QStringLiteral("| Refresh:") + MessageOf([&] { table->Refresh(); }) << Records();
     return seen.join(QLatin1Char(' '));
   }
 };

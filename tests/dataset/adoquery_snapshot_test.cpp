@@ -11,9 +11,12 @@
 #include <optional>
 #include <thread>
 
+#include "dataset/datasetmessages.h"
 #include "dataset/field.h"
 #include "dataset/sql/storagemessages.h"
+#include "messageof.h"
 #include "odbc/odbctransaction.h"
+#include "samecontent.h"
 #include "tabletest.h"
 
 namespace {
@@ -134,11 +137,12 @@ TEST_P(TableSnapshot, OtherClientsChangesShowOnlyAfterRefresh) {
                                 ? std::vector<QVariant>{Picture(kTheirs)}
                                 : std::vector<QVariant>{});
   RunSteps(c.steps);
-  const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(c.action)); });
+  const QString failure = MessageOf([&] { RunStep(*table, QString::fromUtf8(c.action)); });
   EXPECT_EQ(failure, c.conflict ? StorageMessages::kRowChanged : QString());
   EXPECT_EQ(CurrentName(), QString::fromUtf8(c.shownName));
   if (c.shownPicture >= 0) {
-    EXPECT_TRUE(table->FieldByName(QStringLiteral("Pic")).AsBytes() == Picture(c.shownPicture));
+    EXPECT_TRUE(
+        SameBytes(table->FieldByName(QStringLiteral("Pic")).AsBytes(), Picture(c.shownPicture)));
   }
   const auto stored = Database().Query(
       QStringLiteral("SELECT PicName, Pic FROM jpegpic WHERE PicName <> 'r2' ORDER BY id"));
@@ -148,7 +152,7 @@ TEST_P(TableSnapshot, OtherClientsChangesShowOnlyAfterRefresh) {
   }
   ASSERT_EQ(stored.size(), 1u);
   EXPECT_EQ(stored[0].at(0).toString(), QString::fromUtf8(c.storedName));
-  EXPECT_TRUE(stored[0].at(1).toByteArray() == Picture(c.storedPicture));
+  EXPECT_TRUE(SameBytes(stored[0].at(1).toByteArray(), Picture(c.storedPicture)));
 }
 
 // Only SQLite has the modes other than the schema's.
@@ -217,7 +221,8 @@ TEST_P(SqliteLog, RefreshBetweenBatchesLetsTheLogStartAfresh) {
   }
   EXPECT_EQ(table->RecordCount(), kBatches * kPostsPerBatch);
   table->Last();
-  EXPECT_TRUE(table->FieldByName(QStringLiteral("Pic")).AsBytes() == Picture(kPostsPerBatch - 1));
+  EXPECT_TRUE(
+      SameBytes(table->FieldByName(QStringLiteral("Pic")).AsBytes(), Picture(kPostsPerBatch - 1)));
   EXPECT_GT(afterBatch[0], kPostsPerBatch * Picture(0).size());
   EXPECT_LE(afterBatch[kBatches - 1], afterBatch[0] * 3 / 2)
       << "log after each batch: " << ::testing::PrintToString(afterBatch);
@@ -256,9 +261,9 @@ TEST_P(TableIdleOverTheTimeOut, StillReadsAndWrites) {
   table->Open();
   std::this_thread::sleep_for(std::chrono::milliseconds(1500));
   RunAll(*table, "Next");
-  EXPECT_TRUE(table->FieldByName(QStringLiteral("Pic")).AsBytes() == Picture(kTheirs));
+  EXPECT_TRUE(SameBytes(table->FieldByName(QStringLiteral("Pic")).AsBytes(), Picture(kTheirs)));
   RunAll(*table, "Prior Edit Name=mine Post");
-  EXPECT_TRUE(table->FieldByName(QStringLiteral("Pic")).AsBytes() == Picture(kAtOpen));
+  EXPECT_TRUE(SameBytes(table->FieldByName(QStringLiteral("Pic")).AsBytes(), Picture(kAtOpen)));
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("mine r2"));
 }
 

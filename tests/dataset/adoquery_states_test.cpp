@@ -5,6 +5,8 @@
 
 #include "dataset/adoblobstream.h"
 #include "dataset/field.h"
+#include "messageof.h"
+#include "samecontent.h"
 #include "tabletest.h"
 
 namespace {
@@ -153,7 +155,7 @@ TEST_P(TableFailures, RaiseTheTableMessage) {
   RunAll(*table, c.setup);
   const DataSetState before = table->State();
   recorder->events.clear();
-  EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(c.step)); }).toStdString(),
+  EXPECT_EQ(MessageOf([&] { RunStep(*table, QString::fromUtf8(c.step)); }).toStdString(),
             c.message);
   EXPECT_EQ(table->State(), before);
   EXPECT_EQ(recorder->Take().toStdString(), "");
@@ -177,7 +179,7 @@ TEST_P(TableFields, AreFoundIgnoringCaseWithTheirKinds) {
   EXPECT_EQ(name.AsString(), QStringLiteral("r1"));
   EXPECT_EQ(table->FieldByName(QStringLiteral("ID")).Kind(), FieldKind::Other);
   EXPECT_FALSE(pic.ReadOnly());
-  EXPECT_EQ(FailureOf([&] { (void)table->FieldByName(QStringLiteral("Picture")); }),
+  EXPECT_EQ(MessageOf([&] { (void)table->FieldByName(QStringLiteral("Picture")); }),
             QStringLiteral("ADOTAble1: Field 'Picture' not found"));
 }
 
@@ -198,7 +200,7 @@ TEST_P(TableFields, WriterStoresItsBytesAtRelease) {
   AddRecords(1);
   table->Open();
   Field& pic = table->FieldByName(QStringLiteral("Pic"));
-  EXPECT_EQ(FailureOf([&] { TADOBlobStream writer(pic); }),
+  EXPECT_EQ(MessageOf([&] { TADOBlobStream writer(pic); }),
             QStringLiteral("ADOTAble1: Dataset not in edit or insert mode"));
   table->Edit();
   recorder->events.clear();
@@ -213,8 +215,8 @@ TEST_P(TableFields, WriterStoresItsBytesAtRelease) {
   EXPECT_TRUE(table->Modified());
   table->Post();
   const auto stored = Database().Query(QStringLiteral("SELECT Pic FROM jpegpic"));
-  EXPECT_EQ(stored.at(0).at(0).toByteArray(), bytes);
-  EXPECT_EQ(pic.AsBytes(), bytes);
+  EXPECT_TRUE(SameBytes(stored.at(0).at(0).toByteArray(), bytes));
+  EXPECT_TRUE(SameBytes(pic.AsBytes(), bytes));
 
   table->Edit();
   { TADOBlobStream writer(pic); }
@@ -226,7 +228,7 @@ TEST_P(TableFields, WriterStoresItsBytesAtRelease) {
 TEST_P(TableFields, FailingFirstPictureLeavesTableOpenOnFirstRecord) {
   AddRecords(2);
   table->AfterScroll = [](TADOQuery&) { throw Exception(QStringLiteral("picture failed")); };
-  EXPECT_EQ(FailureOf([&] { table->Open(); }), QStringLiteral("picture failed"));
+  EXPECT_EQ(MessageOf([&] { table->Open(); }), QStringLiteral("picture failed"));
   EXPECT_EQ(table->State(), DataSetState::dsBrowse);
   EXPECT_EQ(CurrentName(), QStringLiteral("r1"));
   EXPECT_TRUE(table->Bof());
@@ -249,14 +251,15 @@ TEST_P(TableFields, RecordValuesAreReadAtTheirPlacesWithUnpostedOnes) {
     return all.join(QLatin1Char(' ')).trimmed();
   };
   EXPECT_EQ(names(), QStringLiteral("r1 r2 r3"));
-  EXPECT_EQ(table->RecordValue(2, pic).toByteArray(), third);
+  EXPECT_TRUE(SameBytes(table->RecordValue(2, pic).toByteArray(), third));
   EXPECT_TRUE(table->RecordValue(1, pic).isNull());
-  EXPECT_EQ(pic.AsBytes(), first) << "the current record's picture is read as before";
+  EXPECT_TRUE(SameBytes(pic.AsBytes(), first)) << "the current record's picture is read as before";
   // In order, again, and backward: where the driver keeps the pictures, a read of the next
   // row steps there, the others seek.
   for (const int index : {0, 1, 2, 2, 1, 0, 2, 0}) {
     const QVariant value = table->RecordValue(index, pic);
-    EXPECT_EQ(value.toByteArray(), index == 0 ? first : index == 2 ? third : QByteArray()) << index;
+    const QByteArray expected = index == 0 ? first : index == 2 ? third : QByteArray();
+    EXPECT_TRUE(SameBytes(value.toByteArray(), expected)) << index;
   }
 
   RunAll(*table, "Next Edit Name=edited");
@@ -265,7 +268,7 @@ TEST_P(TableFields, RecordValuesAreReadAtTheirPlacesWithUnpostedOnes) {
   RunAll(*table, "Cancel Insert Name=new");
   EXPECT_EQ(names(), QStringLiteral("r1 new r2 r3"));
   EXPECT_EQ(table->RecordIndex(), 1);
-  EXPECT_EQ(table->RecordValue(3, pic).toByteArray(), third);
+  EXPECT_TRUE(SameBytes(table->RecordValue(3, pic).toByteArray(), third));
   RunAll(*table, "Post");
   EXPECT_EQ(names(), QStringLiteral("r1 new r2 r3"));
   EXPECT_EQ(table->RecordIndex(), 1);

@@ -11,9 +11,12 @@
 #include <thread>
 
 #include "dataset/adoblobstream.h"
+#include "dataset/datasetmessages.h"
 #include "dataset/field.h"
 #include "dataset/sql/storagemessages.h"
+#include "messageof.h"
 #include "odbc/odbcerror.h"
+#include "samecontent.h"
 #include "tabletest.h"
 #include "testcluster.h"
 
@@ -283,7 +286,7 @@ QString Listed(TestDatabase& database, Shape shape) {
   return names.join(QLatin1Char(' '));
 }
 
-QString MessageOf(Outcome outcome) {
+QString MessageOfOutcome(Outcome outcome) {
   switch (outcome) {
     case Outcome::Stored:
       break;
@@ -359,15 +362,15 @@ TEST_P(TableConflicts, NeverOverwriteAnotherClientsChange) {
         QString::fromUtf8(c.other).arg(Database().Sql("x'cafe'", "x'cafe'", "'\\xcafe'::bytea")));
   }
   recorder->events.clear();
-  const QString failure = FailureOf([&] { RunStep(*table, QString::fromUtf8(c.action)); });
+  const QString failure = MessageOf([&] { RunStep(*table, QString::fromUtf8(c.action)); });
   const bool onSqlite = Database().Engine() == TestEngine::SQLite && c.onSqlite;
   EXPECT_EQ(Listed(Database(), c.shape).toStdString(), onSqlite ? c.storedOnSqlite : c.stored);
   const Outcome outcome = onSqlite ? *c.onSqlite : c.outcome;
-  EXPECT_EQ(failure, MessageOf(outcome));
+  EXPECT_EQ(failure, MessageOfOutcome(outcome));
   if (outcome == Outcome::Stored) return;
   EXPECT_EQ(table->State(), state) << "the user's values stay for correcting or cancelling";
   EXPECT_EQ(CurrentName(), name);
-  EXPECT_EQ(table->FieldByName(QStringLiteral("Pic")).AsBytes(), picture);
+  EXPECT_TRUE(SameBytes(table->FieldByName(QStringLiteral("Pic")).AsBytes(), picture));
   EXPECT_EQ(table->RecordCount(), 2) << "the record stays in the table's copy";
   EXPECT_FALSE(recorder->events.contains(QStringLiteral("scroll")));
 }
@@ -441,10 +444,10 @@ TEST_P(TablesRacingOnTwoNodes, ExactlyOneWins) {
   QString theirFailure;
   std::thread other([&] {
     start.arrive_and_wait();
-    theirFailure = FailureOf([&] { RunStep(*theirs, QString::fromUtf8(c.theirWrite)); });
+    theirFailure = MessageOf([&] { RunStep(*theirs, QString::fromUtf8(c.theirWrite)); });
   });
   start.arrive_and_wait();
-  const QString myFailure = FailureOf([&] { RunStep(*table, QString::fromUtf8(c.write)); });
+  const QString myFailure = MessageOf([&] { RunStep(*table, QString::fromUtf8(c.write)); });
   other.join();
   ASSERT_NE(myFailure.isEmpty(), theirFailure.isEmpty())
       << "mine: " << myFailure.toStdString() << "; theirs: " << theirFailure.toStdString();
@@ -474,7 +477,7 @@ TEST_P(TableWrites, ConflictIsLeftByCancelRefreshAndApplyingAgain) {
   table->Edit();
   table->FieldByName(QStringLiteral("PicName")).SetAsString(QStringLiteral("mine"));
   Database().Execute(QStringLiteral("UPDATE jpegpic SET PicName = 'theirs'"));
-  EXPECT_EQ(FailureOf([&] { table->Refresh(); }), StorageMessages::kRowChanged);
+  EXPECT_EQ(MessageOf([&] { table->Refresh(); }), StorageMessages::kRowChanged);
   table->Cancel();
   table->Refresh();
   EXPECT_EQ(CurrentName(), QStringLiteral("theirs"));
@@ -535,7 +538,7 @@ TEST_P(TableWrites, ComputedColumnIsReadOnlyAndReadBack) {
   EXPECT_FALSE(table->FieldByName(QStringLiteral("PicName")).ReadOnly());
   table->Edit();
   EXPECT_EQ(
-      FailureOf([&] { shout.SetAsString(QStringLiteral("x")); }),
+      MessageOf([&] { shout.SetAsString(QStringLiteral("x")); }),
       QStringLiteral("ADOTAble1: Field '%1' cannot be modified").arg(Database().Spelled("Shout")));
   RunAll(*table, "Name=quiet Post");
   EXPECT_EQ(shout.AsString(), QStringLiteral("QUIET"));
@@ -558,7 +561,7 @@ TEST_P(TableWrites, ViewThatCannotBeUpdatedIsReadOnly) {
   EXPECT_FALSE(table->CanModify());
   EXPECT_EQ(table->RecordCount(), 2);
   for (const char* step : {"Edit", "Insert", "Delete"}) {
-    EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(step)); }),
+    EXPECT_EQ(MessageOf([&] { RunStep(*table, QString::fromUtf8(step)); }),
               QStringLiteral("ADOTAble1: Cannot modify a read-only dataset"));
     EXPECT_EQ(table->State(), DataSetState::dsBrowse);
   }
@@ -583,7 +586,7 @@ TEST_P(TableWrites, PictureOfSeveralMegabytesRoundTrips) {
   reader.SetSQL(QStringLiteral("select * from jpegpic"));
   reader.SetConnectionString(TestDatabase::kConnectionString);
   reader.Open();
-  EXPECT_TRUE(reader.FieldByName(QStringLiteral("Pic")).AsBytes() == picture);
+  EXPECT_TRUE(SameBytes(reader.FieldByName(QStringLiteral("Pic")).AsBytes(), picture));
 }
 
 // Pictures larger than one piece go to the driver in pieces, the old one too, which the Post
@@ -603,14 +606,16 @@ TEST_P(TableWrites, LargePictureIsSentWholeAndComparedWhole) {
   table->Edit();
   pic.SetAsBytes(mine);
   Database().Execute(QStringLiteral("UPDATE jpegpic SET Pic = ?"), {theirs});
-  EXPECT_EQ(FailureOf([&] { table->Post(); }), StorageMessages::kRowChanged);
-  EXPECT_TRUE(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0) == theirs);
+  EXPECT_EQ(MessageOf([&] { table->Post(); }), StorageMessages::kRowChanged);
+  EXPECT_TRUE(
+      SameBytes(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0), theirs));
 
   RunAll(*table, "Cancel Refresh Edit");
   pic.SetAsBytes(mine);
   table->Post();
-  EXPECT_TRUE(pic.AsBytes() == mine) << "the posted record holds what was sent";
-  EXPECT_TRUE(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0) == mine);
+  EXPECT_TRUE(SameBytes(pic.AsBytes(), mine)) << "the posted record holds what was sent";
+  EXPECT_TRUE(
+      SameBytes(Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0), mine));
 }
 
 TEST_P(TableWrites, MissingDataSourceLeavesTableClosed) {
@@ -626,7 +631,7 @@ TEST_P(TableWrites, MissingDataSourceLeavesTableClosed) {
   }
   EXPECT_FALSE(table->Active());
   EXPECT_EQ(recorder->Take(), QString());
-  EXPECT_EQ(FailureOf([&] { table->Edit(); }),
+  EXPECT_EQ(MessageOf([&] { table->Edit(); }),
             QStringLiteral("ADOTAble1: Cannot perform this operation on a closed dataset"));
 }
 
@@ -639,7 +644,7 @@ TEST_P(TableWrites, QueryOverTheCommandTimeOutFails) {
       "CREATE VIEW jpegpic AS SELECT 'a'::varchar(50) AS PicName, NULL::bytea AS Pic, "
       "(SELECT 1 FROM pg_sleep(600)) AS n"));
   table->SetCommandTimeout(1);
-  const QString failure = FailureOf([&] { table->Open(); });
+  const QString failure = MessageOf([&] { table->Open(); });
   EXPECT_TRUE(failure.contains(Database().Sql("interrupted", "max_statement_time exceeded",
                                               "canceling statement due to statement timeout")))
       << failure.toStdString();
@@ -734,7 +739,7 @@ TEST_P(TableColumnNames, EachWrittenToItsOwnColumnOrTheTableIsReadOnly) {
   if (c.readOnly) {
     EXPECT_FALSE(table->CanModify());
     for (const char* step : {"Edit", "Insert"}) {
-      EXPECT_EQ(FailureOf([&] { RunStep(*table, QString::fromUtf8(step)); }),
+      EXPECT_EQ(MessageOf([&] { RunStep(*table, QString::fromUtf8(step)); }),
                 QStringLiteral("ADOTAble1: Cannot modify a read-only dataset"));
     }
     return;

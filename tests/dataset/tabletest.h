@@ -46,16 +46,6 @@ class TableTest : public DatabaseTest {
   // PicName of every row in the database, in id order (or the order given).
   [[nodiscard]] QStringList StoredNames(const QString& order = QStringLiteral("id"));
   [[nodiscard]] QString CurrentName() const;
-  // Runs the message of the failure the call raises (empty when it raises none).
-  template <class Call>
-  [[nodiscard]] static QString FailureOf(Call&& call) {
-    try {
-      call();
-    } catch (const Exception& e) {
-      return e.Message();
-    }
-    return {};
-  }
 
   std::unique_ptr<TADOQuery> table;
   std::unique_ptr<TDataSource> source;

@@ -62,6 +62,14 @@ void EndToEndTest::ExpectErrorBoxThenWindow(RunningProgram& program) {
   EXPECT_EQ(program.WaitForExit(), 0);
 }
 
+bool EndToEndTest::PressReturnUntilClosed(const RunningProgram& program, const QString& title) {
+  for (int attempt = 0; attempt < 3 && program.VisibleWindow(title) != 0; ++attempt) {
+    program.Key(program.VisibleWindow(title), QStringLiteral("Return"));
+    QThread::msleep(500);
+  }
+  return program.VisibleWindow(title) == 0;
+}
+
 QRect EndToEndTest::PlaceIn(const QRect& client, const AccessibleNode* node) {
   if (node == nullptr || !node->extents) return QRect();
   return node->extents->translated(-client.topLeft());

@@ -44,6 +44,11 @@ class EndToEndTest : public ::testing::Test {
   // comes before the window, the window after OK, and closing it ends the program with 0.
   static void ExpectErrorBoxThenWindow(RunningProgram& program);
 
+  // Presses Return in the window of this title until it has closed, a few times at most (a
+  // first Return in a file dialog may only close the name box's completion list); true once
+  // it has closed.
+  static bool PressReturnUntilClosed(const RunningProgram& program, const QString& title);
+
   // A node's place relative to the client area's top-left corner.
   [[nodiscard]] static QRect PlaceIn(const QRect& client, const AccessibleNode* node);
 

@@ -1,13 +1,13 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
 #include "endtoendtest.h"
 #include "picture/picturerecord.h"
 #include "qtprinters.h"
+#include "samecontent.h"
 #include "specialfiles.h"
 
 namespace {
@@ -41,12 +41,7 @@ class LoadPictureEndToEnd : public EndToEndTest {
     program.Key(dialog, QStringLiteral("ctrl+a"));
     session_->Run(QStringLiteral("xdotool"),
                   {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), path});
-    // A first Enter may only close the completion list.
-    for (int attempt = 0; attempt < 3 && program.VisibleWindow(kDialogTitle) != 0; ++attempt) {
-      program.Key(dialog, QStringLiteral("Return"));
-      QThread::msleep(500);
-    }
-    return program.VisibleWindow(kDialogTitle) == 0;
+    return PressReturnUntilClosed(program, kDialogTitle);
   }
 };
 
@@ -76,7 +71,7 @@ TEST_F(LoadPictureEndToEnd, PictureChosenInTheDialogIsShownAtOnceAndStoredByPost
   EXPECT_EQ(DifferingPixels(area, fitted.Bitmap()), 0);
 
   Click(*program, kPostButton);
-  EXPECT_EQ(StoredPictureBecomes(fitted.SaveToBytes()), fitted.SaveToBytes());
+  EXPECT_TRUE(SameBytes(StoredPictureBecomes(fitted.SaveToBytes()), fitted.SaveToBytes()));
 
   program->Key(window, QStringLiteral("alt+F4"));
   EXPECT_EQ(program->WaitForExit(), 0);
@@ -107,7 +102,7 @@ TEST_F(LoadPictureEndToEnd, ATypedFullPathIsOpenedBesideSiblingFolders) {
   ASSERT_TRUE(ChooseInDialog(*program, second));
   Click(*program, kPostButton);
   TJPEGImage fitted = FitPictureFileForRecord(second);
-  EXPECT_EQ(StoredPictureBecomes(fitted.SaveToBytes()), fitted.SaveToBytes());
+  EXPECT_TRUE(SameBytes(StoredPictureBecomes(fitted.SaveToBytes()), fitted.SaveToBytes()));
 
   program->Key(window, QStringLiteral("alt+F4"));
   EXPECT_EQ(program->WaitForExit(), 0);

@@ -12,6 +12,7 @@
 #include "picture/picturerecord.h"
 #include "processlocks.h"
 #include "qtprinters.h"
+#include "samecontent.h"
 
 namespace {
 
@@ -96,7 +97,7 @@ TEST_F(PictureTransferEndToEnd, FileDraggedOntoTheWindowIsLoadedAndSavedBackExac
   EXPECT_TRUE(AreaShows(*program, fitted.Bitmap()));
   Click(*program, kPostButton);
   const QByteArray bytes = fitted.SaveToBytes();
-  ASSERT_EQ(StoredPictureBecomes(bytes), bytes);
+  ASSERT_TRUE(SameBytes(StoredPictureBecomes(bytes), bytes));
 
   program->Key(window, QStringLiteral("ctrl+s"));
   const unsigned long dialog = program->WaitForWindow(QStringLiteral("Save picture as"));
@@ -117,7 +118,7 @@ TEST_F(PictureTransferEndToEnd, FileDraggedOntoTheWindowIsLoadedAndSavedBackExac
     QThread::msleep(100);
     if (QFile file(saved); file.open(QIODevice::ReadOnly)) written = file.readAll();
   } while (written != bytes && !deadline.hasExpired());
-  EXPECT_EQ(written, bytes);
+  EXPECT_TRUE(SameBytes(written, bytes));
 
   program->Key(window, QStringLiteral("alt+F4"));
   EXPECT_EQ(program->WaitForExit(), 0);
@@ -144,7 +145,7 @@ TEST_F(PictureTransferEndToEnd, PictureGoesInAndOutThroughTheRealClipboard) {
   EXPECT_TRUE(AreaShows(*program, fitted.Bitmap()));
   Click(*program, kPostButton);
   const QByteArray bytes = fitted.SaveToBytes();
-  ASSERT_EQ(StoredPictureBecomes(bytes), bytes);
+  ASSERT_TRUE(SameBytes(StoredPictureBecomes(bytes), bytes));
   offer->kill();
   offer->waitForFinished();
 
@@ -158,7 +159,7 @@ TEST_F(PictureTransferEndToEnd, PictureGoesInAndOutThroughTheRealClipboard) {
     QFile file(taken);
     if (file.open(QIODevice::ReadOnly)) copied = file.readAll();
   } while (copied != bytes && !deadline.hasExpired());
-  EXPECT_EQ(copied, bytes);
+  EXPECT_TRUE(SameBytes(copied, bytes));
 
   program->Key(window, QStringLiteral("alt+F4"));
   EXPECT_EQ(program->WaitForExit(), 0);
@@ -210,14 +211,6 @@ TEST_F(PictureTransferEndToEnd, DatabaseFilesKeepTheirLocksThroughTheDialogsDrop
     if (box != 0) program->Key(box, QStringLiteral("Return"));
     return text != nullptr ? text->name : QString();
   };
-  // Presses Return until the dialog has closed (a first one may only close the completion).
-  const auto confirm = [&](const QString& title) {
-    for (int attempt = 0; attempt < 3 && program->VisibleWindow(title) != 0; ++attempt) {
-      program->Key(program->VisibleWindow(title), QStringLiteral("Return"));
-      QThread::msleep(500);
-    }
-    return program->VisibleWindow(title) == 0;
-  };
 
   EXPECT_EQ(DragOntoImageArea(*program, database), "dropped");
   EXPECT_EQ(boxText(), QStringLiteral("Cannot open file %1.").arg(database));
@@ -229,7 +222,7 @@ TEST_F(PictureTransferEndToEnd, DatabaseFilesKeepTheirLocksThroughTheDialogsDrop
   locksKept("after the folder's path was typed into the name box");
   typeText(QStringLiteral("pictures.sqlite"));
   locksKept("with the database file selected in the load dialog");
-  ASSERT_TRUE(confirm(QStringLiteral("Open")));
+  ASSERT_TRUE(PressReturnUntilClosed(*program, QStringLiteral("Open")));
   EXPECT_EQ(boxText(), QStringLiteral("Cannot open file %1.").arg(database));
   locksKept("after the database file was chosen in the load dialog");
 
@@ -247,7 +240,7 @@ TEST_F(PictureTransferEndToEnd, DatabaseFilesKeepTheirLocksThroughTheDialogsDrop
   ASSERT_NE(program->WaitForWindow(QStringLiteral("Import pictures")), 0u);
   locksKept("while the import dialog shows the database's folder");
   typeText(QStringLiteral(R"("photo.bmp" "pictures.sqlite" "pictures.sqlite-wal")"));
-  ASSERT_TRUE(confirm(QStringLiteral("Import pictures")));
+  ASSERT_TRUE(PressReturnUntilClosed(*program, QStringLiteral("Import pictures")));
   const QString report = boxText();
   EXPECT_TRUE(report.startsWith(QStringLiteral("Files not imported (2 of 3)")))
       << report.toStdString();
@@ -264,7 +257,7 @@ TEST_F(PictureTransferEndToEnd, DatabaseFilesKeepTheirLocksThroughTheDialogsDrop
   Click(*program, QString::fromUtf8("載入相片"));
   ASSERT_NE(program->WaitForWindow(QStringLiteral("Open")), 0u);
   typeText(later);
-  ASSERT_TRUE(confirm(QStringLiteral("Open")));
+  ASSERT_TRUE(PressReturnUntilClosed(*program, QStringLiteral("Open")));
   const TJPEGImage fitted = FitPictureFileForRecord(later);
   EXPECT_TRUE(AreaShows(*program, TJPEGImage(fitted).Bitmap()));
   Click(*program, kPostButton);
@@ -342,22 +335,24 @@ TEST_F(PictureTransferEndToEnd, AllPicturesGoToAFolderAndAnExistingFileIsAskedAb
   ASSERT_NE(program->WaitForWindow(QStringLiteral("Replace file")), 0u);
   EXPECT_EQ(Content(out + "/Harbour.jpg"), "old");  // not before the answer
   // On a loaded machine the box may take a click only once it is laid out: click again only
-  // while the file is still the old one, since the export's progress window (with Cancel) may
-  // come up where the box's button was.
+  // while the box is still there. Not while the file is still the old one: the writes may take
+  // longer than a click's wait, and a second click would land on the Cancel of the export's
+  // progress window, which may come up where the box's button was.
   QDeadlineTimer answered(15000);
-  do {
+  while (program->VisibleWindow(QStringLiteral("Replace file")) != 0 && !answered.hasExpired()) {
     Click(*program, QStringLiteral("Replace"));
-    QDeadlineTimer replaced(3000);
-    while (Content(out + "/Harbour.jpg") == "old" && !replaced.hasExpired()) QThread::msleep(100);
-  } while (Content(out + "/Harbour.jpg") == "old" && !answered.hasExpired());
+    QDeadlineTimer closed(3000);
+    while (program->VisibleWindow(QStringLiteral("Replace file")) != 0 && !closed.hasExpired())
+      QThread::msleep(100);
+  }
   // The export goes on after the answer (its progress window has the end box's title), and
   // the box at the end comes once every file is written.
   QDeadlineTimer written(15000);
   while (Content(out + "/Quay.jpg") != pictures[1] && !written.hasExpired()) QThread::msleep(100);
   ASSERT_NE(program->WaitForWindow(QStringLiteral("Export pictures")), 0u);
   Click(*program, QStringLiteral("OK"));
-  EXPECT_EQ(Content(out + "/Harbour.jpg"), pictures[0]);
-  EXPECT_EQ(Content(out + "/Quay.jpg"), pictures[1]);
+  EXPECT_TRUE(SameBytes(Content(out + "/Harbour.jpg"), pictures[0]));
+  EXPECT_TRUE(SameBytes(Content(out + "/Quay.jpg"), pictures[1]));
   EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
   program->Key(window, QStringLiteral("alt+F4"));

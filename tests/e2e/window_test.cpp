@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include "describedwindow.h"
 #include "endtoendtest.h"
 #include "qtprinters.h"
 
@@ -23,9 +24,11 @@ struct Place {
 };
 
 constexpr Place kPlaces[] = {
-    {"Image1", QRect(80, 92, 300, 300)},      {"Label1", QRect(116, 56, 0, 13)},
-    {"DBNavigator1", QRect(108, 8, 240, 25)}, {"DBEdit1", QRect(192, 52, 121, 21)},
-    {"BitBtn1", QRect(176, 408, 97, 25)},
+    {"Image1", DescribedWindow::kImage1},
+    {"Label1", QRect(DescribedWindow::kLabel1, QSize(0, 13))},
+    {"DBNavigator1", DescribedWindow::kDBNavigator1},
+    {"DBEdit1", DescribedWindow::kDBEdit1},
+    {"BitBtn1", DescribedWindow::kBitBtn1},
 };
 
 TEST_F(MainWindowTest, WindowShowsItsDescriptionAndClosesWithAltF4) {
@@ -41,11 +44,14 @@ TEST_F(MainWindowTest, WindowShowsItsDescriptionAndClosesWithAltF4) {
   const QRect client = program->ClientGeometry(window);
   const std::optional<QMargins> frame = program->FrameExtents(window);
   if (frame) {
-    EXPECT_EQ(client.size(),
-              QSize(478 - frame->left() - frame->right(), 483 - frame->top() - frame->bottom()));
-    EXPECT_EQ(client.topLeft(), QPoint(239 + frame->left(), 237 + frame->top()));
+    EXPECT_EQ(client.size(), QSize(DescribedWindow::kWidth - frame->left() - frame->right(),
+                                   DescribedWindow::kHeight - frame->top() - frame->bottom()));
+    EXPECT_EQ(client.topLeft(),
+              QPoint(DescribedWindow::kLeft + frame->left(), DescribedWindow::kTop + frame->top()));
   } else {
-    EXPECT_EQ(client, QRect(239, 237, 470, 456));
+    EXPECT_EQ(client,
+              QRect(DescribedWindow::kLeft, DescribedWindow::kTop,
+                    DescribedWindow::kUnframedClientWidth, DescribedWindow::kUnframedClientHeight));
   }
   EXPECT_EQ(program->Property(window, "_NET_WM_ICON_NAME"),
             "_NET_WM_ICON_NAME(UTF8_STRING) = \"pixhold\"");

@@ -6,6 +6,8 @@
 #include "odbc/odbcerror.h"
 #include "odbc/odbcstatement.h"
 #include "odbc/odbctransaction.h"
+#include "qtprinters.h"
+#include "samecontent.h"
 #include "testdatabase.h"
 
 namespace {
@@ -78,8 +80,11 @@ TEST_P(OdbcLayer, ReadsBackEveryBoundValue) {
     for (std::size_t column = 0; column < expected.size(); ++column) {
       SCOPED_TRACE(testing::Message() << "row " << order[i] << " column " << column);
       EXPECT_EQ(stored[i][column].isNull(), expected[column].isNull());
-      if (!expected[column].isNull()) {
-        EXPECT_TRUE(stored[i][column] == expected[column]);
+      if (expected[column].isNull()) continue;
+      if (expected[column].metaType() == QMetaType::fromType<QByteArray>()) {
+        EXPECT_TRUE(SameBytes(stored[i][column], expected[column].toByteArray()));
+      } else {
+        EXPECT_EQ(stored[i][column], expected[column]);
       }
     }
   }

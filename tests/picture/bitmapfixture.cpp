@@ -1,7 +1,5 @@
 #include "bitmapfixture.h"
 
-#include <QFile>
-
 #include "jpegfixtures.h"
 
 namespace {
@@ -81,11 +79,6 @@ QByteArray BitmapFixtureRows(const BitmapFixtureForm& form, int width, int heigh
     }
   }
   return rows;
-}
-
-bool WriteFixtureFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QByteArray MagickRgb(const QString& path) {

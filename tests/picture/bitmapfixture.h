@@ -28,9 +28,6 @@ struct BitmapFixtureForm {
 // Uncompressed rows of made-up pixels for form, each index inside the colour table.
 [[nodiscard]] QByteArray BitmapFixtureRows(const BitmapFixtureForm& form, int width, int height);
 
-// Writes bytes to path; returns false when that fails.
-[[nodiscard]] bool WriteFixtureFile(const QString& path, const QByteArray& bytes);
-
 // ImageMagick's reading of the picture file at path: RGB, 8 bits per channel, rows without
 // padding. Records a test failure when ImageMagick fails.
 [[nodiscard]] QByteArray MagickRgb(const QString& path);

@@ -12,8 +12,11 @@
 
 #include "bitmapfixture.h"
 #include "jpegfixtures.h"
+#include "messageof.h"
 #include "picture/nearestsampling.h"
 #include "qtprinters.h"
+#include "samecontent.h"
+#include "writefile.h"
 
 namespace {
 
@@ -72,7 +75,7 @@ class BitmapReaderForm : public ::testing::TestWithParam<FormRow> {
     } else {
       const QByteArray pixels =
           row.stream != nullptr ? *row.stream : BitmapFixtureRows(row.form, kWidth, kHeight);
-      ASSERT_TRUE(WriteFixtureFile(path_, BitmapFixtureFile(row.form, kWidth, kHeight, pixels)));
+      WriteFile(path_, BitmapFixtureFile(row.form, kWidth, kHeight, pixels));
     }
     reference_ = MagickRgb(path_);
     ASSERT_FALSE(HasFailure());
@@ -87,7 +90,7 @@ class BitmapReaderForm : public ::testing::TestWithParam<FormRow> {
 TEST_P(BitmapReaderForm, DecodesAsImageMagickDoes) {
   const QImage decoded = ReadBitmapFile(path_);
   ASSERT_EQ(decoded.size(), QSize(kWidth, kHeight));
-  EXPECT_EQ(RgbBytes(decoded), reference_);
+  EXPECT_TRUE(SameBytes(RgbBytes(decoded), reference_));
 }
 
 // Read at another size, a file gives what ImageMagick's picture of it drawn nearest at that
@@ -102,7 +105,8 @@ TEST_P(BitmapReaderForm, ReadAtAnySizeEqualsTheWholeDrawnNearest) {
     QImage expected(size, QImage::Format_RGB888);
     DrawNearest(expected, expected.rect(), whole);
     BitmapReader reader(file);
-    EXPECT_EQ(RgbBytes(reader.ReadSampled(size.width(), size.height())), RgbBytes(expected))
+    EXPECT_TRUE(
+        SameBytes(RgbBytes(reader.ReadSampled(size.width(), size.height())), RgbBytes(expected)))
         << size.width() << "x" << size.height();
     file.seek(0);
   }
@@ -336,7 +340,7 @@ TEST(BitmapReaderMasks, WidenEveryFieldToTheFullRange) {
 TEST(BitmapReader, ZeroLengthFileIsAnEmptyPicture) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("empty.bmp"));
-  ASSERT_TRUE(WriteFixtureFile(path, {}));
+  WriteFile(path, {});
   EXPECT_EQ(ReadBitmapFile(path).size(), QSize(0, 0));
 }
 

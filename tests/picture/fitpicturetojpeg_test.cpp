@@ -8,11 +8,14 @@
 
 #include "bitmapfixture.h"
 #include "jpegfixtures.h"
+#include "messageof.h"
 #include "picture/fitrectangle.h"
 #include "picture/nearestsampling.h"
 #include "picture/picturerecord.h"
 #include "qtprinters.h"
+#include "samecontent.h"
 #include "specialfiles.h"
+#include "writefile.h"
 
 namespace {
 
@@ -40,11 +43,8 @@ QString MakeSource(const QTemporaryDir& dir, const QString& fileName, const char
   const QString path = dir.filePath(fileName);
   if (options == nullptr) {
     BitmapFixtureForm form;
-    EXPECT_TRUE(WriteFixtureFile(
-        path, BitmapFixtureFile(form, size.width(), size.height(),
-                                BitmapFixtureRows(form, size.width(), size.height()))))
-        << path.toStdString();
-    return path;
+    return WriteFile(path, BitmapFixtureFile(form, size.width(), size.height(),
+                                             BitmapFixtureRows(form, size.width(), size.height())));
   }
   QStringList arguments{QStringLiteral("-size"),
                         QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
@@ -119,7 +119,7 @@ TEST_P(FitPictureToJpegSource, DrawsTheSourceIntoAWhiteBoxOfTheGivenQuality) {
   EXPECT_EQ(fitted.Height(), kBox);
   EXPECT_EQ(fitted.CompressionQuality(), kQuality);
   EXPECT_FALSE(fitted.HasEncodedData());
-  EXPECT_EQ(RgbBytes(fitted.Bitmap()), RgbBytes(FittedBox(reference)));
+  EXPECT_TRUE(SameBytes(RgbBytes(fitted.Bitmap()), RgbBytes(FittedBox(reference))));
   // Whatever the source, the result encodes as a baseline colour stream.
   EXPECT_EQ(FrameOf(fitted.SaveToBytes()), std::make_pair(0xC0, 3));
 }
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, FitPictureToJpegSource,
 QImage FitBitmap(const QByteArray& file) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("source.bmp"));
-  if (!WriteFixtureFile(path, file)) return {};
+  WriteFile(path, file);
   TJPEGImage fitted = FitPictureToJpeg(path, kBox, kBox, kQuality);
   return fitted.Bitmap().convertToFormat(QImage::Format_RGB888);
 }
@@ -166,10 +166,10 @@ TEST(FitPictureToJpeg, SourceOfTheBoxSizeFillsItPixelForPixel) {
   const QByteArray file = BitmapFixtureFile(form, kBox, kBox, BitmapFixtureRows(form, kBox, kBox));
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("exact.bmp"));
-  ASSERT_TRUE(WriteFixtureFile(path, file));
+  WriteFile(path, file);
   const QByteArray expected = MagickRgb(path);
   ASSERT_FALSE(::testing::Test::HasFailure());
-  EXPECT_EQ(RgbBytes(FitBitmap(file)), expected);
+  EXPECT_TRUE(SameBytes(RgbBytes(FitBitmap(file)), expected));
 }
 
 // A file that ends before the rows its header announces fails as a whole, wherever it ends:
@@ -300,7 +300,7 @@ TEST_P(FitPictureToJpegFailure, RaisesItsMessage) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QString::fromUtf8(row.fileName));
   if (row.make != nullptr) {
-    ASSERT_TRUE(WriteFixtureFile(path, row.make()));
+    WriteFile(path, row.make());
   }
   MakeSpecialFile(row.special, path);
   EXPECT_EQ(MessageOf([&] { (void)FitPictureToJpeg(path, kBox, kBox, kQuality); }),

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "jpegfixtures.h"
+#include "messageof.h"
 #include "qtprinters.h"
 
 namespace {

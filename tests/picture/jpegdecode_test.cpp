@@ -11,8 +11,10 @@
 #include <jerror.h>
 
 #include "jpegfixtures.h"
+#include "messageof.h"
 #include "picture/jpegimage.h"
 #include "qtprinters.h"
+#include "samecontent.h"
 
 namespace {
 
@@ -33,7 +35,7 @@ TEST_P(ColourDecode, BitmapEqualsTheIndependentDecoder) {
   image.LoadFromBytes(stream);
   const QImage expected = DjpegFloat(stream);
   ASSERT_EQ(expected.size(), QSize(203, 157));
-  EXPECT_TRUE(DrawWhole(image) == expected);
+  EXPECT_TRUE(SamePixels(DrawWhole(image), expected));
 }
 
 std::vector<StreamKind> ColourStreamKinds() {
@@ -73,7 +75,7 @@ TEST(GrayscaleDecode, GivesOnlyTheLevelsWithErrorDiffusion) {
   EXPECT_TRUE(std::includes(levels.begin(), levels.end(), greys.begin(), greys.end()));
   EXPECT_GT(greys.size(), 100u);
   // The independent decoder, asked for the same quantisation, agrees pixel for pixel.
-  EXPECT_TRUE(bitmap == DjpegFloat(stream, {"-colors", "236", "-dither", "fs"}));
+  EXPECT_TRUE(SamePixels(bitmap, DjpegFloat(stream, {"-colors", "236", "-dither", "fs"})));
 }
 
 TEST(GrayscaleDecode, FlatGreyBetweenTwoLevelsIsDiffusedOverBoth) {

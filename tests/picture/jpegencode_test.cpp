@@ -5,6 +5,7 @@
 #include "jpegfixtures.h"
 #include "picture/jpegimage.h"
 #include "qtprinters.h"
+#include "samecontent.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ TEST_P(StoredFormatIdentity, SavedBytesEqualTheIndependentEncoder) {
   const QImage picture = MakePicture(QString::fromLatin1(GetParam().picture), GetParam().size);
   const QByteArray expected = Cjpeg(picture, {"-dct", "float", "-quality", "70", "-baseline"});
   ASSERT_FALSE(expected.isEmpty());
-  EXPECT_TRUE(SaveAtQuality70(picture) == expected);
+  EXPECT_TRUE(SameBytes(SaveAtQuality70(picture), expected));
 }
 
 const EncodeCase kStoredFormatIdentityRows[] = {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "base/exception.h"
-
 // Pictures and streams made by the tests themselves, and the independent command-line codec
 // (cjpeg/djpeg) run on them through pipes.
 
@@ -56,17 +55,6 @@ void PrintTo(const StreamKind& kind, std::ostream* out);
 // The stream with a comment segment of commentBytes (at most 65533) after its start-of-image
 // marker: padding that holds no picture data.
 [[nodiscard]] QByteArray WithComment(QByteArray stream, int commentBytes = 60 * 1024);
-
-// The message of the exception that action raises, or an empty text when it raises none.
-template <class Action>
-[[nodiscard]] QString MessageOf(Action&& action) {
-  try {
-    action();
-  } catch (const Exception& error) {
-    return error.Message();
-  }
-  return {};
-}
 
 // "JPEG error #code", the text the user sees.
 [[nodiscard]] QString JpegErrorText(int code);

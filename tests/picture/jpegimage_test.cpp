@@ -1,13 +1,15 @@
 #include "picture/jpegimage.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include "jpegfixtures.h"
+#include "messageof.h"
+#include "samecontent.h"
+#include "writefile.h"
 
 namespace {
 
@@ -46,7 +48,7 @@ TEST(JPEGImage, LoadingKeepsBytesAndReadsOnlyTheHeaderUntilDrawn) {
   (void)DrawOnMarker(image, {203, 157}, {0, 0, 203, 157});
   EXPECT_TRUE(image.HasBitmap());
   image.SetCompressionQuality(20);
-  EXPECT_TRUE(image.SaveToBytes() == stream);  // the loaded bytes, unchanged
+  EXPECT_TRUE(SameBytes(image.SaveToBytes(), stream));  // the loaded bytes, unchanged
 }
 
 TEST(JPEGImage, AssigningDropsEncodedDataAndEncodesBaselineColourOnSave) {
@@ -69,8 +71,8 @@ TEST(JPEGImage, CopyKeepsQualityAndSharesBytesAndBitmap) {
   EXPECT_EQ(copy.CompressionQuality(), 70);
   EXPECT_EQ(copy.Bitmap().constBits(), original.Bitmap().constBits());
   const QByteArray saved = copy.SaveToBytes();
-  EXPECT_TRUE(saved == Cjpeg(MakePicture("gradient", {300, 300}),
-                             {"-dct", "float", "-quality", "70", "-baseline"}));
+  EXPECT_TRUE(SameBytes(saved, Cjpeg(MakePicture("gradient", {300, 300}),
+                                     {"-dct", "float", "-quality", "70", "-baseline"})));
 
   TJPEGImage secondCopy = copy;
   EXPECT_EQ(secondCopy.SaveToBytes().constData(), saved.constData());  // not encoded again
@@ -95,7 +97,7 @@ TEST(JPEGImage, EmptySaveWritesNothingThenDrawFailsOnceAndDrawsNothing) {
   EXPECT_EQ(MessageOf([&] { image.Draw(painter, canvas.rect()); }), JpegErrorText(41));
   EXPECT_EQ(MessageOf([&] { image.Draw(painter, canvas.rect()); }), QString());
   painter.end();
-  EXPECT_TRUE(canvas == untouched);
+  EXPECT_TRUE(SamePixels(canvas, untouched));
   EXPECT_TRUE(image.HasBitmap());
   EXPECT_EQ(image.Width(), 0);
 }
@@ -134,14 +136,11 @@ TEST(JPEGImage, LoadsFilesAndNamesTheOneItCannotOpen) {
   ASSERT_TRUE(folder.isValid());
   const QString path = folder.filePath("photo.jpg");
   const QByteArray stream = MakeStream(StreamKindNamed("baseline_444"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(stream);
-  file.close();
+  WriteFile(path, stream);
 
   TJPEGImage image;
   image.LoadFromFile(path);
-  EXPECT_TRUE(image.SaveToBytes() == stream);
+  EXPECT_TRUE(SameBytes(image.SaveToBytes(), stream));
   const QString missing = folder.filePath("missing.jpg");
   EXPECT_EQ(MessageOf([&] { image.LoadFromFile(missing); }),
             QStringLiteral("Cannot open file %1").arg(missing));

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "jpegfixtures.h"
+#include "messageof.h"
 #include "picture/jpegdecode.h"
 #include "picture/jpegdecompressor.h"
 #include "picture/jpegimage.h"
 #include "picture/nearestsampling.h"
 #include "qtprinters.h"
+#include "samecontent.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ TEST_P(SampledDecode, EqualsTheWholeDecodeDrawnNearest) {
   const QImage sampled =
       DecodeJpegSampled(stream, GetParam().size.width(), GetParam().size.height());
   ASSERT_EQ(sampled.format(), QImage::Format_RGB888);
-  EXPECT_TRUE(sampled == expected);
+  EXPECT_TRUE(SamePixels(sampled, expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, SampledDecode, testing::ValuesIn(SampledCases()), RowName());
@@ -116,7 +118,7 @@ TEST_P(ChunkedDecode, EqualsTheDecodeOfTheBytesInMemory) {
   const QSize size = ReadJpegSize(stream);
   const QImage expected = DecodeJpegSampled(stream, size.width(), size.height());
   const QImage fromDevice = DecodeFromDevice(stream, GetParam().chunkBytes, size);
-  EXPECT_TRUE(fromDevice == expected);
+  EXPECT_TRUE(SamePixels(fromDevice, expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, ChunkedDecode, testing::ValuesIn(ChunkedCases()), RowName());

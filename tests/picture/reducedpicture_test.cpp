@@ -9,8 +9,11 @@
 
 #include "bitmapfixture.h"
 #include "jpegfixtures.h"
+#include "messageof.h"
 #include "picture/nearestsampling.h"
 #include "qtprinters.h"
+#include "samecontent.h"
+#include "writefile.h"
 
 namespace {
 
@@ -37,13 +40,13 @@ TEST_P(ReducedPictureOf, ShowsTheReducedDecodeDrawnNearest) {
   QImage whole;
   if (row.djpegScale != nullptr) {
     const QByteArray stream = Cjpeg(MakePicture(QStringLiteral("shapes"), row.size), {});
-    ASSERT_TRUE(WriteFixtureFile(path, stream));
+    WriteFile(path, stream);
     whole = DjpegFloat(stream, {QStringLiteral("-scale"), QString::fromLatin1(row.djpegScale)});
   } else {
     BitmapFixtureForm form;
-    ASSERT_TRUE(WriteFixtureFile(
-        path, BitmapFixtureFile(form, row.size.width(), row.size.height(),
-                                BitmapFixtureRows(form, row.size.width(), row.size.height()))));
+    WriteFile(path,
+              BitmapFixtureFile(form, row.size.width(), row.size.height(),
+                                BitmapFixtureRows(form, row.size.width(), row.size.height())));
     const QByteArray rgb = MagickRgb(path);
     whole = QImage(reinterpret_cast<const uchar*>(rgb.constData()), row.size.width(),
                    row.size.height(), 3 * row.size.width(), QImage::Format_RGB888)
@@ -56,7 +59,7 @@ TEST_P(ReducedPictureOf, ShowsTheReducedDecodeDrawnNearest) {
   const ReducedPicture preview = ReadReducedPicture(path, row.largestSide);
   EXPECT_EQ(preview.size, row.size);
   ASSERT_EQ(preview.image.size(), row.shown);
-  EXPECT_EQ(RgbBytes(preview.image), RgbBytes(expected));
+  EXPECT_TRUE(SameBytes(RgbBytes(preview.image), RgbBytes(expected)));
 }
 
 const PreviewRow kPreviewRows[] = {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "dataset/field.h"
+#include "messageof.h"
 #include "picture/jpegdecode.h"
 #include "picturearea/image.h"
 #include "picturearea/picturefilereader.h"
@@ -15,6 +16,8 @@
 #include "picturetabletest.h"
 #include "picturetestfiles.h"
 #include "qtprinters.h"
+#include "samecontent.h"
+#include "writefile.h"
 
 namespace {
 
@@ -110,9 +113,9 @@ TEST_P(PictureDisplay, BytesThatAreNoJpegStreamFailAfterTheMoveAndKeepThePreviou
   const TemporaryFolder temporary(scratchFolder.path());
   table->Open();
   const QImage before = ShownBitmap();
-  EXPECT_EQ(FailureOf([&] { table->Next(); }), "JPEG error #52");
+  EXPECT_EQ(MessageOf([&] { table->Next(); }), "JPEG error #52");
   EXPECT_EQ(CurrentName(), "r2");
-  EXPECT_EQ(ShownBitmap(), before);
+  EXPECT_TRUE(SamePixels(ShownBitmap(), before));
   EXPECT_TRUE(QDir(scratchFolder.path()).isEmpty()) << "a scratch file was left behind";
 }
 
@@ -122,7 +125,7 @@ TEST_P(PictureDisplay, ScratchFileThatCannotBeCreatedNamesThePathTried) {
   table->Open();
   // A folder where nobody, not even the superuser, can create files.
   const TemporaryFolder temporary(QStringLiteral("/proc"));
-  EXPECT_EQ(FailureOf([&] { table->Next(); }),
+  EXPECT_EQ(MessageOf([&] { table->Next(); }),
             "Cannot create file /proc/pixhold-picture-XXXXXX.jpg");
   EXPECT_EQ(ShownBitmap().size(), QSize(40, 30));
 }
@@ -132,7 +135,7 @@ TEST_P(PictureDisplay, TableWithoutPictureColumnNamesTheFieldAsAskedFor) {
   Database().Execute(
       QStringLiteral("CREATE TABLE jpegpic (id integer primary key, PicName varchar(50))"));
   Database().Execute(QStringLiteral("INSERT INTO jpegpic (id, PicName) VALUES (1, 'r1')"));
-  EXPECT_EQ(FailureOf([&] { table->Open(); }), "ADOTAble1: Field 'PIC' not found");
+  EXPECT_EQ(MessageOf([&] { table->Open(); }), "ADOTAble1: Field 'PIC' not found");
 }
 
 PIXHOLD_ON_EVERY_ENGINE(PictureDisplay);
@@ -151,9 +154,9 @@ TEST_P(PictureDisplayOfDamagedFile, FailsAfterTheMoveWithTheDriversTextAndKeepsT
   ASSERT_FALSE(before.isNull());
   QFile file(TestDatabase::Folder() + QStringLiteral("/pictures.sqlite"));
   ASSERT_TRUE(file.resize(2 * 4096));
-  EXPECT_EQ(FailureOf([&] { table->Next(); }), "[SQLite]database disk image is malformed (11)");
+  EXPECT_EQ(MessageOf([&] { table->Next(); }), "[SQLite]database disk image is malformed (11)");
   EXPECT_EQ(CurrentName(), "r2");
-  EXPECT_EQ(ShownBitmap(), before);
+  EXPECT_TRUE(SamePixels(ShownBitmap(), before));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PictureDisplayOfDamagedFile,
@@ -175,7 +178,7 @@ TEST(ScratchPictureFile, IsPrivateUniqueEndsInJpgAndGoesAway) {
               QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     QFile content(firstPath);
     ASSERT_TRUE(content.open(QIODevice::ReadOnly));
-    EXPECT_EQ(content.readAll(), QByteArray("\xFF\xD8 bytes", 8));
+    EXPECT_TRUE(SameBytes(content.readAll(), QByteArray("\xFF\xD8 bytes", 8)));
   }
   EXPECT_FALSE(QFileInfo::exists(firstPath));
   EXPECT_TRUE(QDir(folder.path()).isEmpty());

@@ -15,6 +15,7 @@
 
 #include "dataset/field.h"
 #include "dialoganswer.h"
+#include "messageof.h"
 #include "picture/picturerecord.h"
 #include "picturearea/filenamedialog.h"
 #include "picturearea/image.h"
@@ -25,7 +26,9 @@
 #include "processlocks.h"
 #include "qtprinters.h"
 #include "reportederrors.h"
+#include "samecontent.h"
 #include "specialfiles.h"
+#include "writefile.h"
 
 namespace {
 
@@ -49,7 +52,7 @@ class LoadPictureTest : public PictureTableTest {
   // Clicks the load button, choosing this path ("" cancels); the failure's text, if any.
   QString Load(const QString& path, const QString& filter = {}) {
     DialogAnswer answer(path, filter);
-    const QString failure = FailureOf([&] { RunLoadPictureCommand(dialog, *table, image); });
+    const QString failure = MessageOf([&] { RunLoadPictureCommand(dialog, *table, image); });
     EXPECT_TRUE(answer.Shown());
     return failure;
   }
@@ -93,7 +96,7 @@ TEST_P(LoadCommand, EmptyTableGetsANewRecordWithThePictureAndNoName) {
   const auto rows = StoredRows();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].first, "");
-  EXPECT_EQ(rows[0].second, FittedBytes(jpeg));
+  EXPECT_TRUE(SameBytes(rows[0].second, FittedBytes(jpeg)));
 }
 
 TEST_P(LoadCommand, NameTypedThenPictureLoadedArePostedTogether) {
@@ -106,7 +109,7 @@ TEST_P(LoadCommand, NameTypedThenPictureLoadedArePostedTogether) {
   const auto rows = StoredRows();
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].first, "Harbour");
-  EXPECT_EQ(rows[0].second, FittedBytes(bitmap));
+  EXPECT_TRUE(SameBytes(rows[0].second, FittedBytes(bitmap)));
 }
 
 TEST_P(LoadCommand, TwoLoadsInARowStoreTheLastOne) {
@@ -117,7 +120,7 @@ TEST_P(LoadCommand, TwoLoadsInARowStoreTheLastOne) {
   table->Next();  // leaving the record posts it
   const auto rows = StoredRows();
   ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0].second, FittedBytes(bitmap));
+  EXPECT_TRUE(SameBytes(rows[0].second, FittedBytes(bitmap)));
   EXPECT_NE(rows[0].second, FittedBytes(jpeg));
 }
 
@@ -316,7 +319,7 @@ TEST_P(FailedLoad, KeepsTheFieldsBytes) {
   EXPECT_EQ(Load(path, QString::fromLatin1(row.filter)),
             QString::fromLatin1(row.failure).arg(path));
   EXPECT_EQ(table->State(), DataSetState::dsEdit);
-  EXPECT_EQ(Pic().AsBytes(), stored);
+  EXPECT_TRUE(SameBytes(Pic().AsBytes(), stored));
   EXPECT_FALSE(table->Modified());
   ASSERT_EQ(image.Graphic() != nullptr, true);
   EXPECT_EQ(image.Graphic()->Width() == 50, row.areaKeepsPicture);

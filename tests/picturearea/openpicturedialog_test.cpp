@@ -21,6 +21,7 @@
 #include "picturetestfiles.h"
 #include "qtprinters.h"
 #include "specialfiles.h"
+#include "writefile.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <csignal>
 
 #include "base/exception.h"
+#include "messageof.h"
 #include "picturearea/savepicturedialog.h"
 #include "qtprinters.h"
 #include "unprivilegedchild.h"
@@ -62,11 +63,7 @@ TEST(WriteFileAtomically, FailedWriteLeavesTheOldFileAndNoHalfFile) {
   QString failure;
   {
     const FileSizeLimit limit(1000);
-    try {
-      WriteFileAtomically(path, QByteArray(5000, 'x'));
-    } catch (const Exception& e) {
-      failure = e.Message();
-    }
+    failure = MessageOf([&] { WriteFileAtomically(path, QByteArray(5000, 'x')); });
   }
   // The system's reason, as a full disk gives "No space left on device".
   EXPECT_EQ(failure, QStringLiteral("Cannot create file ") + path + ". File too large");

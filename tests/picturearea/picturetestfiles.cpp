@@ -1,7 +1,5 @@
 #include "picturetestfiles.h"
 
-#include <QFile>
-
 #include <gtest/gtest.h>
 
 #include "picture/jpegimage.h"
@@ -22,13 +20,6 @@ QByteArray StoredPicture(int width, int height, int seed) {
   picture.SetCompressionQuality(kRecordPictureQuality);
   picture.Assign(TestPattern(width, height, seed));
   return picture.SaveToBytes();
-}
-
-QString WriteFile(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
-      << path.toStdString();
-  return path;
 }
 
 QString WriteBitmapFile(const QString& path, int width, int height, int seed) {

@@ -10,8 +10,6 @@
 [[nodiscard]] QImage TestPattern(int width, int height, int seed = 0);
 // The pattern in the stored picture format (kRecordPictureQuality).
 [[nodiscard]] QByteArray StoredPicture(int width, int height, int seed = 0);
-// Writes bytes to a file and returns its path.
-QString WriteFile(const QString& path, const QByteArray& bytes);
 // A bitmap file of the pattern (24 bits per pixel).
 QString WriteBitmapFile(const QString& path, int width, int height, int seed = 0);
 // What the load command stores for a file.

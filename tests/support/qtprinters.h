@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QString>
+#include <QVariant>
 
 #include <ostream>
 #include <string>
@@ -16,6 +17,10 @@ inline void PrintTo(const QSize& size, std::ostream* out) {
 }
 inline void PrintTo(const QPoint& point, std::ostream* out) {
   *out << "(" << point.x() << "," << point.y() << ")";
+}
+inline void PrintTo(const QVariant& value, std::ostream* out) {
+  *out << (value.isValid() ? value.metaType().name() : "invalid");
+  if (!value.isNull()) *out << " " << value.toString().toStdString();
 }
 inline void PrintTo(const QRect& rect, std::ostream* out) {
   *out << "(" << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height() << ")";

@@ -11,6 +11,7 @@
 #include "odbc/odbcconnection.h"
 #include "odbc/odbcstatement.h"
 #include "schemafile.h"
+#include "writefile.h"
 
 namespace {
 
@@ -43,14 +44,6 @@ QString PostgreSqlSettings() {
       .arg(Environment("PIXHOLD_TEST_POSTGRESQL_SOCKET"),
            Environment("PIXHOLD_TEST_POSTGRESQL_USER"),
            Environment("PIXHOLD_TEST_POSTGRESQL_PASSWORD"));
-}
-
-void WriteFile(const QString& path, const QString& text) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
-    throw std::runtime_error("cannot write " + path.toStdString());
-  }
-  file.write(text.toUtf8());
 }
 
 }  // namespace
@@ -168,13 +161,14 @@ TestDatabase::TestDatabase(TestEngine engine) : engine_(engine) {
             : QStringLiteral("CREATE DATABASE %1").arg(DatabaseName()));
   }
   // The further entries are the same database with option bits set, and without StepAPI.
-  WriteFile(OdbcIniPath(),
-            QStringLiteral("[mysql_test]\n%1\n[%2]\n%1OPTIONS=%4\n[%3]\n%1OPTION=%4\n[%5]\n%6")
-                    .arg(settings, kOptionsDataSource, kOptionDataSource)
-                    .arg(kDataSourceOptions)
-                    .arg(kWholeResultsDataSource,
-                         QString(settings).remove(QStringLiteral("StepAPI=1\n"))) +
-                NodeDataSources(engine));
+  WriteFile(
+      OdbcIniPath(),
+      (QStringLiteral("[mysql_test]\n%1\n[%2]\n%1OPTIONS=%4\n[%3]\n%1OPTION=%4\n[%5]\n%6")
+           .arg(settings, kOptionsDataSource, kOptionDataSource)
+           .arg(kDataSourceOptions)
+           .arg(kWholeResultsDataSource, QString(settings).remove(QStringLiteral("StepAPI=1\n"))) +
+       NodeDataSources(engine))
+          .toUtf8());
   SettingsInUse() = settings;
 }
 

@@ -21,6 +21,7 @@
 #include "picturetestfiles.h"
 #include "picturewindowtest.h"
 #include "qtprinters.h"
+#include "writefile.h"
 
 namespace {
 

@@ -23,6 +23,8 @@
 #include "picturewindowtest.h"
 #include "processlocks.h"
 #include "qtprinters.h"
+#include "samecontent.h"
+#include "writefile.h"
 
 namespace {
 
@@ -105,13 +107,14 @@ TEST_P(PictureImport, StoresEachFileInNameOrderAndListsTheOnesLeftOutInOneBox) {
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0].first, "pending");
   EXPECT_EQ(rows[1].first, "drawing");  // fitted as a pasted picture of its pixels
-  EXPECT_EQ(rows[1].second, FittedBytes(WriteBitmapFile(files.filePath("drawing.bmp"), 70, 30, 4)));
+  EXPECT_TRUE(SameBytes(rows[1].second,
+                        FittedBytes(WriteBitmapFile(files.filePath("drawing.bmp"), 70, 30, 4))));
   EXPECT_EQ(rows[2].first, "IMG2");
-  EXPECT_EQ(rows[2].second, FittedBytes(paths[1]));
+  EXPECT_TRUE(SameBytes(rows[2].second, FittedBytes(paths[1])));
   EXPECT_EQ(rows[3].first, "img10");
-  EXPECT_EQ(rows[3].second, FittedBytes(paths[0]));
+  EXPECT_TRUE(SameBytes(rows[3].second, FittedBytes(paths[0])));
   EXPECT_EQ(rows[4].first, longName.left(50));  // cut to the field's size
-  EXPECT_EQ(rows[4].second, FittedBytes(paths[4]));
+  EXPECT_TRUE(SameBytes(rows[4].second, FittedBytes(paths[4])));
   EXPECT_EQ(errors->messages,
             std::vector<QString>{QStringLiteral("Files not imported (3 of 7):\n"
                                                 "anim.gif: The picture file %1 cannot be read: "
@@ -257,9 +260,9 @@ TEST_P(FolderImport, ImportsThePicturesDirectlyInItInNameOrder) {
   const auto rows = StoredRows();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].first, "img2");
-  EXPECT_EQ(rows[0].second, FittedBytes(img2));
+  EXPECT_TRUE(SameBytes(rows[0].second, FittedBytes(img2)));
   EXPECT_EQ(rows[1].first, "img10");
-  EXPECT_EQ(rows[1].second, FittedBytes(img10));
+  EXPECT_TRUE(SameBytes(rows[1].second, FittedBytes(img10)));
   EXPECT_EQ(errors->messages, std::vector<QString>{});
 }
 

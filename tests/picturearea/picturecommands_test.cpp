@@ -25,6 +25,8 @@
 #include "picturewindowtest.h"
 #include "processlocks.h"
 #include "qtprinters.h"
+#include "samecontent.h"
+#include "writefile.h"
 
 namespace {
 
@@ -287,7 +289,7 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
   if (!failure.isEmpty()) {
     // The record as it was: not even in edit state.
     EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
-    EXPECT_EQ(PicBytes(), kStoredBefore);
+    EXPECT_TRUE(SameBytes(PicBytes(), kStoredBefore));
     ASSERT_NE(form->Image1->Graphic(), nullptr);
     EXPECT_EQ(form->Image1->Graphic()->Width(), 50);  // the area keeps what it showed
     return;
@@ -299,7 +301,7 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
   Table().Post();
   ASSERT_EQ(StoredRows().size(), 1u);
   EXPECT_EQ(StoredRows()[0].first, "Harbour");
-  EXPECT_EQ(StoredRows()[0].second, FittedBytes(expectedFrom));
+  EXPECT_TRUE(SameBytes(StoredRows()[0].second, FittedBytes(expectedFrom)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -343,10 +345,10 @@ TEST_P(PictureOut, CopyGivesTheExactBytesAndTheImage) {
   QTest::keyClick(form->DBEdit1, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
   const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
   ASSERT_NE(copied, nullptr);
-  EXPECT_EQ(copied->data(QStringLiteral("image/jpeg")), expected);
+  EXPECT_TRUE(SameBytes(copied->data(QStringLiteral("image/jpeg")), expected));
   TJPEGImage decoded;
   decoded.LoadFromBytes(expected);
-  EXPECT_EQ(qvariant_cast<QImage>(copied->imageData()), decoded.Bitmap());
+  EXPECT_TRUE(SamePixels(qvariant_cast<QImage>(copied->imageData()), decoded.Bitmap()));
   EXPECT_EQ(errors->messages, std::vector<QString>{});
 }
 
@@ -358,7 +360,7 @@ TEST_P(PictureOut, SaveWritesTheExactBytesUnderTheProposedName) {
   EXPECT_EQ(answer.ShownFileName(), "Quay_ north_south_.jpg");
   QFile saved(target);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_EQ(saved.readAll(), expected);
+  EXPECT_TRUE(SameBytes(saved.readAll(), expected));
   EXPECT_EQ(QDir(files.path()).entryList(QDir::Files).filter(QStringLiteral("saved")),
             QStringList{"saved.jpg"});  // no temporary file left beside it
   EXPECT_EQ(errors->messages, std::vector<QString>{});
@@ -425,7 +427,8 @@ TEST_P(OverwriteQuestion, DecidesWhetherTheFileIsReplaced) {
   }
   QFile saved(target);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
-  EXPECT_EQ(saved.readAll(), row.answer == QMessageBox::Yes ? kStoredBefore : "keep me");
+  EXPECT_TRUE(
+      SameBytes(saved.readAll(), row.answer == QMessageBox::Yes ? kStoredBefore : "keep me"));
   EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"Harbour.jpg"});
 }
 
@@ -514,7 +517,7 @@ TEST_P(NameBoxKeys, CtrlVPastesTextAndCtrlShiftVThePicture) {
 
   QTest::keyClick(form->DBEdit1, Qt::Key_V, Qt::ControlModifier);
   EXPECT_EQ(form->DBEdit1->text(), "Harbour south");
-  EXPECT_EQ(PicBytes(), kStoredBefore);
+  EXPECT_TRUE(SameBytes(PicBytes(), kStoredBefore));
   QTest::keyClick(form->DBEdit1, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(form->DBEdit1->text(), "Harbour south");
   EXPECT_NE(PicBytes(), kStoredBefore);
