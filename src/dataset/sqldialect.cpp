@@ -1,27 +1,10 @@
 #include "sqldialect.h"
 
-#include "mysqldialect.h"
 #include "odbcconnection.h"
 #include "odbcerror.h"
 #include "odbcstatement.h"
-#include "postgresqldialect.h"
 #include "resultcopy.h"
-#include "sqlitedialect.h"
 #include "tableshape.h"
-
-std::unique_ptr<const SqlDialect> SqlDialect::ForDbms(const QString& dbmsName) {
-  const auto names = [&](const char* name) {
-    return dbmsName.contains(QLatin1String(name), Qt::CaseInsensitive);
-  };
-  if (names("SQLite")) return std::make_unique<SqliteDialect>();
-  if (names("MariaDB") || names("MySQL")) return std::make_unique<MySqlDialect>(names("MariaDB"));
-  if (names("PostgreSQL")) return std::make_unique<PostgreSqlDialect>();
-  return std::make_unique<SqlDialect>();
-}
-
-QString SqlDialect::ConnectSettings(const QString& dataSource) {
-  return MySqlDialect::ConnectSettings(dataSource);
-}
 
 QString SqlDialect::ConnectionSettings(const QString&, int) const { return {}; }
 
@@ -39,13 +22,9 @@ QString SqlDialect::Quote(const QString& identifier) const {
   return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-bool SqlDialect::HoldsWholeResults(const QString&) const { return false; }
-
-bool SqlDialect::KeepsSnapshots(OdbcConnection&) const { return false; }
-
-std::optional<ResultCopy> SqlDialect::ReadSnapshot(const QString&, const TableShape&,
-                                                   const std::vector<OdbcColumn>&, int) const {
-  return std::nullopt;
+ResultCopy SqlDialect::ReadTable(const TableSource& source, const QString& sql,
+                                 const TableShapeOf&) const {
+  return ReadTableResult(source.over, *this, sql, false);
 }
 
 QString SqlDialect::SmallQuery(const QString& sql) const { return sql; }
@@ -82,6 +61,8 @@ QString SqlDialect::OneRowOnly(const TableShape&, const QString&, const QString&
 }
 
 bool SqlDialect::Returns(bool) const { return false; }
+
+bool SqlDialect::MayStoreOtherValues(const TableShape&) const { return true; }
 
 QString SqlDialect::InsertDefaults(const QString& quotedTable) const {
   return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable);
