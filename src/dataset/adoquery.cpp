@@ -170,12 +170,18 @@ struct TADOQuery::Impl {
 
   // A value of a stored row, read from the kept result when the row left it there. A failed
   // read (the driver lost its result, the database file was damaged) raises the driver's text.
-  const QVariant& StoredValue(const StoredRow& row, std::size_t column) {
+  [[nodiscard]] QVariant StoredValue(const StoredRow& row, std::size_t column) const {
+    if (!LeftInKept(row, column)) return row.values[column];
+    return Kept().Value(row.keptRow, int(column), columns[column]);
+  }
+  // The same for the current record, whose long value the display asks for twice: the value
+  // last read from the kept result stays until another row's is asked for.
+  const QVariant& CurrentValue(const StoredRow& row, std::size_t column) {
     if (!LeftInKept(row, column)) return row.values[column];
     auto& last = lastKept[column];
     if (last.first != row.keptRow) {
       last = {};
-      last.second = Kept().Value(row.keptRow, int(column), columns[column]);
+      last.second = StoredValue(row, column);
       last.first = row.keptRow;
     }
     return last.second;
@@ -185,7 +191,7 @@ struct TADOQuery::Impl {
   StoredRow Whole(const StoredRow& row) {
     if (row.keptRow == 0) return row;
     StoredRow whole = row;
-    for (std::size_t i = 0; i < columns.size(); ++i) whole.values[i] = StoredValue(row, i);
+    for (std::size_t i = 0; i < columns.size(); ++i) whole.values[i] = CurrentValue(row, i);
     whole.keptRow = 0;
     return whole;
   }
@@ -293,13 +299,7 @@ QVariant TADOQuery::RecordValue(int index, const Field& field) {
   const int insertedAt = d.InsertedAt();
   const int row = insertedAt >= 0 && index > insertedAt ? index - 1 : index;
   if (row < 0 || row >= int(d.rows.size())) return {};
-  const StoredRow& stored = d.rows[std::size_t(row)];
-  const auto column = std::size_t(field.index_);
-  // Straight from the kept result: the display's one-value cache stays with the current record.
-  if (d.LeftInKept(stored, column)) {
-    return d.Kept().Value(stored.keptRow, field.index_, d.columns[column]);
-  }
-  return stored.values[column];
+  return StoredValue(row, field);
 }
 
 void TADOQuery::MoveTo(int index) {
@@ -476,6 +476,7 @@ void TADOQuery::CheckBrowseMode() { impl_->CheckBrowseMode(); }
 QVariant TADOQuery::StoredValue(int record, const Field& field) {
   Impl& d = *impl_;
   d.CheckActive();
+  // Straight from the kept result: the display's one-value cache stays with the current record.
   return d.StoredValue(d.rows.at(std::size_t(record)), std::size_t(field.index_));
 }
 
@@ -484,7 +485,7 @@ const QVariant& TADOQuery::FieldValue(int index) const {
   static const QVariant none;
   if (d.Editing()) return d.buffer.values[std::size_t(index)];
   if (d.current < 0) return none;
-  return d.StoredValue(d.rows[std::size_t(d.current)], std::size_t(index));
+  return d.CurrentValue(d.rows[std::size_t(d.current)], std::size_t(index));
 }
 
 void TADOQuery::SetFieldValue(Field& field, QVariant value) {
