@@ -31,7 +31,7 @@ struct TableShape {
   // catalog is not asked); empty: not known.
   std::vector<QString> primaryKey;
   // What the dialect that probed the table learned for itself; none where its probe did not
-  // run (the query reads no one table).
+  // run (the query reads no one table, or its column names repeat: nothing is written then).
   std::shared_ptr<const EngineFacts> engine;
 
   // The dialect's own facts as the kind it made (Facts, default-constructible); Facts{}, which
