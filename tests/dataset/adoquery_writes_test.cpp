@@ -527,6 +527,43 @@ TEST_P(TableWrites, ComputedColumnIsReadOnlyAndReadBack) {
   EXPECT_EQ(StoredNames().join(' '), QStringLiteral("quiet newer"));
 }
 
+// A trigger may store other values than a write sent: the record shows what was stored, also
+// where no RETURNING gives them back (SQLite; MariaDB's updates).
+TEST_P(TableWrites, ValuesChangedByTriggerAreReadBack) {
+  AddRecords(1);
+  switch (Database().Engine()) {
+    case TestEngine::SQLite:
+      for (const char* event : {"INSERT", "UPDATE"}) {
+        Database().Execute(QStringLiteral("CREATE TRIGGER shout_%1 AFTER %1 ON jpegpic BEGIN "
+                                          "UPDATE jpegpic SET PicName = upper(NEW.PicName) "
+                                          "WHERE id = NEW.id; END")
+                               .arg(QLatin1String(event)));
+      }
+      break;
+    case TestEngine::MariaDB:
+      for (const char* event : {"INSERT", "UPDATE"}) {
+        Database().Execute(QStringLiteral("CREATE TRIGGER shout_%1 BEFORE %1 ON jpegpic FOR EACH "
+                                          "ROW SET NEW.PicName = UPPER(NEW.PicName)")
+                               .arg(QLatin1String(event)));
+      }
+      break;
+    case TestEngine::PostgreSQL:
+      Database().Execute(
+          QStringLiteral("CREATE FUNCTION shout() RETURNS trigger LANGUAGE plpgsql AS "
+                         "'BEGIN NEW.PicName := upper(NEW.PicName); RETURN NEW; END'"));
+      Database().Execute(
+          QStringLiteral("CREATE TRIGGER shout BEFORE INSERT OR UPDATE ON jpegpic FOR EACH ROW "
+                         "EXECUTE FUNCTION shout()"));
+      break;
+  }
+  table->Open();
+  RunAll(*table, "Edit Name=quiet Post");
+  EXPECT_EQ(CurrentName(), QStringLiteral("QUIET"));
+  RunAll(*table, "Insert Name=new Post");
+  EXPECT_EQ(CurrentName(), QStringLiteral("NEW"));
+  EXPECT_EQ(StoredNames().join(' '), QStringLiteral("QUIET NEW"));
+}
+
 TEST_P(TableWrites, ViewThatCannotBeUpdatedIsReadOnly) {
   Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
   Database().Execute(Database().Sql("CREATE TABLE pictures (PicName varchar(50), Pic longblob)",
