@@ -29,8 +29,8 @@ class TableConnection {
   TableConnection& operator=(const TableConnection&) = delete;
 
   // What a read of the table's query over the connection given goes on: the connection string
-  // with the dialect's settings added and the time-out, for a reader of its own (see
-  // SqlDialect::ReadTable).
+  // with the dialect's settings added and the time-out, for a reader of its own, and the data
+  // source's name (see SqlDialect::ReadTable).
   [[nodiscard]] TableSource SourceOver(std::shared_ptr<OdbcConnection> over) const;
 
   // The connection for a step that sends nothing that could change the database.

@@ -564,6 +564,26 @@ TEST_P(TableWrites, ValuesChangedByTriggerAreReadBack) {
   EXPECT_EQ(StoredNames().join(' '), QStringLiteral("QUIET NEW"));
 }
 
+// Rows of a view have no physical address to single one out by: of rows equal in every value,
+// none is written, and none is lost.
+TEST_P(TableWrites, EqualRowsOfAViewAreNotWritten) {
+  if (Database().Engine() != TestEngine::PostgreSQL) {
+    GTEST_SKIP() << "only PostgreSQL tells rows apart by an address that a view lacks";
+  }
+  Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
+  Database().Execute(QStringLiteral("CREATE TABLE pictures (PicName varchar(50), Pic bytea)"));
+  Database().Execute(QStringLiteral("INSERT INTO pictures (PicName) VALUES ('dup'), ('dup')"));
+  Database().Execute(QStringLiteral("CREATE VIEW jpegpic AS SELECT PicName, Pic FROM pictures"));
+  table->Open();
+  ASSERT_TRUE(table->CanModify());
+  table->Edit();
+  table->FieldByName(QStringLiteral("PicName")).SetAsString(QStringLiteral("changed"));
+  EXPECT_EQ(FailureOf([&] { table->Post(); }), DataSetMessages::kRowNotIdentifiable);
+  table->Cancel();
+  EXPECT_EQ(FailureOf([&] { table->Delete(); }), DataSetMessages::kRowNotIdentifiable);
+  EXPECT_EQ(StoredNames(QStringLiteral("PicName")).join(' '), QStringLiteral("dup dup"));
+}
+
 TEST_P(TableWrites, ViewThatCannotBeUpdatedIsReadOnly) {
   Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
   Database().Execute(Database().Sql("CREATE TABLE pictures (PicName varchar(50), Pic longblob)",
