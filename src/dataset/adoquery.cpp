@@ -174,9 +174,10 @@ struct TADOQuery::Impl {
     if (!LeftInKept(row, column)) return row.values[column];
     return Kept().Value(row.keptRow, int(column), columns[column]);
   }
-  // The same for the current record, whose long value the display asks for twice: the value
-  // last read from the kept result stays until another row's is asked for.
-  const QVariant& CurrentValue(const StoredRow& row, std::size_t column) {
+  // The same through a one-value cache per column, for the current record, whose long value
+  // the display asks for twice, and for export: the value last read from the kept result stays
+  // until another row's is asked for.
+  const QVariant& CachedValue(const StoredRow& row, std::size_t column) {
     if (!LeftInKept(row, column)) return row.values[column];
     auto& last = lastKept[column];
     if (last.first != row.keptRow) {
@@ -191,7 +192,7 @@ struct TADOQuery::Impl {
   StoredRow Whole(const StoredRow& row) {
     if (row.keptRow == 0) return row;
     StoredRow whole = row;
-    for (std::size_t i = 0; i < columns.size(); ++i) whole.values[i] = CurrentValue(row, i);
+    for (std::size_t i = 0; i < columns.size(); ++i) whole.values[i] = CachedValue(row, i);
     whole.keptRow = 0;
     return whole;
   }
@@ -299,7 +300,8 @@ QVariant TADOQuery::RecordValue(int index, const Field& field) {
   const int insertedAt = d.InsertedAt();
   const int row = insertedAt >= 0 && index > insertedAt ? index - 1 : index;
   if (row < 0 || row >= int(d.rows.size())) return {};
-  return StoredValue(row, field);
+  // Straight from the kept result: the display's one-value cache stays with the current record.
+  return d.StoredValue(d.rows[std::size_t(row)], std::size_t(field.index_));
 }
 
 void TADOQuery::MoveTo(int index) {
@@ -476,8 +478,7 @@ void TADOQuery::CheckBrowseMode() { impl_->CheckBrowseMode(); }
 QVariant TADOQuery::StoredValue(int record, const Field& field) {
   Impl& d = *impl_;
   d.CheckActive();
-  // Straight from the kept result: the display's one-value cache stays with the current record.
-  return d.StoredValue(d.rows.at(std::size_t(record)), std::size_t(field.index_));
+  return d.CachedValue(d.rows.at(std::size_t(record)), std::size_t(field.index_));
 }
 
 const QVariant& TADOQuery::FieldValue(int index) const {
@@ -485,7 +486,7 @@ const QVariant& TADOQuery::FieldValue(int index) const {
   static const QVariant none;
   if (d.Editing()) return d.buffer.values[std::size_t(index)];
   if (d.current < 0) return none;
-  return d.CurrentValue(d.rows[std::size_t(d.current)], std::size_t(index));
+  return d.CachedValue(d.rows[std::size_t(d.current)], std::size_t(index));
 }
 
 void TADOQuery::SetFieldValue(Field& field, QVariant value) {

@@ -57,7 +57,8 @@ class TADOQuery {
   [[nodiscard]] int RecordIndex() const;  // the current record's place; -1 without one
   // A field's value in the record at a place, as the bound controls would see it there: the
   // current record's (the record being edited or inserted gives its unposted value), else the
-  // stored value of the record at that place (StoredValue); NULL outside the records.
+  // stored value of the record at that place, read as StoredValue reads it but leaving the long
+  // value that the display holds for the current record in place; NULL outside the records.
   [[nodiscard]] QVariant RecordValue(int index, const Field& field);
   // Makes the record at a place (as places are before the check-browse step) current:
   // check-browse step, then a move with its notifications and AfterScroll. Nothing happens
@@ -88,8 +89,7 @@ class TADOQuery {
   // A record's stored value in the table's copy (0 is the first record, the record being
   // inserted not counted), read without moving the current record or touching a pending
   // change. Reads only the client-held copy, or a long value from where the rows left it (see
-  // KeptResult), which leaves the current record's value the display holds in place: that read
-  // raises the driver's text when it fails.
+  // KeptResult): that read raises the driver's text when it fails.
   [[nodiscard]] QVariant StoredValue(int record, const Field& field);
 
   // Bound data sources register here to receive notifications.
