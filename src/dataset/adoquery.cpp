@@ -171,12 +171,19 @@ struct TADOQuery::Impl {
 
   // A value of a stored row, read from the kept result when the row left it there. A failed
   // read (the driver lost its result, the database file was damaged) raises the driver's text.
-  const QVariant& StoredValue(const StoredRow& row, std::size_t column) {
+  [[nodiscard]] QVariant StoredValue(const StoredRow& row, std::size_t column) const {
+    if (!LeftInKept(row, column)) return row.values[column];
+    return Kept().Value(row.keptRow, int(column), columns[column]);
+  }
+  // The same through a one-value cache per column, for the current record, whose long value
+  // the display asks for twice, and for export: the value last read from the kept result stays
+  // until another row's is asked for.
+  const QVariant& CachedValue(const StoredRow& row, std::size_t column) {
     if (!LeftInKept(row, column)) return row.values[column];
     auto& last = lastKept[column];
     if (last.first != row.keptRow) {
       last = {};
-      last.second = Kept().Value(row.keptRow, int(column), columns[column]);
+      last.second = StoredValue(row, column);
       last.first = row.keptRow;
     }
     return last.second;
@@ -186,7 +193,7 @@ struct TADOQuery::Impl {
   StoredRow Whole(const StoredRow& row) {
     if (row.keptRow == 0) return row;
     StoredRow whole = row;
-    for (std::size_t i = 0; i < columns.size(); ++i) whole.values[i] = StoredValue(row, i);
+    for (std::size_t i = 0; i < columns.size(); ++i) whole.values[i] = CachedValue(row, i);
     whole.keptRow = 0;
     return whole;
   }
@@ -294,13 +301,8 @@ QVariant TADOQuery::RecordValue(int index, const Field& field) {
   const int insertedAt = d.InsertedAt();
   const int row = insertedAt >= 0 && index > insertedAt ? index - 1 : index;
   if (row < 0 || row >= int(d.rows.size())) return {};
-  const StoredRow& stored = d.rows[std::size_t(row)];
-  const auto column = std::size_t(field.index_);
   // Straight from the kept result: the display's one-value cache stays with the current record.
-  if (d.LeftInKept(stored, column)) {
-    return d.Kept().Value(stored.keptRow, field.index_, d.columns[column]);
-  }
-  return stored.values[column];
+  return d.StoredValue(d.rows[std::size_t(row)], std::size_t(field.index_));
 }
 
 void TADOQuery::MoveTo(int index) {
@@ -477,7 +479,7 @@ void TADOQuery::CheckBrowseMode() { impl_->CheckBrowseMode(); }
 QVariant TADOQuery::StoredValue(int record, const Field& field) {
   Impl& d = *impl_;
   d.CheckActive();
-  return d.StoredValue(d.rows.at(std::size_t(record)), std::size_t(field.index_));
+  return d.CachedValue(d.rows.at(std::size_t(record)), std::size_t(field.index_));
 }
 
 const QVariant& TADOQuery::FieldValue(int index) const {
@@ -485,7 +487,7 @@ const QVariant& TADOQuery::FieldValue(int index) const {
   static const QVariant none;
   if (d.Editing()) return d.buffer.values[std::size_t(index)];
   if (d.current < 0) return none;
-  return d.StoredValue(d.rows[std::size_t(d.current)], std::size_t(index));
+  return d.CachedValue(d.rows[std::size_t(d.current)], std::size_t(index));
 }
 
 void TADOQuery::SetFieldValue(Field& field, QVariant value) {

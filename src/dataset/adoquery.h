@@ -55,10 +55,10 @@ class TADOQuery {
   // inserted has a place of its own, where Post will put it: before the record that was
   // current, so while it lasts the places after it are one higher.
   [[nodiscard]] int RecordIndex() const;  // the current record's place; -1 without one
-  // A field's value in the record at a place, as the bound controls would see it there (the
-  // record being edited or inserted gives its unposted value); NULL outside the records. Reads
-  // only the client-held copy, or a long value from where the rows left it (see KeptResult):
-  // that read raises the driver's text when it fails.
+  // A field's value in the record at a place, as the bound controls would see it there: the
+  // current record's (the record being edited or inserted gives its unposted value), else the
+  // stored value of the record at that place, read as StoredValue reads it but leaving the long
+  // value that the display holds for the current record in place; NULL outside the records.
   [[nodiscard]] QVariant RecordValue(int index, const Field& field);
   // Makes the record at a place (as places are before the check-browse step) current:
   // check-browse step, then a move with its notifications and AfterScroll. Nothing happens
@@ -86,9 +86,10 @@ class TADOQuery {
   // posted and an untouched one (a new record nothing was written into) dropped.
   void CheckBrowseMode();
 
-  // A record's stored value in the table's copy (0 is the first record), read without moving
-  // the current record or touching a pending change. A long value left in the kept result is
-  // read from there (its driver's text on failure).
+  // A record's stored value in the table's copy (0 is the first record, the record being
+  // inserted not counted), read without moving the current record or touching a pending
+  // change. Reads only the client-held copy, or a long value from where the rows left it (see
+  // KeptResult): that read raises the driver's text when it fails.
   [[nodiscard]] QVariant StoredValue(int record, const Field& field);
 
   // Bound data sources register here to receive notifications.

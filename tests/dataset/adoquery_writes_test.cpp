@@ -548,6 +548,63 @@ TEST_P(TableWrites, ComputedColumnIsReadOnlyAndReadBack) {
   EXPECT_EQ(StoredNames().join(' '), QStringLiteral("quiet newer"));
 }
 
+// A trigger may store other values than a write sent: the record shows what was stored, also
+// where no RETURNING gives them back (SQLite; MariaDB's updates).
+TEST_P(TableWrites, ValuesChangedByTriggerAreReadBack) {
+  AddRecords(1);
+  switch (Database().Engine()) {
+    case TestEngine::SQLite:
+      for (const char* event : {"INSERT", "UPDATE"}) {
+        Database().Execute(QStringLiteral("CREATE TRIGGER shout_%1 AFTER %1 ON jpegpic BEGIN "
+                                          "UPDATE jpegpic SET PicName = upper(NEW.PicName) "
+                                          "WHERE id = NEW.id; END")
+                               .arg(QLatin1String(event)));
+      }
+      break;
+    case TestEngine::MariaDB:
+      for (const char* event : {"INSERT", "UPDATE"}) {
+        Database().Execute(QStringLiteral("CREATE TRIGGER shout_%1 BEFORE %1 ON jpegpic FOR EACH "
+                                          "ROW SET NEW.PicName = UPPER(NEW.PicName)")
+                               .arg(QLatin1String(event)));
+      }
+      break;
+    case TestEngine::PostgreSQL:
+      Database().Execute(
+          QStringLiteral("CREATE FUNCTION shout() RETURNS trigger LANGUAGE plpgsql AS "
+                         "'BEGIN NEW.PicName := upper(NEW.PicName); RETURN NEW; END'"));
+      Database().Execute(
+          QStringLiteral("CREATE TRIGGER shout BEFORE INSERT OR UPDATE ON jpegpic FOR EACH ROW "
+                         "EXECUTE FUNCTION shout()"));
+      break;
+  }
+  table->Open();
+  RunAll(*table, "Edit Name=quiet Post");
+  EXPECT_EQ(CurrentName(), QStringLiteral("QUIET"));
+  RunAll(*table, "Insert Name=new Post");
+  EXPECT_EQ(CurrentName(), QStringLiteral("NEW"));
+  EXPECT_EQ(StoredNames().join(' '), QStringLiteral("QUIET NEW"));
+}
+
+// Rows of a view have no physical address to single one out by: of rows equal in every value,
+// none is written, and none is lost.
+TEST_P(TableWrites, EqualRowsOfAViewAreNotWritten) {
+  if (Database().Engine() != TestEngine::PostgreSQL) {
+    GTEST_SKIP() << "only PostgreSQL tells rows apart by an address that a view lacks";
+  }
+  Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
+  Database().Execute(QStringLiteral("CREATE TABLE pictures (PicName varchar(50), Pic bytea)"));
+  Database().Execute(QStringLiteral("INSERT INTO pictures (PicName) VALUES ('dup'), ('dup')"));
+  Database().Execute(QStringLiteral("CREATE VIEW jpegpic AS SELECT PicName, Pic FROM pictures"));
+  table->Open();
+  ASSERT_TRUE(table->CanModify());
+  table->Edit();
+  table->FieldByName(QStringLiteral("PicName")).SetAsString(QStringLiteral("changed"));
+  EXPECT_EQ(MessageOf([&] { table->Post(); }), StorageMessages::kRowNotIdentifiable);
+  table->Cancel();
+  EXPECT_EQ(MessageOf([&] { table->Delete(); }), StorageMessages::kRowNotIdentifiable);
+  EXPECT_EQ(StoredNames(QStringLiteral("PicName")).join(' '), QStringLiteral("dup dup"));
+}
+
 TEST_P(TableWrites, ViewThatCannotBeUpdatedIsReadOnly) {
   Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
   Database().Execute(Database().Sql("CREATE TABLE pictures (PicName varchar(50), Pic longblob)",

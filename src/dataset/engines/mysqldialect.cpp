@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "dataset/engines/valuedigest.h"
 #include "dataset/sql/catalogrows.h"
@@ -14,6 +15,18 @@
 #include "odbc/odbcstatement.h"
 
 namespace {
+
+// What the probe learns of the table for this dialect alone.
+struct MySqlFacts : EngineFacts {
+  // Per result column of text: its character set, to compare it byte for byte in, where the
+  // column's collation may take different texts as equal; empty where plain comparison does.
+  std::vector<QString> charset;
+  // Whether the table may have triggers, which can store other values than a write sent; the
+  // probe clears it where the catalog tells.
+  bool triggers = true;
+};
+
+const MySqlFacts& FactsOf(const TableShape& shape) { return shape.FactsOf<MySqlFacts>(); }
 
 // Connector/ODBC's option bits for "return matched rows instead of affected rows" and for
 // its own reconnect.
@@ -109,7 +122,7 @@ std::optional<ColumnEquality> MySqlDialect::Equality(const TableShape& shape,
   if (columns[column].IsLongBinary()) {
     return ColumnEquality{QStringLiteral("SHA2(%1, 256) <=> ?").arg(name), Sha256HexOf(value)};
   }
-  const QString& charset = shape.binaryText[column];
+  const QString& charset = FactsOf(shape).charset[column];
   if (charset.isEmpty()) return ColumnEquality{name + QStringLiteral(" <=> ?"), value};
   return ColumnEquality{
       QStringLiteral("BINARY %1 <=> BINARY CONVERT(? USING %2)").arg(name, charset), value};
@@ -120,6 +133,10 @@ QString MySqlDialect::OneRowOnly(const TableShape&, const QString&, const QStrin
 }
 
 bool MySqlDialect::Returns(bool insert) const { return insert && mariaDb_; }
+
+bool MySqlDialect::MayStoreOtherValues(const TableShape& shape) const {
+  return FactsOf(shape).triggers;
+}
 
 QString MySqlDialect::InsertDefaults(const QString& quotedTable) const {
   return QStringLiteral("INSERT INTO %1 () VALUES ()").arg(quotedTable);
@@ -145,6 +162,9 @@ void MySqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
 
 void MySqlDialect::ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
                               TableShape& shape) const {
+  auto facts = std::make_shared<MySqlFacts>();
+  facts->charset.assign(columns.size(), QString());
+  shape.engine = facts;
   // One query tells all: a row per column, each with what holds for the whole table.
   const std::vector<StoredRow> rows = CatalogRows(
       connection, *this,
@@ -163,7 +183,7 @@ void MySqlDialect::ProbeTable(OdbcConnection& connection, const std::vector<Odbc
   const std::vector<QVariant>& table = rows.front().values;
   shape.modifiable =
       table[0].toString() != QLatin1String("VIEW") || table[1].toString() == QLatin1String("YES");
-  shape.triggers = table[2].toLongLong() != 0;
+  facts->triggers = table[2].toLongLong() != 0;
   for (const StoredRow& row : rows) {
     const QString column = row.values[3].toString();
     if (row.values[7].toString() == QLatin1String("PRI")) shape.primaryKey.push_back(column);
@@ -177,8 +197,11 @@ void MySqlDialect::ProbeTable(OdbcConnection& connection, const std::vector<Odbc
     }
     static const QRegularExpression name(QStringLiteral("^[A-Za-z0-9_]+$"));
     const QString charset = row.values[6].toString();
-    if (name.match(charset).hasMatch()) shape.binaryText[std::size_t(index)] = charset;
+    if (name.match(charset).hasMatch()) facts->charset[std::size_t(index)] = charset;
   }
 }
 
-bool MySqlDialect::HoldsWholeResults(const QString&) const { return true; }
+ResultCopy MySqlDialect::ReadTable(const TableSource& source, const QString& sql,
+                                   const TableShapeOf&) const {
+  return ReadTableResult(source.over, *this, sql, true);
+}

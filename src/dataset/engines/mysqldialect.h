@@ -10,7 +10,9 @@
 // The connection asks for found rows: the server otherwise counts only the rows whose values
 // changed, and the conflict check needs the rows the statement found. It also takes out the
 // driver's own reconnect, which sends a statement again on a new connection after the first
-// one died and may store a change twice.
+// one died and may store a change twice. What the probe learns of the table for itself (each
+// text column's character set, whether the table has triggers) stays in the shape as facts that
+// only this dialect reads.
 class MySqlDialect : public SqlDialect {
  public:
   // mariaDb: the server is MariaDB (10.5 and later take INSERT ... RETURNING), not MySQL.
@@ -20,8 +22,10 @@ class MySqlDialect : public SqlDialect {
   [[nodiscard]] static QString ConnectSettings(const QString& dataSource);
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
                                            int timeoutSeconds) const override;
-  // Connector/ODBC (3.1.15 here; no streaming mode before 3.1.17) stores every result whole.
-  [[nodiscard]] bool HoldsWholeResults(const QString& dataSource) const override;
+  // Connector/ODBC (3.1.15 here; no streaming mode before 3.1.17) stores every result whole:
+  // the pictures stay in its result behind a static cursor (staticcursorresult.h).
+  [[nodiscard]] ResultCopy ReadTable(const TableSource& source, const QString& sql,
+                                     const TableShapeOf& shapeOf) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
   [[nodiscard]] QString Quote(const QString& identifier) const override;
   // Floating-point values arrive and are bound exactly (FLOAT's too, as the double it is).
@@ -32,6 +36,8 @@ class MySqlDialect : public SqlDialect {
   [[nodiscard]] QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
                                    const QString& where) const override;
   [[nodiscard]] bool Returns(bool insert) const override;
+  // Only where the table has triggers, as the catalog tells.
+  [[nodiscard]] bool MayStoreOtherValues(const TableShape& shape) const override;
   [[nodiscard]] QString InsertDefaults(const QString& quotedTable) const override;
   [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,
                                     const std::vector<bool>& known) const override;

@@ -1,6 +1,7 @@
 #include "dataset/engines/postgresqldialect.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "dataset/engines/valuedigest.h"
 #include "dataset/sql/catalogrows.h"
@@ -10,6 +11,18 @@
 #include "odbc/odbcstatement.h"
 
 namespace {
+
+// What the probe learns of the table for this dialect alone.
+struct PostgreSqlFacts : EngineFacts {
+  bool view = false;  // a view: its rows have no physical address
+  // Per result column: its type has a collation, so it is compared under "C" (byte for byte).
+  std::vector<bool> collated;
+  // Per result column: its type has no equality of its own (json), so it is compared through
+  // its text form.
+  std::vector<bool> comparedAsText;
+};
+
+const PostgreSqlFacts& FactsOf(const TableShape& shape) { return shape.FactsOf<PostgreSqlFacts>(); }
 
 // psqlODBC's settings and the values the table needs.
 struct DriverSetting {
@@ -71,17 +84,16 @@ std::optional<ColumnEquality> PostgreSqlDialect::Equality(const TableShape& shap
         QStringLiteral("encode(sha256(%1), 'hex') IS NOT DISTINCT FROM ?").arg(term),
         Sha256HexOf(value)};
   }
-  if (shape.comparedAsText[column]) term += QStringLiteral("::text");
-  if (!shape.binaryText[column].isEmpty()) {
-    term += QStringLiteral(" COLLATE %1").arg(Quote(shape.binaryText[column]));
-  }
+  const PostgreSqlFacts& facts = FactsOf(shape);
+  if (facts.comparedAsText[column]) term += QStringLiteral("::text");
+  if (facts.collated[column]) term += QStringLiteral(" COLLATE %1").arg(Quote(QStringLiteral("C")));
   return ColumnEquality{term + QStringLiteral(" IS NOT DISTINCT FROM ?"), value};
 }
 
 QString PostgreSqlDialect::OneRowOnly(const TableShape& shape, const QString& quotedTable,
                                       const QString& where) const {
   // A view's rows have no address of their own.
-  if (shape.view) return where;
+  if (FactsOf(shape).view) return where;
   return QStringLiteral("ctid = (SELECT ctid FROM %1 WHERE %2 LIMIT 1)").arg(quotedTable, where);
 }
 
@@ -105,6 +117,10 @@ void PostgreSqlDialect::LimitTime(OdbcConnection& connection, int seconds) const
 void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,
                                    const std::vector<OdbcColumn>& columns,
                                    TableShape& shape) const {
+  auto facts = std::make_shared<PostgreSqlFacts>();
+  facts->collated.assign(columns.size(), false);
+  facts->comparedAsText.assign(columns.size(), false);
+  shape.engine = facts;
   // One query tells all: a row per column, each with what holds for the whole relation.
   // to_regclass finds the table as the query does: along the search path, the unquoted name
   // folded to lower case.
@@ -132,7 +148,7 @@ void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,
   if (rows.empty()) return;
   const std::vector<QVariant>& relation = rows.front().values;
   shape.table = relation[0].toString();
-  shape.view = relation[1].toString() == QLatin1String("v");
+  facts->view = relation[1].toString() == QLatin1String("v");
   shape.modifiable = (relation[2].toLongLong() & kUpdateInsertDelete) == kUpdateInsertDelete;
   for (const StoredRow& row : rows) {
     const QString column = row.values[3].toString();
@@ -141,7 +157,7 @@ void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,
     if (index < 0) continue;
     if (row.values[4].toLongLong() != 0) shape.computed[std::size_t(index)] = true;
     if (row.values[5].toLongLong() != 0) shape.autoIncrement = index;
-    if (row.values[6].toLongLong() != 0) shape.binaryText[std::size_t(index)] = QStringLiteral("C");
-    if (row.values[7].toLongLong() != 0) shape.comparedAsText[std::size_t(index)] = true;
+    if (row.values[6].toLongLong() != 0) facts->collated[std::size_t(index)] = true;
+    if (row.values[7].toLongLong() != 0) facts->comparedAsText[std::size_t(index)] = true;
   }
 }

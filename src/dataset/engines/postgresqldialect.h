@@ -8,7 +8,8 @@
 // statement_timeout, and the system catalog for the table, its views and generated columns. bytea
 // must arrive as long binary data and rows through the driver's cursor in chunks (else the driver
 // keeps a second copy of every picture), so the connection asks for both where the data source does
-// not.
+// not. What the probe learns of the table for itself (whether it is a view, how each column
+// compares) stays in the shape as facts that only this dialect reads.
 class PostgreSqlDialect : public SqlDialect {
  public:
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource,

@@ -1,6 +1,7 @@
 #include "dataset/engines/sqlitedialect.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "dataset/engines/sqlitefileaccess.h"
 #include "dataset/engines/sqlitesnapshot.h"
@@ -15,6 +16,37 @@
 #include "odbc/odbcstatement.h"
 
 namespace {
+
+// What the probe learns of the table for this dialect alone.
+struct SqliteFacts : EngineFacts {
+  // The name that reaches the row id of a row, one that no column of the table takes for
+  // itself; empty when every such name is taken or the table has no row ids.
+  QString rowId;
+  // Per result column: the type the table declares for it, which decides how the column
+  // converts what is stored; empty when not known.
+  std::vector<QString> declaredType;
+};
+
+const SqliteFacts& FactsOf(const TableShape& shape) { return shape.FactsOf<SqliteFacts>(); }
+
+// In WAL mode a reader keeps its snapshot while others write. In the rollback-journal modes a
+// reader held open would stop every writer, the table's own included, until it ends.
+bool InWalMode(OdbcConnection& connection) {
+  OdbcStatement statement(connection);
+  statement.Execute(QStringLiteral("PRAGMA journal_mode"));
+  return statement.Fetch() && statement.Value(1, OdbcValueType::Text)
+                                      .toString()
+                                      .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+}
+
+// The driver builds every result in memory unless the data source says StepAPI, with which a
+// forward cursor steps through the file and the table's own copy is the only one (a static
+// cursor would still be held whole, in a form that costs more than the table's copy).
+bool HoldsWholeResults(const QString& dataSource) {
+  // The driver's own reading of a switch: yes, true or a non-zero number.
+  const QString step = DataSourceSetting(dataSource, QStringLiteral("StepAPI")).trimmed();
+  return step.isEmpty() || !QStringLiteral("YyTt123456789").contains(step.front());
+}
 
 // Whether the file opens through that URI (a connection to the data source with it in place of
 // the data source's own file) and reads.
@@ -88,7 +120,7 @@ QString SqliteDialect::ConnectionSettings(const QString& dataSource, int timeout
 // runs). Asking for the journal mode reads the file, which opens the log and its index, so
 // that they are recorded as the connection holds them.
 DatabaseFiles SqliteDialect::OpenFiles(OdbcConnection& connection) const {
-  const bool wal = KeepsSnapshots(connection);
+  const bool wal = InWalMode(connection);
   const QString path = MainFile(connection);
   if (path.isEmpty()) return {};  // a database in memory
   const QString log = path + QStringLiteral("-wal");
@@ -108,34 +140,23 @@ bool SqliteDialect::ClosingHarms(const DatabaseFiles& files) const {
   return files.MainStillAtItsPath() && !files.StillAtTheirPaths() && files.MainChangedSinceNoted();
 }
 
-// The driver builds every result in memory unless the data source says StepAPI, with which a
-// forward cursor steps through the file and the table's own copy is the only one (a static
-// cursor would still be held whole, in a form that costs more than the table's copy).
-bool SqliteDialect::HoldsWholeResults(const QString& dataSource) const {
-  // The driver's own reading of a switch: yes, true or a non-zero number.
-  const QString step = DataSourceSetting(dataSource, QStringLiteral("StepAPI")).trimmed();
-  return step.isEmpty() || !QStringLiteral("YyTt123456789").contains(step.front());
-}
-
-// In WAL mode a reader keeps its snapshot while others write. In the rollback-journal modes a
-// reader held open would stop every writer, the table's own included, until it ends.
-bool SqliteDialect::KeepsSnapshots(OdbcConnection& connection) const {
-  OdbcStatement statement(connection);
-  statement.Execute(QStringLiteral("PRAGMA journal_mode"));
-  return statement.Fetch() && statement.Value(1, OdbcValueType::Text)
-                                      .toString()
-                                      .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
-}
-
-std::optional<ResultCopy> SqliteDialect::ReadSnapshot(const QString& connectionString,
-                                                      const TableShape& shape,
-                                                      const std::vector<OdbcColumn>& columns,
-                                                      int timeoutSeconds) const {
-  if (shape.rowId.isEmpty()) return std::nullopt;
-  auto snapshot =
-      std::make_shared<SqliteSnapshot>(connectionString, *this, shape, columns, timeoutSeconds);
-  std::vector<StoredRow> rows = snapshot->ReadRows();
-  return ResultCopy{columns, std::move(rows), std::move(snapshot)};
+ResultCopy SqliteDialect::ReadTable(const TableSource& source, const QString& sql,
+                                    const TableShapeOf& shapeOf) const {
+  if (InWalMode(*source.over)) {
+    // The snapshot reads the table by its shape, so the query's columns as the driver describes
+    // them without running it come first.
+    const std::vector<OdbcColumn> columns = OdbcStatement(*source.over).Describe(sql);
+    const TableShape& shape = shapeOf(columns);
+    const QString& rowId = FactsOf(shape).rowId;
+    // Without row ids no row could be found there again.
+    if (!rowId.isEmpty()) {
+      auto snapshot = std::make_shared<SqliteSnapshot>(source.connectionString, *this, shape.table,
+                                                       rowId, columns, source.timeoutSeconds);
+      std::vector<StoredRow> rows = snapshot->ReadRows();
+      return ResultCopy{columns, std::move(rows), std::move(snapshot)};
+    }
+  }
+  return ReadTableResult(source.over, *this, sql, HoldsWholeResults(source.dataSource));
 }
 
 QVariant SqliteDialect::ReadValue(OdbcStatement& statement, SQLUSMALLINT number,
@@ -149,21 +170,22 @@ std::optional<ColumnEquality> SqliteDialect::Equality(const TableShape& shape,
                                                       const std::vector<OdbcColumn>& columns,
                                                       std::size_t column,
                                                       const QVariant& value) const {
-  return SqliteEqualityOf(Quote(columns[column].name), shape.declaredType[column], value);
+  return SqliteEqualityOf(Quote(columns[column].name), FactsOf(shape).declaredType[column], value);
 }
 
 QString SqliteDialect::OneRowOnly(const TableShape& shape, const QString& quotedTable,
                                   const QString& where) const {
+  const QString& rowId = FactsOf(shape).rowId;
   // Without a row id there is no telling the rows apart.
-  if (shape.rowId.isEmpty()) return where;
-  return QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE %3 LIMIT 1)")
-      .arg(shape.rowId, quotedTable, where);
+  if (rowId.isEmpty()) return where;
+  return QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE %3 LIMIT 1)").arg(rowId, quotedTable, where);
 }
 
 QString SqliteDialect::InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>&,
                                    const std::vector<bool>&) const {
-  if (shape.rowId.isEmpty()) return {};
-  return shape.rowId + QStringLiteral(" = last_insert_rowid()");
+  const QString& rowId = FactsOf(shape).rowId;
+  if (rowId.isEmpty()) return {};
+  return rowId + QStringLiteral(" = last_insert_rowid()");
 }
 
 void SqliteDialect::LimitTime(OdbcConnection& connection, int seconds) const {
@@ -172,6 +194,9 @@ void SqliteDialect::LimitTime(OdbcConnection& connection, int seconds) const {
 
 void SqliteDialect::ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
                                TableShape& shape) const {
+  auto facts = std::make_shared<SqliteFacts>();
+  facts->declaredType.assign(columns.size(), QString());
+  shape.engine = facts;
   const QString type = FirstText(CatalogRows(
       connection, *this,
       QStringLiteral("SELECT type FROM sqlite_master WHERE type IN ('table', 'view') AND "
@@ -190,10 +215,10 @@ void SqliteDialect::ProbeTable(OdbcConnection& connection, const std::vector<Odb
     if (index < 0) continue;
     const qint64 hidden = row.values[1].toLongLong();
     if (hidden == 2 || hidden == 3) shape.computed[std::size_t(index)] = true;
-    shape.declaredType[std::size_t(index)] = row.values[2].toString();
+    facts->declaredType[std::size_t(index)] = row.values[2].toString();
   }
   // A read-only table too reads its pictures by row id in a snapshot.
-  if (table) shape.rowId = RowId(connection, shape.table, tableColumns);
+  if (table) facts->rowId = RowId(connection, shape.table, tableColumns);
 }
 
 // The first of SQLite's names for the row id that no column of the table shadows (hidden and

@@ -6,21 +6,23 @@
 // compared by that class and byte for byte (sqlitestorage.h); a row id that no column shadows
 // for telling rows apart and for the inserted row; and a timer that cancels a statement over
 // its time, since the driver takes the time-out but lets a running statement go on, and the
-// driver's own limit on waiting for a lock within it. A database
-// in WAL mode is read in a snapshot that leaves the pictures in the file (sqlitesnapshot.h).
+// driver's own limit on waiting for a lock within it. A database in WAL mode is read in a
+// snapshot that leaves the pictures in the file (sqlitesnapshot.h).
 // A database file this user cannot write opens read-only, and its table is not modifiable.
+// What the probe learns of the table for itself (the row id's name, each column's declared
+// type) stays in the shape as facts that only this dialect reads.
 class SqliteDialect : public SqlDialect {
  public:
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
                                            int timeoutSeconds) const override;
   [[nodiscard]] DatabaseFiles OpenFiles(OdbcConnection& connection) const override;
   [[nodiscard]] bool ClosingHarms(const DatabaseFiles& files) const override;
-  [[nodiscard]] bool HoldsWholeResults(const QString& dataSource) const override;
-  [[nodiscard]] bool KeepsSnapshots(OdbcConnection& connection) const override;
-  [[nodiscard]] std::optional<ResultCopy> ReadSnapshot(const QString& connectionString,
-                                                       const TableShape& shape,
-                                                       const std::vector<OdbcColumn>& columns,
-                                                       int timeoutSeconds) const override;
+  // A database in WAL mode is read in a snapshot on a connection of its own, which leaves the
+  // pictures in the file (sqlitesnapshot.h), where the table has row ids; any other is read
+  // through the driver, its pictures left in the driver's result where the driver holds that
+  // whole (the data source does not step through the file: StepAPI).
+  [[nodiscard]] ResultCopy ReadTable(const TableSource& source, const QString& sql,
+                                     const TableShapeOf& shapeOf) const override;
   [[nodiscard]] QVariant ReadValue(OdbcStatement& statement, SQLUSMALLINT number,
                                    const OdbcColumn& column) const override;
   [[nodiscard]] std::optional<ColumnEquality> Equality(const TableShape& shape,

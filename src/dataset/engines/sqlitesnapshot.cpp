@@ -13,12 +13,12 @@
 #include "odbc/odbcstatement.h"
 
 SqliteSnapshot::SqliteSnapshot(const QString& connectionString, const SqlDialect& dialect,
-                               const TableShape& shape, const std::vector<OdbcColumn>& columns,
-                               int timeoutSeconds)
+                               const QString& table, const QString& rowId,
+                               const std::vector<OdbcColumn>& columns, int timeoutSeconds)
     : connection_(std::make_unique<OdbcConnection>(connectionString)),
       dialect_(dialect),
-      quotedTable_(dialect.Quote(shape.table)),
-      rowId_(shape.rowId),
+      quotedTable_(dialect.Quote(table)),
+      rowId_(rowId),
       columns_(columns) {
   snapshot_.emplace(*connection_);
   if (timeoutSeconds > 0) dialect.LimitTime(*connection_, timeoutSeconds);

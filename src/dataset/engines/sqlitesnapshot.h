@@ -12,7 +12,6 @@
 #include "odbc/odbctransaction.h"
 
 class SqlDialect;
-struct TableShape;
 
 // A table's rows as a SQLite database in WAL mode holds them at one moment: a connection of
 // its own keeps its read transaction open, and writers (the table's own included) go on
@@ -21,11 +20,10 @@ struct TableShape;
 class SqliteSnapshot : public KeptResult {
  public:
   // Connects anew (connectionString), every statement under the time-out (seconds; 0: none);
-  // the dialect outlives the snapshot. shape names the table and its row id, columns are the
-  // table query's own.
-  SqliteSnapshot(const QString& connectionString, const SqlDialect& dialect,
-                 const TableShape& shape, const std::vector<OdbcColumn>& columns,
-                 int timeoutSeconds);
+  // the dialect outlives the snapshot. rowId is the name that reaches the row id of a row of
+  // the table, columns are the table query's own.
+  SqliteSnapshot(const QString& connectionString, const SqlDialect& dialect, const QString& table,
+                 const QString& rowId, const std::vector<OdbcColumn>& columns, int timeoutSeconds);
 
   // Every row as the table's query gives it (its order, its values), long values left out.
   // This read starts the snapshot.

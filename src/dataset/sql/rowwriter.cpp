@@ -217,7 +217,7 @@ QString RowWriter::KeyCondition(const StoredRow& row, std::vector<QVariant>& par
 
 std::vector<int> RowWriter::ToReadBack(const StoredRow& row, bool insert) const {
   // A trigger may change any value; RETURNING gives the short ones at no cost of its own.
-  const bool mayDiffer = shape_.triggers || dialect_.Returns(insert);
+  const bool mayDiffer = dialect_.MayStoreOtherValues(shape_) || dialect_.Returns(insert);
   std::vector<int> back;
   for (std::size_t i = 0; i < columns_.size(); ++i) {
     if (!row.known[i] || (mayDiffer && !columns_[i].IsLong())) back.push_back(int(i));

@@ -22,13 +22,9 @@ QString SqlDialect::Quote(const QString& identifier) const {
   return QLatin1Char('"') + escaped + QLatin1Char('"');
 }
 
-bool SqlDialect::HoldsWholeResults(const QString&) const { return false; }
-
-bool SqlDialect::KeepsSnapshots(OdbcConnection&) const { return false; }
-
-std::optional<ResultCopy> SqlDialect::ReadSnapshot(const QString&, const TableShape&,
-                                                   const std::vector<OdbcColumn>&, int) const {
-  return std::nullopt;
+ResultCopy SqlDialect::ReadTable(const TableSource& source, const QString& sql,
+                                 const TableShapeOf&) const {
+  return ReadTableResult(source.over, *this, sql, false);
 }
 
 QString SqlDialect::SmallQuery(const QString& sql) const { return sql; }
@@ -65,6 +61,8 @@ QString SqlDialect::OneRowOnly(const TableShape&, const QString&, const QString&
 }
 
 bool SqlDialect::Returns(bool) const { return false; }
+
+bool SqlDialect::MayStoreOtherValues(const TableShape&) const { return true; }
 
 QString SqlDialect::InsertDefaults(const QString& quotedTable) const {
   return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quotedTable);

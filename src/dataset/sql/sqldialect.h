@@ -11,6 +11,7 @@
 #include "dataset/sql/columnequality.h"
 #include "dataset/sql/databasefiles.h"
 #include "dataset/sql/resultcopy.h"
+#include "dataset/sql/tablesource.h"
 #include "odbc/odbccolumn.h"
 
 class EOdbcError;
@@ -27,11 +28,13 @@ class SqlDialect {
   virtual ~SqlDialect() = default;
 
   // The dialect for the DBMS name that SQLGetInfo(SQL_DBMS_NAME) gives. This and
-  // ConnectSettings are defined beside the engines (engines/dialectfactory.cpp).
+  // ConnectSettings are defined beside the engines (engines/dialectfactory.cpp), the one place
+  // that knows every concrete dialect.
   [[nodiscard]] static std::unique_ptr<const SqlDialect> ForDbms(const QString& dbmsName);
   // Settings to append to the connection string ("" when none) before the first connection,
-  // which is made before the engine is known: those that connecting needs already, in the
-  // keys of the driver that reads them (drivers pass over keys they do not know).
+  // which is made before the engine is known: those that connecting needs already, for every
+  // engine that needs some, in the keys of the driver that reads them (drivers pass over keys
+  // they do not know). Defined beside ForDbms.
   [[nodiscard]] static QString ConnectSettings(const QString& dataSource);
 
   // Settings to append to the connection string ("" when none) so that the connection works as
@@ -49,20 +52,15 @@ class SqlDialect {
   [[nodiscard]] virtual bool ClosingHarms(const DatabaseFiles& files) const;
 
   [[nodiscard]] virtual QString Quote(const QString& identifier) const;
-  // Whether the driver holds a static cursor's whole result on the client in any case (the
-  // data source dataSource may decide), so that copying its long values would hold them twice
-  // (see ReadTableResult). The fallback: not known, the table keeps its own copy.
-  [[nodiscard]] virtual bool HoldsWholeResults(const QString& dataSource) const;
-  // Whether a reader on a connection of its own can keep one moment's view of the database
-  // while writers go on (see ReadSnapshot). The fallback: not known, so no.
-  [[nodiscard]] virtual bool KeepsSnapshots(OdbcConnection& connection) const;
-  // The rows of the table's query, a plain select of shape.table whose columns are given, read
-  // in a snapshot held on a new connection (connectionString) that keeps the long values
-  // until a record needs them; nothing where rows cannot be found there again (the fallback,
-  // and tables without row ids). The time-out (seconds; 0: none) holds for the read.
-  [[nodiscard]] virtual std::optional<ResultCopy> ReadSnapshot(
-      const QString& connectionString, const TableShape& shape,
-      const std::vector<OdbcColumn>& columns, int timeoutSeconds) const;
+  // Reads every row of the table's query (sql) over source.over, as cheaply as the engine
+  // allows while keeping the static copy's behaviour: later changes of other clients never
+  // show. The fallback copies every value. A dialect may leave the long values where the rows
+  // were read from (ResultCopy::kept): in the driver's result where the driver holds it whole
+  // anyway, or in a snapshot of the database on a connection of its own. A read that needs the
+  // table's shape first asks shapeOf for it; otherwise the caller finds it afterwards from the
+  // result's columns.
+  [[nodiscard]] virtual ResultCopy ReadTable(const TableSource& source, const QString& sql,
+                                             const TableShapeOf& shapeOf) const;
   // A query of a few rows (the table's probe, a count, a read-back) in the form the driver
   // answers in the fewest round trips. The fallback: as it is.
   [[nodiscard]] virtual QString SmallQuery(const QString& sql) const;
@@ -91,6 +89,9 @@ class SqlDialect {
   // Whether an UPDATE (insert false) or an INSERT can give back the values it stored
   // (RETURNING), so that reading them back costs no statement of its own.
   [[nodiscard]] virtual bool Returns(bool insert) const;
+  // Whether a write to the table may store other values than it sent, beyond the columns the
+  // database computes (shape.computed): a trigger may. The fallback: it may.
+  [[nodiscard]] virtual bool MayStoreOtherValues(const TableShape& shape) const;
   // An insert of a row of nothing but default values.
   [[nodiscard]] virtual QString InsertDefaults(const QString& quotedTable) const;
   // A condition that finds the row the last insert on this connection added, by what the
@@ -108,7 +109,9 @@ class SqlDialect {
   // driver's own statement time-out.
   virtual void LimitTime(OdbcConnection& connection, int seconds) const;
   // Fills what the engine's catalog tells of the table shape.table: whether it takes writes,
-  // and per column whether the database fills it and numbers it on insert.
+  // and per column whether the database fills it and numbers it on insert; what else the
+  // dialect needs to know of the table for itself goes into shape.engine, its own kind of
+  // EngineFacts.
   virtual void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
                           TableShape& shape) const;
 };

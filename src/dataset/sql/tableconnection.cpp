@@ -10,6 +10,7 @@
 TableConnection::TableConnection(const QString& connectionString, int timeoutSeconds)
     : timeoutSeconds_(timeoutSeconds) {
   const OdbcConnectionSettings settings = ParseConnectionString(connectionString);
+  dataSource_ = settings.dataSource;
   // The driver that the data source names tells the engine before any connection, so that its
   // dialect's settings go with the first one; only where the engine turns out another is the
   // connection made again. Whatever the engine, the first connection already waits for an
@@ -21,13 +22,9 @@ TableConnection::TableConnection(const QString& connectionString, int timeoutSec
   connectionString_ = base + expected;
   auto first = std::make_shared<OdbcConnection>(connectionString_);
   dialect_ = SqlDialect::ForDbms(first->DbmsName());
-  driverHoldsWholeResults_ = dialect_->HoldsWholeResults(settings.dataSource);
   const QString added = dialect_->ConnectionSettings(settings.dataSource, timeoutSeconds_);
   if (added == expected) {
-    connection_ = Prepared(std::move(first));
-    // Only the connection kept reads the file: the first one may not be able to (a database
-    // that this user can only read).
-    files_ = dialect_->OpenFiles(*connection_);
+    Keep(std::move(first));
     return;
   }
   first.reset();
@@ -59,17 +56,20 @@ const std::shared_ptr<OdbcConnection>& TableConnection::Shared() {
   return connection_;
 }
 
-void TableConnection::Connect() {
-  connection_ = Prepared(std::make_shared<OdbcConnection>(connectionString_));
-  files_ = dialect_->OpenFiles(*connection_);
+TableSource TableConnection::SourceOver(std::shared_ptr<OdbcConnection> over) const {
+  return {std::move(over), connectionString_, timeoutSeconds_, dataSource_};
 }
 
-std::shared_ptr<OdbcConnection> TableConnection::Prepared(
-    std::shared_ptr<OdbcConnection> made) const {
+void TableConnection::Connect() { Keep(std::make_shared<OdbcConnection>(connectionString_)); }
+
+void TableConnection::Keep(std::shared_ptr<OdbcConnection> made) {
   made->SetLongDataInPieces(dialect_->StreamsLongData());
   // A connection whose limit failed is not kept: the next step makes a new one.
   if (timeoutSeconds_ > 0) dialect_->LimitTime(*made, timeoutSeconds_);
-  return made;
+  connection_ = std::move(made);
+  // Only the connection kept reads the file: the first one may not be able to (a database
+  // that this user can only read).
+  files_ = dialect_->OpenFiles(*connection_);
 }
 
 void TableConnection::CheckFilesStillAtTheirPaths() const {

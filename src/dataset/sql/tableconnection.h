@@ -8,6 +8,7 @@
 #include "dataset/sql/databasefiles.h"
 #include "dataset/sql/lostwrite.h"
 #include "dataset/sql/sqldialect.h"
+#include "dataset/sql/tablesource.h"
 #include "odbc/odbcconnection.h"
 #include "odbc/odbcerror.h"
 
@@ -27,14 +28,10 @@ class TableConnection {
   TableConnection(const TableConnection&) = delete;
   TableConnection& operator=(const TableConnection&) = delete;
 
-  // Whether the driver holds a static cursor's whole result on the client in any case, so
-  // that copying its long values would hold them twice (see ReadTableResult).
-  [[nodiscard]] bool DriverHoldsWholeResults() const { return driverHoldsWholeResults_; }
-
-  // What connects to the data source, with the dialect's settings added.
-  [[nodiscard]] const QString& ConnectionString() const noexcept { return connectionString_; }
-  // The time-out of every statement, for connections of its own made with that string.
-  [[nodiscard]] int TimeoutSeconds() const noexcept { return timeoutSeconds_; }
+  // What a read of the table's query over the connection given goes on: the connection string
+  // with the dialect's settings added and the time-out, for a reader of its own, and the data
+  // source's name (see SqlDialect::ReadTable).
+  [[nodiscard]] TableSource SourceOver(std::shared_ptr<OdbcConnection> over) const;
 
   // The connection for a step that sends nothing that could change the database.
   [[nodiscard]] OdbcConnection& Connection();
@@ -104,11 +101,11 @@ class TableConnection {
  private:
   [[nodiscard]] static EOdbcError WriteOutcomeUnknown(const EOdbcError& error);
   [[nodiscard]] static EOdbcError WriteNotStored(const EOdbcError& error);
+  // Makes a new connection with the connection string and keeps it (see Keep).
   void Connect();
-  // The connection made, once every statement on it runs under the time-out and sends long
-  // values as the driver takes them best.
-  [[nodiscard]] std::shared_ptr<OdbcConnection> Prepared(
-      std::shared_ptr<OdbcConnection> made) const;
+  // Keeps the connection made, once every statement on it runs under the time-out and it sends
+  // long values as the driver takes them best, and notes the database's files it holds.
+  void Keep(std::shared_ptr<OdbcConnection> made);
   void CheckFilesStillAtTheirPaths() const;
   // At the end of a write: the database file as the connection's own writes (and their
   // checkpoints) leave it, which tells them from someone else's (SqlDialect::ClosingHarms).
@@ -118,9 +115,9 @@ class TableConnection {
   };
 
   QString connectionString_;
+  QString dataSource_;  // the data source the connection string names
   int timeoutSeconds_ = 0;
   std::shared_ptr<OdbcConnection> connection_;
   std::unique_ptr<const SqlDialect> dialect_;
   DatabaseFiles files_;  // of connection_, recorded when it was made
-  bool driverHoldsWholeResults_ = false;
 };

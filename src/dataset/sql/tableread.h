@@ -10,10 +10,9 @@
 class OdbcConnection;
 class TableConnection;
 
-// How the picture table reads its query, in the cheapest of three ways that keep the static
-// copy's behaviour: in a snapshot that leaves the pictures in the database where the engine
-// keeps one without holding up writers (SQLite in WAL mode); leaving them in the driver's
-// result where the driver holds it whole anyway; otherwise copying every value.
+// How the picture table reads its query: the way of reading is the dialect's
+// (SqlDialect::ReadTable), which keeps the static copy's behaviour at the least cost the
+// engine allows; the table's shape is probed once, at the open.
 
 // The read of Open (over the connection given, with the table connection's dialect, settings
 // and time-out), with the shape of the table behind the query.
@@ -24,7 +23,8 @@ struct TableRead {
 [[nodiscard]] TableRead ReadTable(const std::shared_ptr<OdbcConnection>& over,
                                   const TableConnection& connection, const QString& sql);
 
-// The read of Refresh, the table's shape known.
+// The read of Refresh, the table's shape known. Columns that changed since the open are the
+// caller's to find and report.
 [[nodiscard]] ResultCopy ReadTableAgain(const std::shared_ptr<OdbcConnection>& over,
                                         const TableConnection& connection, const QString& sql,
                                         const TableShape& shape);

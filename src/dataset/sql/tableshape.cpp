@@ -42,9 +42,6 @@ TableShape ProbeTable(OdbcConnection& connection, const SqlDialect& dialect, con
                       const std::vector<OdbcColumn>& columns) {
   TableShape shape;
   shape.computed.assign(columns.size(), false);
-  shape.binaryText.assign(columns.size(), QString());
-  shape.declaredType.assign(columns.size(), QString());
-  shape.comparedAsText.assign(columns.size(), false);
   shape.table = TableOfQuery(sql);
   if (shape.table.isEmpty() || NamesRepeat(columns)) return shape;
   dialect.ProbeTable(connection, columns, shape);
