@@ -124,20 +124,16 @@ QList<FileBatch::Failure> FileBatch::Commit() {
   std::vector<Pending> files;
   files.swap(pending_);
   bytes_ = 0;
-  // Every file's write-back starts first, so that the disk takes them in one go; each wait
-  // then finds its data written or on the way, and the first one commits the file system's
-  // journal for all of them.
-  const bool wholeFileSystem = qEnvironmentVariableIsSet("PIXHOLD_SYNCFS");  // MEASURE ONLY
-  int fileSystemError = 0;
-  if (wholeFileSystem && !files.empty() && ::syncfs(folder_) != 0) fileSystemError = errno;
-  if (!wholeFileSystem) {
-    for (const Pending& file : files) {
-      ::sync_file_range(file.descriptor, 0, 0, SYNC_FILE_RANGE_WRITE);
-    }
-  }
+  // One file waits for its own data. Several wait for one sync of their file system, which
+  // measured far faster than starting each file's write-back (sync_file_range) and then
+  // waiting for each (fdatasync): every such wait flushes the disk's cache again. It reports
+  // a write-back error of any file there; the whole batch then fails.
+  int batchError = 0;
+  if (files.size() > 1 && ::syncfs(folder_) != 0) batchError = errno;
   std::vector<Pending*> synced;
   for (Pending& file : files) {
-    int error = wholeFileSystem ? fileSystemError : (::fdatasync(file.descriptor) == 0 ? 0 : errno);
+    int error = batchError;
+    if (files.size() == 1 && ::fdatasync(file.descriptor) != 0) error = errno;
     if (::close(file.descriptor) != 0 && error == 0) error = errno;
     file.descriptor = -1;
     if (error == 0) error = Rename(file);
