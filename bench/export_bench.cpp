@@ -111,9 +111,8 @@ int main(int argc, char* argv[]) {
       MedianInFreshFolders([&](const QString& folder) { return ShellSeconds(database, folder); });
   std::printf("%-22s %8s %8s %8s | %10s\n", "export of 20000", "wall s", "shell s", "wall/",
               "extra MB");
-  for (Engine engine : {Engine::SQLite, Engine::MariaDB}) {
+  for (Engine engine : BenchTable::kEngines) {
     if (!BenchTable::Available(engine)) continue;
-    const QString name = engine == Engine::SQLite ? "SQLite" : "MariaDB";
     TADOQuery table(QStringLiteral("ADOTAble1"));
     table.SetSQL(QString::fromLatin1(BenchTable::kSql));
     table.SetConnectionString(BenchTable::ConnectionString(engine, kRows));
@@ -124,9 +123,10 @@ int main(int argc, char* argv[]) {
       extra = std::max(extra, bytes);
       return seconds;
     });
-    std::printf("%-22s %8.2f %8.2f %8.2f | %10.1f\n", qPrintable(name), wall, shell, wall / shell,
-                static_cast<double>(extra) / 1e6);
+    std::printf("%-22s %8.2f %8.2f %8.2f | %10.1f\n", BenchTable::Name(engine), wall, shell,
+                wall / shell, static_cast<double>(extra) / 1e6);
   }
+  BenchTable::DropDatabases();
 
   QTemporaryDir folder;
   const QString png = folder.filePath(QStringLiteral("paste.png"));

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
 
@@ -17,12 +18,16 @@
 #include "picture/portablefilename.h"
 #include "picture/uniquefilenames.h"
 #include "picturearea/delayedprogressdialog.h"
+#include "picturearea/filebatch.h"
 #include "picturearea/picturefilewriter.h"
 #include "picturearea/replacequestion.h"
 
 namespace {
 
 constexpr qsizetype kListedFailures = 20;
+// Often enough for the progress window and its Cancel; more often would cost more time than
+// the files themselves.
+constexpr qint64 kEventPassMs = 50;
 const QString kExtension = QStringLiteral(".jpg");
 
 class Export {
@@ -36,12 +41,17 @@ class Export {
  private:
   // False when the user cancelled at the question.
   bool WriteRecord(int record, const Field& picture, const Field* name);
+  void CommitBatch();
+  // False when the user cancelled in the progress window.
+  bool ShowProgress(int done, int records);
 
   TADOQuery& table_;
   QDir folder_;
   ReplaceQuestion question_;
   UniqueFileNames names_;
+  FileBatch batch_;
   DelayedProgressDialog progress_;
+  QElapsedTimer sinceEvents_;
   ExportOutcome outcome_;
 };
 
@@ -49,6 +59,7 @@ Export::Export(TADOQuery& table, const QString& folder, QWidget* parent)
     : table_(table),
       folder_(folder),
       question_(parent),
+      batch_(folder),
       progress_(QStringLiteral("Export pictures"), parent) {
   outcome_.folder = QDir::toNativeSeparators(folder);
 }
@@ -66,13 +77,17 @@ bool Export::WriteRecord(int record, const Field& picture, const Field* name) {
       kExtension);
   const QString path = QDir::toNativeSeparators(folder_.filePath(file));
   const QFileInfo existing(path);
+  auto whenItExists = FileBatch::Existing::Keep;
   if (existing.exists() || existing.isSymLink()) {
     if (existing.isDir()) {
       outcome_.failures.push_back({file, QStringLiteral("a folder of this name exists")});
       return true;
     }
+    // The files before are on disk while the user thinks it over.
+    if (question_.WillAsk()) CommitBatch();
     switch (question_.Ask(path)) {
       case ReplaceQuestion::Answer::Replace:
+        whenItExists = FileBatch::Existing::Replace;
         break;
       case ReplaceQuestion::Answer::Skip:
         ++outcome_.skipped;
@@ -82,12 +97,36 @@ bool Export::WriteRecord(int record, const Field& picture, const Field* name) {
     }
   }
   try {
-    WriteFileAtomically(path, bytes);
-    ++outcome_.written;
+    batch_.Add(path, bytes, whenItExists);
   } catch (const Exception& error) {
     outcome_.failures.push_back({file, error.Message()});
   }
+  if (batch_.Full()) CommitBatch();
   return true;
+}
+
+void Export::CommitBatch() {
+  // Counted as written only once on disk under their names.
+  const qsizetype files = batch_.Files();
+  const QList<FileBatch::Failure> failures = batch_.Commit();
+  for (const FileBatch::Failure& failure : failures) {
+    outcome_.failures.push_back({QFileInfo(failure.path).fileName(), failure.message});
+  }
+  outcome_.written += static_cast<int>(files - failures.size());
+}
+
+bool Export::ShowProgress(int done, int records) {
+  if (sinceEvents_.isValid() && !sinceEvents_.hasExpired(kEventPassMs) && done < records) {
+    return true;
+  }
+  sinceEvents_.start();
+  progress_.setLabelText(QStringLiteral("Exporting record %1 of %2").arg(done).arg(records));
+  progress_.setValue(done);
+  // Until the modal progress dialog shows, input waits, so that nothing moves the table
+  // under the export.
+  QCoreApplication::processEvents(progress_.isVisible() ? QEventLoop::AllEvents
+                                                        : QEventLoop::ExcludeUserInputEvents);
+  return !progress_.wasCanceled();
 }
 
 ExportOutcome Export::Run() {
@@ -97,22 +136,17 @@ ExportOutcome Export::Run() {
   progress_.setRange(0, records);
   progress_.Start();
   for (int record = 0; record < records; ++record) {
-    progress_.setLabelText(
-        QStringLiteral("Exporting record %1 of %2").arg(record + 1).arg(records));
     if (!WriteRecord(record, picture, name)) {
       outcome_.notReached = records - record;
       break;
     }
-    progress_.setValue(record + 1);
-    // Until the modal progress dialog shows, input waits, so that nothing moves the table
-    // under the export.
-    QCoreApplication::processEvents(progress_.isVisible() ? QEventLoop::AllEvents
-                                                          : QEventLoop::ExcludeUserInputEvents);
-    if (progress_.wasCanceled()) {
+    if (!ShowProgress(record + 1, records)) {
       outcome_.notReached = records - record - 1;
       break;
     }
   }
+  // What was written before a Cancel is kept, as it would be without the batch.
+  CommitBatch();
   progress_.Finish();
   return outcome_;
 }

@@ -19,6 +19,8 @@ class ReplaceQuestion {
   explicit ReplaceQuestion(QWidget* parent);
 
   [[nodiscard]] Answer Ask(const QString& path);
+  // False once an answer holds for all.
+  [[nodiscard]] bool WillAsk() const { return !forAll_; }
 
  private:
   QWidget* parent_;

@@ -17,6 +17,7 @@
 
 #include "controls/dbedit.h"
 #include "picture/picturerecord.h"
+#include "picturearea/filebatch.h"
 #include "picturearea/replacequestion.h"
 #include "picturetestfiles.h"
 #include "picturewindowtest.h"
@@ -192,6 +193,31 @@ TEST_P(ExistingFileQuestion, ReplacesOnlyAtTheUsersWord) {
   EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), row.cWritten ? 3 : 2);
   EXPECT_EQ(answers.endBox,
             QStringLiteral("Pictures written to %1: ").arg(folder) + QString::fromUtf8(row.endBox));
+  EXPECT_EQ(errors->messages, std::vector<QString>{});
+}
+
+// Files go to disk in batches: past several of them every file is written and counted once,
+// no temporary file is left, and an existing file in the middle is kept at the user's word.
+TEST_P(PictureExport, RecordsBeyondOneBatchAreAllWrittenAndASkippedFileKept) {
+  const int records = 2 * static_cast<int>(FileBatch::kMaxFiles) + 10;
+  const QByteArray picture = StoredPicture(300, 300, 1);
+  for (int i = 1; i <= records; ++i) Database().AddRecord(QStringLiteral("p%1").arg(i), picture);
+  const QString folder = Folder();
+  WriteFile(folder + "/p300.jpg", "old");
+  Show();
+  ExportAnswers answers(folder, {"Skip"});
+  ExportWith(answers);
+
+  EXPECT_EQ(answers.questions, QStringList{FileExistsQuestion(folder + "/p300.jpg")});
+  const QStringList written = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  EXPECT_EQ(written.size(), records);
+  for (const QString& file : written) {
+    EXPECT_EQ(Content(folder + '/' + file), file == "p300.jpg" ? "old" : picture)
+        << file.toStdString();
+  }
+  EXPECT_EQ(answers.endBox, QStringLiteral("Pictures written to %1: %2\nExisting files kept: 1")
+                                .arg(folder)
+                                .arg(records - 1));
   EXPECT_EQ(errors->messages, std::vector<QString>{});
 }
 

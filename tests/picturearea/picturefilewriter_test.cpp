@@ -13,9 +13,11 @@
 
 #include "base/exception.h"
 #include "messageof.h"
+#include "picturearea/filebatch.h"
 #include "picturearea/savepicturedialog.h"
 #include "qtprinters.h"
 #include "unprivilegedchild.h"
+#include "writefile.h"
 
 namespace {
 
@@ -101,6 +103,107 @@ TEST(WriteFileAtomically, FolderThatRefusesNewFilesLeavesTheOldFile) {
   });
   EXPECT_EQ(seen, QStringLiteral("raised: Cannot create file ") + path + ". Permission denied");
   EXPECT_EQ(Content(path), "the picture that was there");
+}
+
+QStringList Visible(const QString& folder) { return QDir(folder).entryList(QDir::Files); }
+QStringList All(const QString& folder) {
+  return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+QStringList Messages(const QList<FileBatch::Failure>& failures) {
+  QStringList messages;
+  for (const FileBatch::Failure& failure : failures) messages.push_back(failure.message);
+  return messages;
+}
+
+mode_t Permissions(const QString& path) {
+  struct stat status {};
+  stat(QFile::encodeName(path).constData(), &status);
+  return status.st_mode & 07777;
+}
+
+// Until the commit the files are hidden temporary ones, so that a crash leaves nothing under
+// a picture's name; after it each name holds its whole file and no temporary file is left.
+TEST(FileBatch, FilesGetTheirNamesOnlyAtTheCommit) {
+  QTemporaryDir folder;
+  FileBatch batch(folder.path());
+  batch.Add(folder.filePath("a.jpg"), "first", FileBatch::Existing::Keep);
+  batch.Add(folder.filePath("b.jpg"), "second", FileBatch::Existing::Keep);
+  EXPECT_EQ(Visible(folder.path()), QStringList{});
+  EXPECT_EQ(All(folder.path()).size(), 2);
+  EXPECT_EQ(Messages(batch.Commit()), QStringList{});
+  EXPECT_EQ(All(folder.path()), (QStringList{"a.jpg", "b.jpg"}));
+  EXPECT_EQ(Content(folder.filePath("a.jpg")), "first");
+  EXPECT_EQ(Content(folder.filePath("b.jpg")), "second");
+}
+
+// A failed write in the middle of a batch takes only its own file: no temporary file is left
+// and the file it would have replaced keeps its content; the others are written.
+TEST(FileBatch, FailedWriteInTheMiddleLeavesNoTemporaryAndNoHalfFile) {
+  QTemporaryDir folder;
+  WriteFile(folder.filePath("b.jpg"), "the picture that was there");
+  FileBatch batch(folder.path());
+  QString failure;
+  {
+    const FileSizeLimit limit(1000);
+    batch.Add(folder.filePath("a.jpg"), QByteArray(500, 'a'), FileBatch::Existing::Keep);
+    try {
+      batch.Add(folder.filePath("b.jpg"), QByteArray(5000, 'b'), FileBatch::Existing::Replace);
+    } catch (const Exception& e) {
+      failure = e.Message();
+    }
+    batch.Add(folder.filePath("c.jpg"), QByteArray(500, 'c'), FileBatch::Existing::Keep);
+  }
+  EXPECT_EQ(failure, "Cannot create file " + folder.filePath("b.jpg") + ". File too large");
+  EXPECT_EQ(Messages(batch.Commit()), QStringList{});
+  EXPECT_EQ(All(folder.path()), (QStringList{"a.jpg", "b.jpg", "c.jpg"}));
+  EXPECT_EQ(Content(folder.filePath("b.jpg")), "the picture that was there");
+  EXPECT_EQ(Content(folder.filePath("c.jpg")), QByteArray(500, 'c'));
+}
+
+// A file that another program made under the name after the export asked (or found nothing
+// there) is not replaced without the user's word.
+TEST(FileBatch, FileThatAppearsBeforeTheCommitIsKeptUnlessReplacing) {
+  QTemporaryDir folder;
+  FileBatch batch(folder.path());
+  batch.Add(folder.filePath("kept.jpg"), "ours", FileBatch::Existing::Keep);
+  batch.Add(folder.filePath("replaced.jpg"), "ours", FileBatch::Existing::Replace);
+  WriteFile(folder.filePath("kept.jpg"), "theirs");
+  WriteFile(folder.filePath("replaced.jpg"), "theirs");
+  const QString kept = folder.filePath("kept.jpg");
+  EXPECT_EQ(Messages(batch.Commit()), QStringList{"Cannot create file " + kept + ". File exists"});
+  EXPECT_EQ(Content(kept), "theirs");
+  EXPECT_EQ(Content(folder.filePath("replaced.jpg")), "ours");
+  EXPECT_EQ(All(folder.path()), (QStringList{"kept.jpg", "replaced.jpg"}));
+}
+
+// A batch given up (Cancel, an error thrown past it) leaves the folder as it was.
+TEST(FileBatch, UncommittedFilesAreRemoved) {
+  QTemporaryDir folder;
+  {
+    FileBatch batch(folder.path());
+    batch.Add(folder.filePath("a.jpg"), "first", FileBatch::Existing::Keep);
+    batch.Discard();
+    EXPECT_EQ(Messages(batch.Commit()), QStringList{});
+    batch.Add(folder.filePath("b.jpg"), "second", FileBatch::Existing::Keep);
+  }
+  EXPECT_EQ(All(folder.path()), QStringList{});
+}
+
+// A new file can be read as the user's other files can; a replaced one keeps its permissions.
+TEST(FileBatch, NewFilesGetTheUsersPermissionsAndReplacedOnesKeepTheirs) {
+  QTemporaryDir folder;
+  const QString replaced = folder.filePath("replaced.jpg");
+  WriteFile(replaced, "old");
+  QFile::setPermissions(replaced, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+  const mode_t mask = umask(022);
+  FileBatch batch(folder.path());
+  batch.Add(folder.filePath("new.jpg"), "new", FileBatch::Existing::Keep);
+  batch.Add(replaced, "new", FileBatch::Existing::Replace);
+  EXPECT_EQ(Messages(batch.Commit()), QStringList{});
+  umask(mask);
+  EXPECT_EQ(Permissions(folder.filePath("new.jpg")), mode_t{0644});
+  EXPECT_EQ(Permissions(replaced), mode_t{0640});
 }
 
 struct ProposedNameCase {

@@ -1,0 +1,159 @@
+#include "picturearea/filebatch.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "base/exception.h"
+#include "base/fileerrors.h"
+
+namespace {
+
+constexpr int kTemporaryNameTries = 100;
+
+// Retries a call that a signal interrupted.
+template <typename Call>
+auto Uninterrupted(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (result != -1 || errno != EINTR) return result;
+  }
+}
+
+// Zero, or the errno value of the failing write. A full disk first takes part of a write;
+// only the next one fails, with the reason.
+int WriteAll(int descriptor, const QByteArray& bytes) {
+  qsizetype written = 0;
+  while (written < bytes.size()) {
+    const ssize_t part = Uninterrupted(
+        [&] { return ::write(descriptor, bytes.constData() + written, bytes.size() - written); });
+    if (part < 0) return errno;
+    written += part;
+  }
+  return 0;
+}
+
+}  // namespace
+
+FileBatch::FileBatch(const QString& folder)
+    : folder_(Uninterrupted([&] {
+        return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      })) {
+  if (folder_ < 0) folderError_ = errno;
+}
+
+FileBatch::~FileBatch() {
+  Discard();
+  if (folder_ >= 0) ::close(folder_);
+}
+
+bool FileBatch::Full() const { return Files() >= kMaxFiles || bytes_ >= kMaxBytes; }
+
+FileBatch::Failure FileBatch::Failed(const QString& path, int error) {
+  return {path, EFCreateError(path).Message() + QStringLiteral(". ") + qt_error_string(error)};
+}
+
+int FileBatch::CreateTemporary(QByteArray& temporary) const {
+  for (int i = 0; i < kTemporaryNameTries; ++i) {
+    // Hidden, so that a crash leaves nothing that looks like a picture; short, so that the
+    // longest allowed name does not make it too long.
+    temporary =
+        ".pixhold-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
+    const int descriptor = Uninterrupted([&] {
+      return ::openat(folder_, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                      0666);
+    });
+    if (descriptor >= 0 || errno != EEXIST) return descriptor;
+  }
+  return -1;
+}
+
+void FileBatch::Remove(Pending& file) const {
+  if (file.descriptor >= 0) ::close(file.descriptor);
+  file.descriptor = -1;
+  ::unlinkat(folder_, file.temporary.constData(), 0);
+}
+
+void FileBatch::Add(const QString& path, const QByteArray& bytes, Existing existing) {
+  if (folder_ < 0) throw Exception(Failed(path, folderError_).message);
+  Pending file{path, QFile::encodeName(QFileInfo(path).fileName()), {}, existing, -1};
+  file.descriptor = CreateTemporary(file.temporary);
+  if (file.descriptor < 0) throw Exception(Failed(path, errno).message);
+  int error = WriteAll(file.descriptor, bytes);
+  // A file replaced keeps its permissions; a new one gets the user's default ones.
+  struct stat old {};
+  if (error == 0 && existing == Existing::Replace &&
+      ::fstatat(folder_, file.name.constData(), &old, 0) == 0 && S_ISREG(old.st_mode) &&
+      ::fchmod(file.descriptor, old.st_mode & 07777) != 0) {
+    error = errno;
+  }
+  if (error != 0) {
+    Remove(file);
+    throw Exception(Failed(path, error).message);
+  }
+  bytes_ += bytes.size();
+  pending_.push_back(std::move(file));
+}
+
+int FileBatch::Rename(const Pending& file) const {
+  const unsigned flags = file.existing == Existing::Keep ? RENAME_NOREPLACE : 0;
+  if (::renameat2(folder_, file.temporary.constData(), folder_, file.name.constData(), flags) ==
+      0) {
+    return 0;
+  }
+  if (errno != EINVAL || flags == 0) return errno;
+  // A file system that cannot refuse to replace: look just before.
+  struct stat existing {};
+  if (::fstatat(folder_, file.name.constData(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    return EEXIST;
+  }
+  return ::renameat(folder_, file.temporary.constData(), folder_, file.name.constData()) == 0
+             ? 0
+             : errno;
+}
+
+QList<FileBatch::Failure> FileBatch::Commit() {
+  QList<Failure> failures;
+  std::vector<Pending> files;
+  files.swap(pending_);
+  bytes_ = 0;
+  // One file waits for its own data. Several wait for one sync of their file system, which
+  // measured far faster than starting each file's write-back (sync_file_range) and then
+  // waiting for each (fdatasync): every such wait flushes the disk's cache again. It reports
+  // a write-back error of any file there; the whole batch then fails.
+  int batchError = 0;
+  if (files.size() > 1 && ::syncfs(folder_) != 0) batchError = errno;
+  std::vector<Pending*> synced;
+  for (Pending& file : files) {
+    int error = batchError;
+    if (files.size() == 1 && ::fdatasync(file.descriptor) != 0) error = errno;
+    if (::close(file.descriptor) != 0 && error == 0) error = errno;
+    file.descriptor = -1;
+    if (error == 0) error = Rename(file);
+    if (error == 0) {
+      synced.push_back(&file);
+    } else {
+      Remove(file);
+      failures.push_back(Failed(file.path, error));
+    }
+  }
+  // The names last, in one sync; a file system that cannot sync a folder says EINVAL.
+  if (!synced.empty() && ::fsync(folder_) != 0 && errno != EINVAL) {
+    const int error = errno;
+    for (const Pending* file : synced) failures.push_back(Failed(file->path, error));
+  }
+  return failures;
+}
+
+void FileBatch::Discard() {
+  for (Pending& file : pending_) Remove(file);
+  pending_.clear();
+  bytes_ = 0;
+}
