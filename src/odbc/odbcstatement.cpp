@@ -195,6 +195,23 @@ std::vector<OdbcColumn> OdbcStatement::Describe(const QString& sql) {
   return columns;
 }
 
+SQLLEN OdbcStatement::NumericAttribute(SQLUSMALLINT column, SQLUSMALLINT field) {
+  SQLLEN value = 0;
+  statement_.Check(OdbcApi::Instance().ColAttribute(statement_.Get(), column, field, nullptr, 0,
+                                                    nullptr, &value));
+  return value;
+}
+
+SQLSMALLINT OdbcStatement::ConciseType(SQLUSMALLINT column) {
+  // The verbose type with its subcode: a date, time or interval type's concise code is its
+  // kind's base (90 or 100) plus the subcode.
+  const SQLLEN type = NumericAttribute(column, SQL_DESC_TYPE);
+  if (type != SQL_DATETIME && type != SQL_INTERVAL) return SQLSMALLINT(type);
+  const SQLLEN base =
+      type == SQL_DATETIME ? SQL_TYPE_DATE - SQL_CODE_DATE : SQL_INTERVAL_YEAR - SQL_CODE_YEAR;
+  return SQLSMALLINT(base + NumericAttribute(column, SQL_DESC_DATETIME_INTERVAL_CODE));
+}
+
 SQLSMALLINT OdbcStatement::ColumnCount() {
   SQLSMALLINT count = 0;
   statement_.Check(OdbcApi::Instance().NumResultCols(statement_.Get(), &count));
@@ -208,13 +225,13 @@ std::vector<OdbcColumn> OdbcStatement::Columns() {
   std::vector<SQLWCHAR> name(256);
   for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
     SQLSMALLINT nameLength = 0;
-    SQLSMALLINT type = 0;
     SQLULEN size = 0;
     SQLSMALLINT digits = 0;
-    SQLSMALLINT nullable = 0;
+    // Name and size alone: asked for the type or nullability too, PostgreSQL's driver first
+    // queries the catalog about the column's table (a round trip), which the type does not need.
     const auto describe = [&] {
       statement_.Check(api.DescribeCol(statement_.Get(), i, name.data(), SQLSMALLINT(name.size()),
-                                       &nameLength, &type, &size, &digits, &nullable));
+                                       &nameLength, nullptr, &size, &digits, nullptr));
     };
     describe();
     // A name that fills the buffer may have been cut: SQLite's driver then reports the cut
@@ -227,7 +244,7 @@ std::vector<OdbcColumn> OdbcStatement::Columns() {
     const auto end = std::find(name.begin(), name.end(), SQLWCHAR(0));
     columns.push_back(
         {QString::fromUtf16(reinterpret_cast<const char16_t*>(name.data()), end - name.begin()),
-         type, qint64(size), nullable != SQL_NO_NULLS});
+         ConciseType(i), qint64(size)});
   }
   return columns;
 }
