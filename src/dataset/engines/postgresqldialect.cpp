@@ -151,12 +151,14 @@ void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,
   shape.engine = facts;
   // One query tells all: a row per column, each with what holds for the whole relation.
   // to_regclass finds the table as the query does: along the search path, the unquoted name
-  // folded to lower case.
+  // folded to lower case. Every result column is an expression (the names as text): for a
+  // column of a table the driver asks the catalog about that table first, and about the length
+  // of a name, a round trip each.
   const std::vector<StoredRow> rows = CatalogRows(
       connection, *this,
       QStringLiteral(
-          "SELECT c.relname, c.relkind, pg_relation_is_updatable(c.oid::regclass, false), "
-          "a.attname, "
+          "SELECT c.relname::text, c.relkind::text, "
+          "pg_relation_is_updatable(c.oid::regclass, false), a.attname::text, "
           "(a.attgenerated <> '' OR NOT pg_column_is_updatable(a.attrelid, a.attnum, "
           "false))::int, "
           "(a.attidentity <> '' OR "
