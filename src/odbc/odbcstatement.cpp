@@ -195,21 +195,22 @@ std::vector<OdbcColumn> OdbcStatement::Describe(const QString& sql) {
   return columns;
 }
 
-SQLLEN OdbcStatement::NumericAttribute(SQLUSMALLINT column, SQLUSMALLINT field) {
-  SQLLEN value = 0;
-  statement_.Check(OdbcApi::Instance().ColAttribute(statement_.Get(), column, field, nullptr, 0,
-                                                    nullptr, &value));
-  return value;
-}
-
 SQLSMALLINT OdbcStatement::ConciseType(SQLUSMALLINT column) {
-  // The verbose type with its subcode: a date, time or interval type's concise code is its
-  // kind's base (90 or 100) plus the subcode.
-  const SQLLEN type = NumericAttribute(column, SQL_DESC_TYPE);
+  const OdbcApi& api = OdbcApi::Instance();
+  SQLLEN type = 0;
+  statement_.Check(
+      api.ColAttribute(statement_.Get(), column, SQL_DESC_TYPE, nullptr, 0, nullptr, &type));
   if (type != SQL_DATETIME && type != SQL_INTERVAL) return SQLSMALLINT(type);
-  const SQLLEN base =
-      type == SQL_DATETIME ? SQL_TYPE_DATE - SQL_CODE_DATE : SQL_INTERVAL_YEAR - SQL_CODE_YEAR;
-  return SQLSMALLINT(base + NumericAttribute(column, SQL_DESC_DATETIME_INTERVAL_CODE));
+  // A date, time or interval type is only its kind there; drivers do not all give its subcode
+  // apart, so the concise type comes from the description (with its catalog query).
+  SQLSMALLINT concise = 0;
+  SQLULEN size = 0;
+  // Some drivers refuse a description without room for the name.
+  std::vector<SQLWCHAR> name(256);
+  SQLSMALLINT nameLength = 0;
+  statement_.Check(api.DescribeCol(statement_.Get(), column, name.data(), SQLSMALLINT(name.size()),
+                                   &nameLength, &concise, &size, nullptr, nullptr));
+  return concise;
 }
 
 SQLSMALLINT OdbcStatement::ColumnCount() {

@@ -65,8 +65,7 @@ class OdbcStatement {
   void StartTimer();
   void StopTimer() noexcept;
   SQLSMALLINT ColumnCount();
-  // A numeric attribute of a result column, and its concise SQL type.
-  SQLLEN NumericAttribute(SQLUSMALLINT column, SQLUSMALLINT field);
+  // A result column's concise SQL type.
   SQLSMALLINT ConciseType(SQLUSMALLINT column);
   QByteArray ReadLong(SQLUSMALLINT column, SQLSMALLINT cType, int terminatorBytes, bool& isNull);
   std::vector<QString> ColumnOfEachRow(SQLUSMALLINT column);
