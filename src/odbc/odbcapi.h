@@ -23,6 +23,7 @@
   X(BindParameter, SQLBindParameter)    \
   X(NumResultCols, SQLNumResultCols)    \
   X(DescribeCol, SQLDescribeColW)       \
+  X(ColAttribute, SQLColAttributeW)     \
   X(Fetch, SQLFetch)                    \
   X(FetchScroll, SQLFetchScroll)        \
   X(GetStmtAttr, SQLGetStmtAttrW)       \

@@ -17,7 +17,6 @@ struct OdbcColumn {
   QString name;
   SQLSMALLINT sqlType = SQL_UNKNOWN_TYPE;
   qint64 size = 0;  // declared length of character and binary columns
-  bool nullable = true;
 
   [[nodiscard]] OdbcValueType ValueType() const;
   // Bounded character data, ANSI or wide (drivers report either for the same column).

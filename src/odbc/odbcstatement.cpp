@@ -195,6 +195,24 @@ std::vector<OdbcColumn> OdbcStatement::Describe(const QString& sql) {
   return columns;
 }
 
+SQLSMALLINT OdbcStatement::ConciseType(SQLUSMALLINT column) {
+  const OdbcApi& api = OdbcApi::Instance();
+  SQLLEN type = 0;
+  statement_.Check(
+      api.ColAttribute(statement_.Get(), column, SQL_DESC_TYPE, nullptr, 0, nullptr, &type));
+  if (type != SQL_DATETIME && type != SQL_INTERVAL) return SQLSMALLINT(type);
+  // A date, time or interval type is only its kind there; drivers do not all give its subcode
+  // apart, so the concise type comes from the description (with its catalog query).
+  SQLSMALLINT concise = 0;
+  SQLULEN size = 0;
+  // Some drivers refuse a description without room for the name.
+  std::vector<SQLWCHAR> name(256);
+  SQLSMALLINT nameLength = 0;
+  statement_.Check(api.DescribeCol(statement_.Get(), column, name.data(), SQLSMALLINT(name.size()),
+                                   &nameLength, &concise, &size, nullptr, nullptr));
+  return concise;
+}
+
 SQLSMALLINT OdbcStatement::ColumnCount() {
   SQLSMALLINT count = 0;
   statement_.Check(OdbcApi::Instance().NumResultCols(statement_.Get(), &count));
@@ -208,13 +226,13 @@ std::vector<OdbcColumn> OdbcStatement::Columns() {
   std::vector<SQLWCHAR> name(256);
   for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(count); ++i) {
     SQLSMALLINT nameLength = 0;
-    SQLSMALLINT type = 0;
     SQLULEN size = 0;
     SQLSMALLINT digits = 0;
-    SQLSMALLINT nullable = 0;
+    // Name and size alone: asked for the type or nullability too, PostgreSQL's driver first
+    // queries the catalog about the column's table (a round trip), which the type does not need.
     const auto describe = [&] {
       statement_.Check(api.DescribeCol(statement_.Get(), i, name.data(), SQLSMALLINT(name.size()),
-                                       &nameLength, &type, &size, &digits, &nullable));
+                                       &nameLength, nullptr, &size, &digits, nullptr));
     };
     describe();
     // A name that fills the buffer may have been cut: SQLite's driver then reports the cut
@@ -227,7 +245,7 @@ std::vector<OdbcColumn> OdbcStatement::Columns() {
     const auto end = std::find(name.begin(), name.end(), SQLWCHAR(0));
     columns.push_back(
         {QString::fromUtf16(reinterpret_cast<const char16_t*>(name.data()), end - name.begin()),
-         type, qint64(size), nullable != SQL_NO_NULLS});
+         ConciseType(i), qint64(size)});
   }
   return columns;
 }

@@ -65,6 +65,8 @@ class OdbcStatement {
   void StartTimer();
   void StopTimer() noexcept;
   SQLSMALLINT ColumnCount();
+  // A result column's concise SQL type.
+  SQLSMALLINT ConciseType(SQLUSMALLINT column);
   QByteArray ReadLong(SQLUSMALLINT column, SQLSMALLINT cType, int terminatorBytes, bool& isNull);
   std::vector<QString> ColumnOfEachRow(SQLUSMALLINT column);
 

@@ -39,6 +39,24 @@ TEST_P(OdbcLayer, DescribesThePictureColumns) {
             std::vector<QString>{QStringLiteral("id")});
 }
 
+// Dates and times come with a type of two parts (kind and subcode) that make their concise
+// type; every other column's type is its own.
+TEST_P(OdbcLayer, DescribesEachColumnByItsConciseType) {
+  Database().Execute(
+      Database().Sql("CREATE TABLE typed (d date, t time, ts timestamp, n integer, s varchar(9))",
+                     "CREATE TABLE typed (d date, t time, ts datetime, n integer, s varchar(9))",
+                     "CREATE TABLE typed (d date, t time, ts timestamp, n integer, s varchar(9))"));
+  OdbcStatement statement(Database().Connection());
+  statement.Execute(QStringLiteral("SELECT d, t, ts, n, s FROM typed"));
+  std::vector<SQLSMALLINT> types;
+  for (const OdbcColumn& column : statement.Columns()) types.push_back(column.sqlType);
+  const SQLSMALLINT text =
+      Database().Engine() == TestEngine::PostgreSQL ? SQL_WVARCHAR : SQL_VARCHAR;
+  const std::vector<SQLSMALLINT> expected{SQL_TYPE_DATE, SQL_TYPE_TIME, SQL_TYPE_TIMESTAMP,
+                                          SQL_INTEGER, text};
+  EXPECT_EQ(types, expected);
+}
+
 TEST_P(OdbcLayer, FindsTheUniqueColumnOfATableWithoutPrimaryKey) {
   Database().Execute(QStringLiteral("CREATE TABLE named (n integer NOT NULL, s varchar(9))"));
   Database().Execute(QStringLiteral("CREATE UNIQUE INDEX named_n ON named (n)"));

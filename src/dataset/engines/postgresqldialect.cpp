@@ -40,6 +40,22 @@ constexpr DriverSetting kSettings[] = {
 // pg_relation_is_updatable's bits for UPDATE, INSERT and DELETE.
 constexpr qint64 kUpdateInsertDelete = 4 | 8 | 16;
 
+// The data source's own libpq settings, which a pqopt in the connection string replaces as a
+// whole (the connection string gives them in braces, odbc.ini without).
+QString OwnLibpqSettings(const QString& dataSource) {
+  QString own = DataSourceSetting(dataSource, QStringLiteral("pqopt")).trimmed();
+  if (own.startsWith(QLatin1Char('{')) && own.endsWith(QLatin1Char('}'))) {
+    own = own.mid(1, own.size() - 2).trimmed();
+  }
+  return own;
+}
+
+// The time-out goes with the start-up packet unless the data source's own libpq settings give
+// options of their own, which a second one would replace.
+bool TimeOutAtStartUp(const QString& dataSource) {
+  return !OwnLibpqSettings(dataSource).contains(QLatin1String("options"), Qt::CaseInsensitive);
+}
+
 QString TextLiteral(const QString& text) {
   return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) +
          QLatin1Char('\'');
@@ -47,7 +63,7 @@ QString TextLiteral(const QString& text) {
 
 }  // namespace
 
-QString PostgreSqlDialect::ConnectionSettings(const QString& dataSource, int) const {
+QString PostgreSqlDialect::ConnectionSettings(const QString& dataSource, int timeoutSeconds) const {
   QString settings;
   for (const DriverSetting& setting : kSettings) {
     const QString wanted = QString::fromLatin1(setting.wanted);
@@ -55,6 +71,14 @@ QString PostgreSqlDialect::ConnectionSettings(const QString& dataSource, int) co
         DataSourceSetting(dataSource, QString::fromLatin1(setting.key)) != wanted) {
       settings += QStringLiteral(";%1=%2").arg(QLatin1String(setting.key), wanted);
     }
+  }
+  if (timeoutSeconds > 0 && TimeOutAtStartUp(dataSource)) {
+    // The server takes the setting with the session's start-up: no statement after connecting,
+    // and a renewed connection has it too.
+    QString libpq = OwnLibpqSettings(dataSource);
+    if (!libpq.isEmpty()) libpq += QLatin1Char(' ');
+    libpq += QStringLiteral("options=-cstatement_timeout=%1").arg(qint64(timeoutSeconds) * 1000);
+    settings += QStringLiteral(";pqopt={%1}").arg(libpq);
   }
   return settings;
 }
@@ -114,6 +138,10 @@ void PostgreSqlDialect::LimitTime(OdbcConnection& connection, int seconds) const
       .Execute(QStringLiteral("SET statement_timeout = %1").arg(qint64(seconds) * 1000));
 }
 
+bool PostgreSqlDialect::LimitsTimeAtConnect(const QString& dataSource) const {
+  return TimeOutAtStartUp(dataSource);
+}
+
 void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,
                                    const std::vector<OdbcColumn>& columns,
                                    TableShape& shape) const {
@@ -123,12 +151,14 @@ void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,
   shape.engine = facts;
   // One query tells all: a row per column, each with what holds for the whole relation.
   // to_regclass finds the table as the query does: along the search path, the unquoted name
-  // folded to lower case.
+  // folded to lower case. Every result column is an expression (the names as text): for a
+  // column of a table the driver asks the catalog about that table first, and about the length
+  // of a name, a round trip each.
   const std::vector<StoredRow> rows = CatalogRows(
       connection, *this,
       QStringLiteral(
-          "SELECT c.relname, c.relkind, pg_relation_is_updatable(c.oid::regclass, false), "
-          "a.attname, "
+          "SELECT c.relname::text, c.relkind::text, "
+          "pg_relation_is_updatable(c.oid::regclass, false), a.attname::text, "
           "(a.attgenerated <> '' OR NOT pg_column_is_updatable(a.attrelid, a.attnum, "
           "false))::int, "
           "(a.attidentity <> '' OR "

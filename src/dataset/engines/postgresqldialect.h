@@ -5,11 +5,11 @@
 // PostgreSQL through psqlODBC: IS NOT DISTINCT FROM with text under the "C" collation (byte
 // for byte) and other types in their own type or as text, the row's physical address (ctid) for
 // telling rows apart, the identity's or serial's sequence for the inserted row, the session's
-// statement_timeout, and the system catalog for the table, its views and generated columns. bytea
-// must arrive as long binary data and rows through the driver's cursor in chunks (else the driver
-// keeps a second copy of every picture), so the connection asks for both where the data source does
-// not. What the probe learns of the table for itself (whether it is a view, how each column
-// compares) stays in the shape as facts that only this dialect reads.
+// statement_timeout given at start-up, and the system catalog for the table, its views and
+// generated columns. bytea must arrive as long binary data and rows through the driver's cursor in
+// chunks (else the driver keeps a second copy of every picture), so the connection asks for both
+// where the data source does not. What the probe learns of the table for itself (whether it is a
+// view, how each column compares) stays in the shape as facts that only this dialect reads.
 class PostgreSqlDialect : public SqlDialect {
  public:
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
@@ -32,6 +32,9 @@ class PostgreSqlDialect : public SqlDialect {
   [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,
                                     const std::vector<bool>& known) const override;
   void LimitTime(OdbcConnection& connection, int seconds) const override;
+  // The time-out goes as a libpq option with the start-up (pqopt), joined to the data source's
+  // own libpq settings; only where those set options themselves is it a statement afterwards.
+  [[nodiscard]] bool LimitsTimeAtConnect(const QString& dataSource) const override;
   void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
                   TableShape& shape) const override;
 };

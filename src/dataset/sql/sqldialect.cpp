@@ -79,6 +79,8 @@ void SqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
   connection.LimitStatementTime(seconds, false);
 }
 
+bool SqlDialect::LimitsTimeAtConnect(const QString&) const { return false; }
+
 void SqlDialect::ProbeTable(OdbcConnection&, const std::vector<OdbcColumn>&,
                             TableShape& shape) const {
   // Nothing to ask: the write itself tells when the table takes none.

@@ -108,6 +108,9 @@ class SqlDialect {
   // included; asked once per connection, before anything else runs on it. The fallback: the
   // driver's own statement time-out.
   virtual void LimitTime(OdbcConnection& connection, int seconds) const;
+  // Whether ConnectionSettings already gives the connection its statement time-out (one round
+  // trip less on every connection), so that LimitTime is not asked. The fallback: it does not.
+  [[nodiscard]] virtual bool LimitsTimeAtConnect(const QString& dataSource) const;
   // Fills what the engine's catalog tells of the table shape.table: whether it takes writes,
   // and per column whether the database fills it and numbers it on insert; what else the
   // dialect needs to know of the table for itself goes into shape.engine, its own kind of

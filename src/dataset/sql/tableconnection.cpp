@@ -65,7 +65,9 @@ void TableConnection::Connect() { Keep(std::make_shared<OdbcConnection>(connecti
 void TableConnection::Keep(std::shared_ptr<OdbcConnection> made) {
   made->SetLongDataInPieces(dialect_->StreamsLongData());
   // A connection whose limit failed is not kept: the next step makes a new one.
-  if (timeoutSeconds_ > 0) dialect_->LimitTime(*made, timeoutSeconds_);
+  if (timeoutSeconds_ > 0 && !dialect_->LimitsTimeAtConnect(dataSource_)) {
+    dialect_->LimitTime(*made, timeoutSeconds_);
+  }
   connection_ = std::move(made);
   // Only the connection kept reads the file: the first one may not be able to (a database
   // that this user can only read).
