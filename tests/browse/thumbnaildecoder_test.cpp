@@ -96,7 +96,10 @@ TEST(ThumbnailDecoder, DropsWhatHasNotStarted) {
   ASSERT_FALSE(awaitsAny());
   // At most one running on each of its threads was past dropping.
   EXPECT_LE(decoded.size(), 5);
-  EXPECT_EQ(decoded.last().at(0).value<quint64>(), kRequests);
+  // The one kept comes back, in whatever order the threads finish.
+  std::set<quint64> keys;
+  for (const QList<QVariant>& signal : decoded) keys.insert(signal.at(0).value<quint64>());
+  EXPECT_EQ(keys.count(kRequests), 1u);
 }
 
 }  // namespace
