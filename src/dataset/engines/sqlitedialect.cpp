@@ -181,6 +181,11 @@ QString SqliteDialect::OneRowOnly(const TableShape& shape, const QString& quoted
   return QStringLiteral("%1 = (SELECT %1 FROM %2 WHERE %3 LIMIT 1)").arg(rowId, quotedTable, where);
 }
 
+// The read-back is a statement of its own (the driver cannot answer RETURNING). Begun with the
+// write lock, no other writer's lock stands between the write and its read-back, and a commit
+// that fails stores nothing: the write is reported as failed only when it was not stored.
+QString SqliteDialect::BeginWrite() const { return QStringLiteral("BEGIN IMMEDIATE"); }
+
 QString SqliteDialect::InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>&,
                                    const std::vector<bool>&) const {
   const QString& rowId = FactsOf(shape).rowId;

@@ -31,6 +31,7 @@ class SqliteDialect : public SqlDialect {
                                                        const QVariant& value) const override;
   [[nodiscard]] QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
                                    const QString& where) const override;
+  [[nodiscard]] QString BeginWrite() const override;
   [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,
                                     const std::vector<bool>& known) const override;
   void LimitTime(OdbcConnection& connection, int seconds) const override;

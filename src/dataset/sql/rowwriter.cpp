@@ -12,6 +12,7 @@
 #include "dataset/sql/resultcopy.h"
 #include "dataset/sql/sqldialect.h"
 #include "dataset/sql/storagemessages.h"
+#include "dataset/sql/writeunit.h"
 #include "odbc/odbcconnection.h"
 #include "odbc/odbcstatement.h"
 #include "odbc/odbctransaction.h"
@@ -49,11 +50,14 @@ StoredRow RowWriter::Update(const StoredRow& original, const StoredRow& edited,
   const std::vector<int> back = ToReadBack(merged, false);
   const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                           .arg(Table(), assignments.join(QStringLiteral(", ")), condition.where);
-  if (dialect_.Returns(false)) return ExecuteOne(sql, parameters, &condition, merged, back);
-  (void)ExecuteOne(sql, parameters, &condition, merged, {});
+  WriteUnit unit(connection_, dialect_);
+  if (dialect_.Returns(false)) return ExecuteOne(sql, parameters, &condition, merged, back, unit);
+  (void)ExecuteOne(sql, parameters, &condition, merged, {}, unit);
   std::vector<QVariant> keyParameters;
   const QString where = KeyCondition(merged, keyParameters);
-  return ReadBack(merged, where, keyParameters, back);
+  StoredRow stored = ReadBack(merged, where, keyParameters, back);
+  unit.Commit();
+  return stored;
 }
 
 StoredRow RowWriter::Insert(const StoredRow& edited, const std::vector<bool>& changed) {
@@ -77,8 +81,9 @@ StoredRow RowWriter::Insert(const StoredRow& edited, const std::vector<bool>& ch
   inserted.known.assign(columns_.size(), false);
   for (int column : written) inserted.known[std::size_t(column)] = true;
   const std::vector<int> back = ToReadBack(inserted, true);
-  if (dialect_.Returns(true)) return ExecuteOne(sql, parameters, nullptr, inserted, back);
-  (void)ExecuteOne(sql, parameters, nullptr, inserted, {});
+  WriteUnit unit(connection_, dialect_);
+  if (dialect_.Returns(true)) return ExecuteOne(sql, parameters, nullptr, inserted, back, unit);
+  (void)ExecuteOne(sql, parameters, nullptr, inserted, {}, unit);
   Condition condition;
   condition.where = dialect_.InsertedRow(shape_, columns_, inserted.known);
   if (condition.where.isEmpty()) {
@@ -86,14 +91,18 @@ StoredRow RowWriter::Insert(const StoredRow& edited, const std::vector<bool>& ch
     // Without a key, the values written find the new row, when no other row holds them too.
     if (condition.where.isEmpty()) condition = Matching(inserted, written);
   }
-  return ReadBack(inserted, condition.where, condition.parameters, back);
+  StoredRow stored = ReadBack(inserted, condition.where, condition.parameters, back);
+  unit.Commit();
+  return stored;
 }
 
 void RowWriter::Delete(const StoredRow& original) {
   // A row that another client changed in any way since it was read is not deleted.
   const Condition condition = Identify(original);
+  WriteUnit unit(connection_, dialect_);
   (void)ExecuteOne(QStringLiteral("DELETE FROM %1 WHERE %2").arg(Table(), condition.where),
-                   condition.parameters, &condition, original, {});
+                   condition.parameters, &condition, original, {}, unit);
+  unit.Commit();
 }
 
 LostWrite RowWriter::UpdateLost(const StoredRow& original, const StoredRow& edited,
@@ -264,11 +273,12 @@ StoredRow RowWriter::ReadBack(const StoredRow& written, const QString& where,
 
 StoredRow RowWriter::ExecuteOne(const QString& sql, const std::vector<QVariant>& parameters,
                                 const Condition* row, const StoredRow& written,
-                                const std::vector<int>& returning) {
+                                const std::vector<int>& returning, const WriteUnit& unit) {
   // A write by key or an insert touches one row at most, and its row count tells which; only
-  // a statement that may touch several rows needs undoing.
+  // a statement that may touch several rows needs undoing, which the unit's own transaction
+  // does where it has one.
   std::optional<OdbcTransaction> transaction;
-  if (row != nullptr && !row->byKey) transaction.emplace(connection_);
+  if (row != nullptr && !row->byKey && !unit.Open()) transaction.emplace(connection_);
   // Refused before anything changes: which of the rows the user saw is not known.
   if (row != nullptr && row->mayFindOthers && CountMatching(*row) > 1) {
     throw EDatabaseError(StorageMessages::kRowNotIdentifiable);

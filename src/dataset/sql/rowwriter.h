@@ -13,6 +13,7 @@
 class OdbcConnection;
 class OdbcStatement;
 class SqlDialect;
+class WriteUnit;
 
 // Writes single rows of the table through to the database with optimistic locking: an update or
 // a deletion finds the row by every original value as read (its key among them, where the table
@@ -82,9 +83,10 @@ class RowWriter {
                                    const std::vector<int>& columns);
   // Runs a write meant for one row; row is the condition that found it (none for an insert).
   // Returns written with the returning columns as the statement gave them back (RETURNING).
+  // unit is the write's own (see WriteUnit); the caller commits it.
   StoredRow ExecuteOne(const QString& sql, const std::vector<QVariant>& parameters,
                        const Condition* row, const StoredRow& written,
-                       const std::vector<int>& returning);
+                       const std::vector<int>& returning, const WriteUnit& unit);
 
   OdbcConnection& connection_;
   const SqlDialect& dialect_;

@@ -62,6 +62,8 @@ QString SqlDialect::OneRowOnly(const TableShape&, const QString&, const QString&
 
 bool SqlDialect::Returns(bool) const { return false; }
 
+QString SqlDialect::BeginWrite() const { return {}; }
+
 bool SqlDialect::MayStoreOtherValues(const TableShape&) const { return true; }
 
 QString SqlDialect::InsertDefaults(const QString& quotedTable) const {

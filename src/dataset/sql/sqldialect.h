@@ -89,6 +89,10 @@ class SqlDialect {
   // Whether an UPDATE (insert false) or an INSERT can give back the values it stored
   // (RETURNING), so that reading them back costs no statement of its own.
   [[nodiscard]] virtual bool Returns(bool insert) const;
+  // The statement that begins a write and its read-back as one transaction (WriteUnit), where
+  // the two are separate statements that could part; "" when none is needed. The fallback:
+  // none, the read-back of a stored row failing leaves the row as written.
+  [[nodiscard]] virtual QString BeginWrite() const;
   // Whether a write to the table may store other values than it sent, beyond the columns the
   // database computes (shape.computed): a trigger may. The fallback: it may.
   [[nodiscard]] virtual bool MayStoreOtherValues(const TableShape& shape) const;
