@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "controls/dbedit.h"
@@ -218,6 +219,46 @@ TEST_P(PictureExport, RecordsBeyondOneBatchAreAllWrittenAndASkippedFileKept) {
   EXPECT_EQ(answers.endBox, QStringLiteral("Pictures written to %1: %2\nExisting files kept: 1")
                                 .arg(folder)
                                 .arg(records - 1));
+  EXPECT_EQ(errors->messages, std::vector<QString>{});
+}
+
+// The pictures come from the table's copy, in its order, however its long values are read:
+// what another program changes or deletes after the open is written as it was, records
+// deleted here are left out (one alone, and a run longer than a read steps over), and records
+// without a picture between the others are counted.
+TEST_P(PictureExport, WritesTheTablesCopyPastDeletedRecordsAndOtherProgramsChanges) {
+  constexpr int kRecords = 40;
+  std::vector<QByteArray> pictures;
+  for (int i = 0; i < kRecords; ++i) {
+    pictures.push_back(i % 7 == 3 ? QByteArray() : StoredPicture(64, 64, i));
+    Database().AddRecord(QStringLiteral("p%1").arg(i),
+                         pictures.back().isEmpty() ? std::nullopt : std::optional(pictures.back()));
+  }
+  Show();
+  Database().Execute(QStringLiteral("UPDATE jpegpic SET Pic = NULL WHERE PicName = 'p8'"));
+  Database().Execute(QStringLiteral("DELETE FROM jpegpic WHERE PicName IN ('p5', 'p35')"));
+  Table().MoveTo(10);
+  for (int i = 10; i < 30; ++i) Table().Delete();
+  Table().MoveTo(2);
+  Table().Delete();
+  Table().First();
+  const QString folder = Folder();
+  ExportAnswers answers(folder);
+  ExportWith(answers);
+
+  QStringList expected;
+  for (int i = 0; i < kRecords; ++i) {
+    if (i == 2 || (i >= 10 && i < 30) || pictures[i].isEmpty()) continue;
+    const QString file = QStringLiteral("p%1.jpg").arg(i);
+    expected.push_back(file);
+    EXPECT_EQ(Content(folder + '/' + file), pictures[i]) << file.toStdString();
+  }
+  expected.sort();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
+  EXPECT_EQ(answers.endBox,
+            QStringLiteral("Pictures written to %1: %2\nRecords without a picture: 3")
+                .arg(folder)
+                .arg(expected.size()));
   EXPECT_EQ(errors->messages, std::vector<QString>{});
 }
 
