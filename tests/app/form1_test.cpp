@@ -63,9 +63,8 @@ class Form1Test : public ::testing::Test {
 TEST_F(Form1Test, DescriptionSetsCaptionPlaceSizeAndFont) {
   EXPECT_EQ(Form1, form_.get());
   EXPECT_EQ(form_->windowTitle(), "Pixhold Demo");
-  EXPECT_EQ(form_->pos(), QPoint(DescribedWindow::kLeft, DescribedWindow::kTop));
-  EXPECT_EQ(form_->size(),
-            QSize(DescribedWindow::kUnframedClientWidth, DescribedWindow::kUnframedClientHeight));
+  EXPECT_EQ(form_->pos(), DescribedWindow::kFramed.topLeft());
+  EXPECT_EQ(form_->size(), DescribedWindow::kUnframedClient);
   EXPECT_EQ(WindowFont::TextHeight(form_->font()), 13);
   EXPECT_EQ(form_->LayoutScale(), 1.0);
   EXPECT_EQ(form_->Label1->text(), "Name :");
@@ -78,14 +77,8 @@ TEST_F(Form1Test, DescriptionSetsCaptionPlaceSizeAndFont) {
   EXPECT_FALSE(form_->ADOTAble1->Active());
 }
 
-struct PlaceCase {
-  const char* name;
-  QRect place;
-};
-
-void PrintTo(const PlaceCase& row, std::ostream* out) { *out << row.name; }
-
-class Form1PlaceTest : public Form1Test, public ::testing::WithParamInterface<PlaceCase> {};
+class Form1PlaceTest : public Form1Test,
+                       public ::testing::WithParamInterface<DescribedWindow::Place> {};
 
 TEST_P(Form1PlaceTest, ControlSitsAtItsPlaceAndStaysThereWhenTheWindowGrows) {
   auto* control = form_->findChild<QWidget*>(GetParam().name);
@@ -101,15 +94,8 @@ TEST_P(Form1PlaceTest, ControlSitsAtItsPlaceAndStaysThereWhenTheWindowGrows) {
   EXPECT_EQ(PlaceOf(control), expected);
 }
 
-const PlaceCase kForm1PlaceRows[] = {
-    {"Image1", DescribedWindow::kImage1},
-    {"Label1", QRect(DescribedWindow::kLabel1, QSize(0, 0))},
-    {"DBNavigator1", DescribedWindow::kDBNavigator1},
-    {"DBEdit1", DescribedWindow::kDBEdit1},
-    {"BitBtn1", DescribedWindow::kBitBtn1},
-};
-
-INSTANTIATE_TEST_SUITE_P(Rows, Form1PlaceTest, ::testing::ValuesIn(kForm1PlaceRows), RowName());
+INSTANTIATE_TEST_SUITE_P(Rows, Form1PlaceTest, ::testing::ValuesIn(DescribedWindow::kPlaces),
+                         RowName());
 
 TEST_F(Form1Test, ShowingOpensTheTableOnceAndReportsItsFailure) {
   ShowActive();
@@ -198,9 +184,7 @@ TEST_P(Form1ScrollTest, ScrollBarsShowWhileTheClientAreaIsBelowTheControls) {
 }
 
 const ScrollCase kForm1ScrollRows[] = {
-    {"DescribedSize",
-     QSize(DescribedWindow::kUnframedClientWidth, DescribedWindow::kUnframedClientHeight), false,
-     false},
+    {"DescribedSize", DescribedWindow::kUnframedClient, false, false},
     {"JustLargeEnough", QSize(380, 433), false, false},
     {"OnePixelNarrow", QSize(379, 460), true, false},
     {"OnePixelLow", QSize(470, 432), false, true},

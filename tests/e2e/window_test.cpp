@@ -18,19 +18,6 @@ TEST_F(MainWindowTest, MissingDataSourceShowsTheErrorBoxBeforeTheWindow) {
   ExpectErrorBoxThenWindow(*program);
 }
 
-struct Place {
-  const char* component;
-  QRect place;  // in the client area; width 0: sized to its text
-};
-
-constexpr Place kPlaces[] = {
-    {"Image1", DescribedWindow::kImage1},
-    {"Label1", QRect(DescribedWindow::kLabel1, QSize(0, 13))},
-    {"DBNavigator1", DescribedWindow::kDBNavigator1},
-    {"DBEdit1", DescribedWindow::kDBEdit1},
-    {"BitBtn1", DescribedWindow::kBitBtn1},
-};
-
 TEST_F(MainWindowTest, WindowShowsItsDescriptionAndClosesWithAltF4) {
   auto program = Start(WithEmptyDatabase());
   const unsigned long window = program->WaitForWindow(kMainWindowTitle);
@@ -44,26 +31,21 @@ TEST_F(MainWindowTest, WindowShowsItsDescriptionAndClosesWithAltF4) {
   const QRect client = program->ClientGeometry(window);
   const std::optional<QMargins> frame = program->FrameExtents(window);
   if (frame) {
-    EXPECT_EQ(client.size(), QSize(DescribedWindow::kWidth - frame->left() - frame->right(),
-                                   DescribedWindow::kHeight - frame->top() - frame->bottom()));
-    EXPECT_EQ(client.topLeft(),
-              QPoint(DescribedWindow::kLeft + frame->left(), DescribedWindow::kTop + frame->top()));
+    EXPECT_EQ(client, DescribedWindow::kFramed.marginsRemoved(*frame));
   } else {
-    EXPECT_EQ(client,
-              QRect(DescribedWindow::kLeft, DescribedWindow::kTop,
-                    DescribedWindow::kUnframedClientWidth, DescribedWindow::kUnframedClientHeight));
+    EXPECT_EQ(client, QRect(DescribedWindow::kFramed.topLeft(), DescribedWindow::kUnframedClient));
   }
   EXPECT_EQ(program->Property(window, "_NET_WM_ICON_NAME"),
             "_NET_WM_ICON_NAME(UTF8_STRING) = \"pixhold\"");
 
-  for (const Place& expected : kPlaces) {
-    const QRect place = PlaceIn(client, tree.FindComponent(expected.component));
+  for (const DescribedWindow::Place& expected : DescribedWindow::kPlaces) {
+    const QRect place = PlaceIn(client, tree.FindComponent(expected.name));
     if (expected.place.width() == 0) {
-      EXPECT_EQ(place.topLeft(), expected.place.topLeft()) << expected.component;
-      EXPECT_EQ(place.height(), expected.place.height()) << expected.component;
-      EXPECT_GT(place.width(), 0) << expected.component;
+      EXPECT_EQ(place.topLeft(), expected.place.topLeft()) << expected.name;
+      EXPECT_EQ(place.height(), expected.place.height()) << expected.name;
+      EXPECT_GT(place.width(), 0) << expected.name;
     } else {
-      EXPECT_EQ(place, expected.place) << expected.component;
+      EXPECT_EQ(place, expected.place) << expected.name;
     }
   }
 
@@ -74,7 +56,7 @@ TEST_F(MainWindowTest, WindowShowsItsDescriptionAndClosesWithAltF4) {
   EXPECT_EQ(screen.pixel(client.topLeft() + QPoint(80 + 150, 92 + 150)), windowColour);
   EXPECT_EQ(screen.pixel(client.topLeft() + QPoint(80 + 299, 92 + 299)), windowColour);
   int sky = 0, ground = 0;
-  const QRect button = kPlaces[4].place.translated(client.topLeft());
+  const QRect button = DescribedWindow::kPlaces[4].place.translated(client.topLeft());
   for (int y = button.top(); y <= button.bottom(); ++y) {
     for (int x = button.left(); x <= button.right(); ++x) {
       sky += screen.pixel(x, y) == qRgb(0, 255, 255) ? 1 : 0;

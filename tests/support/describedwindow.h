@@ -1,25 +1,30 @@
 #pragma once
 
-#include <QPoint>
 #include <QRect>
+#include <QSize>
+
+#include <ostream>
 
 // The main window's places as its description gives them, at 96 pixels per inch: the tests'
 // own copy, written apart from the program's (TForm1), so that a wrong number there fails them.
 namespace DescribedWindow {
 
-inline constexpr int kLeft = 239;
-inline constexpr int kTop = 237;
-inline constexpr int kWidth = 478;  // outer size, frame included
-inline constexpr int kHeight = 483;
+// The window's place on the screen and its outer size, frame included.
+inline constexpr QRect kFramed{239, 237, 478, 483};
 // The client area's size where no window manager draws a frame (the classic frame's inside).
-inline constexpr int kUnframedClientWidth = 470;
-inline constexpr int kUnframedClientHeight = 456;
-// The components' places in the client area: left, top, width, height (the label's top-left
-// corner only: it is sized to its text).
-inline constexpr QRect kImage1{80, 92, 300, 300};
-inline constexpr QPoint kLabel1{116, 56};
-inline constexpr QRect kDBNavigator1{108, 8, 240, 25};
-inline constexpr QRect kDBEdit1{192, 52, 121, 21};
-inline constexpr QRect kBitBtn1{176, 408, 97, 25};
+inline constexpr QSize kUnframedClient{470, 456};
+
+// A component's place in the client area; width 0: sized to its text (height the text's).
+struct Place {
+  const char* name;
+  QRect place;
+};
+inline void PrintTo(const Place& row, std::ostream* out) { *out << row.name; }
+
+inline constexpr Place kPlaces[] = {
+    {"Image1", {80, 92, 300, 300}},      {"Label1", {116, 56, 0, 13}},
+    {"DBNavigator1", {108, 8, 240, 25}}, {"DBEdit1", {192, 52, 121, 21}},
+    {"BitBtn1", {176, 408, 97, 25}},
+};
 
 }  // namespace DescribedWindow
