@@ -114,11 +114,17 @@ void ThumbnailModel::Want(int row) const {
 
 void ThumbnailModel::ReadWanted() {
   readScheduled_ = false;
+  TADOQuery* table = Table();
+  if (table != nullptr && table->Busy()) {
+    // The table stores a record meanwhile and reads nothing: the rows wait, not marked broken.
+    readScheduled_ = true;
+    QTimer::singleShot(kBusyRetryMs, this, [this] { Guarded([this] { ReadWanted(); }); });
+    return;
+  }
   std::vector<int> rows;
   rows.swap(wanted_);
   std::sort(rows.begin(), rows.end());
   rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-  TADOQuery* table = Table();
   Field* picture = table ? PictureField(*table) : nullptr;
   // Reading pictures takes time (a query each where the rows left them at the driver): the
   // rest waits for the next turn of the event loop once a slice is spent, so that scrolling

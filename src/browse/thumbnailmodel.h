@@ -33,6 +33,8 @@ class ThumbnailModel : public QAbstractListModel {
   static constexpr int kCacheKilobytes = 24 * 1024;
   // The longest the window's thread reads pictures at a time, in milliseconds.
   static constexpr int kReadSliceMs = 4;
+  // How long reads wait while the table stores a record, in milliseconds.
+  static constexpr int kBusyRetryMs = 50;
 
   ThumbnailModel(TDataSource& source, QObject* parent);
   ~ThumbnailModel() override;

@@ -1,6 +1,8 @@
 #include "dataset/adoquery.h"
 
 #include <algorithm>
+#include <exception>
+#include <optional>
 
 #include "dataset/datasetmessages.h"
 #include "dataset/datasource.h"
@@ -51,6 +53,7 @@ struct TADOQuery::Impl {
   bool bof = true;
   bool eof = true;
   bool modified = false;
+  bool busy = false;  // Post's write runs through PostWait
   // The record being edited or inserted, with the fields written since it began.
   StoredRow buffer;
   std::vector<bool> changed;
@@ -69,8 +72,43 @@ struct TADOQuery::Impl {
     if (owner.AfterScroll) owner.AfterScroll(owner);
   }
 
-  void CheckActive() const {
+  void CheckOpen() const {
     if (state == DataSetState::dsInactive) Raise(DataSetMessages::kClosed);
+  }
+  void CheckActive() const {
+    CheckOpen();
+    CheckFree();
+  }
+
+  // Nothing reaches the connection nor changes the table while Post's write may run on
+  // another thread.
+  void CheckFree() const {
+    if (busy) Raise(DataSetMessages::kStoring);
+  }
+
+  // A write of Post, run through the owner's PostWait where one is set; its failure is raised
+  // here, on this thread, as if it had run in place.
+  template <class Write>
+  StoredRow Written(Write&& write) {
+    if (!owner.PostWait) return write();
+    std::optional<StoredRow> stored;
+    std::exception_ptr failure;
+    busy = true;
+    try {
+      owner.PostWait([&] {
+        try {
+          stored = write();
+        } catch (...) {
+          failure = std::current_exception();
+        }
+      });
+    } catch (...) {
+      busy = false;
+      throw;
+    }
+    busy = false;
+    if (failure) std::rethrow_exception(failure);
+    return std::move(stored).value();
   }
 
   // Leaving a record: the controls hand over pending text, then a modified record is posted
@@ -159,6 +197,7 @@ struct TADOQuery::Impl {
   // Where such values are read; none when the rows were left with files that moved and not
   // read again (see Refresh).
   [[nodiscard]] KeptResult& Kept() const {
+    CheckFree();
     if (!kept) throw EDatabaseError(StorageMessages::kKeptRowMissing);
     return *kept;
   }
@@ -222,6 +261,8 @@ void TADOQuery::SetCommandTimeout(int seconds) { impl_->commandTimeout = seconds
 
 bool TADOQuery::Active() const { return impl_->state != DataSetState::dsInactive; }
 
+bool TADOQuery::Busy() const { return impl_->busy; }
+
 void TADOQuery::SetActive(bool active) {
   if (active) {
     Open();
@@ -254,6 +295,7 @@ void TADOQuery::Open() {
 void TADOQuery::Close() {
   Impl& d = *impl_;
   if (!Active()) return;
+  d.CheckFree();
   d.SetState(DataSetState::dsInactive);
   d.rows.clear();
   d.kept.reset();
@@ -284,6 +326,7 @@ bool TADOQuery::IsEmpty() const {
 int TADOQuery::RecordCount() const { return int(impl_->rows.size()); }
 
 DatabaseFiles TADOQuery::OpenFiles() const {
+  impl_->CheckFree();
   return impl_->connection ? impl_->connection->Files() : DatabaseFiles();
 }
 
@@ -373,24 +416,32 @@ void TADOQuery::Edit() {
 
 void TADOQuery::Post() {
   Impl& d = *impl_;
+  d.CheckFree();
   if (!d.Editing()) d.Raise(DataSetMessages::kNotEditing);
   d.Notify(&TDataSource::NotifyUpdateData);
   // A failure leaves the state and every value entered so far as they are.
   if (d.state == DataSetState::dsInsert) {
     // A new row has nothing in the database that a second insert would have to match.
-    StoredRow stored = d.connection->ForWrite(
-        [&](OdbcConnection& to) { return d.Writer(to).Insert(d.buffer, d.changed); },
-        [&](OdbcConnection& to) { return d.Writer(to).InsertLost(d.buffer, d.changed); }, false);
+    StoredRow stored = d.Written([&] {
+      return d.connection->ForWrite(
+          [&](OdbcConnection& to) { return d.Writer(to).Insert(d.buffer, d.changed); },
+          [&](OdbcConnection& to) { return d.Writer(to).InsertLost(d.buffer, d.changed); }, false);
+    });
     const int at = d.current < 0 ? int(d.rows.size()) : d.current;
     d.rows.insert(d.rows.begin() + at, std::move(stored));
     d.current = at;
   } else {
     // Read before the write: a failure here is no write of unknown outcome.
     const StoredRow original = d.Whole(d.rows[std::size_t(d.current)]);
-    d.rows[std::size_t(d.current)] = d.connection->ForWrite(
-        [&](OdbcConnection& to) { return d.Writer(to).Update(original, d.buffer, d.changed); },
-        [&](OdbcConnection& to) { return d.Writer(to).UpdateLost(original, d.buffer, d.changed); },
-        true);
+    StoredRow stored = d.Written([&] {
+      return d.connection->ForWrite(
+          [&](OdbcConnection& to) { return d.Writer(to).Update(original, d.buffer, d.changed); },
+          [&](OdbcConnection& to) {
+            return d.Writer(to).UpdateLost(original, d.buffer, d.changed);
+          },
+          true);
+    });
+    d.rows[std::size_t(d.current)] = std::move(stored);
   }
   d.SetState(DataSetState::dsBrowse);
   d.ResyncFlags();
@@ -399,6 +450,7 @@ void TADOQuery::Post() {
 
 void TADOQuery::Cancel() {
   Impl& d = *impl_;
+  d.CheckFree();
   if (!d.Editing()) return;
   const bool wasInsert = d.state == DataSetState::dsInsert;
   d.SetState(DataSetState::dsBrowse);
@@ -478,7 +530,7 @@ void TADOQuery::CheckBrowseMode() { impl_->CheckBrowseMode(); }
 
 QVariant TADOQuery::StoredValue(int record, const Field& field) {
   Impl& d = *impl_;
-  d.CheckActive();
+  d.CheckOpen();  // a value held here reads while a record is stored (see Busy)
   return d.CachedValue(d.rows.at(std::size_t(record)), std::size_t(field.index_));
 }
 
@@ -492,6 +544,7 @@ const QVariant& TADOQuery::FieldValue(int index) const {
 
 void TADOQuery::SetFieldValue(Field& field, QVariant value) {
   Impl& d = *impl_;
+  d.CheckFree();
   if (field.ReadOnly()) d.Raise(DataSetMessages::FieldReadOnly(field.FieldName()));
   if (!d.Editing()) d.Raise(DataSetMessages::kNotEditing);
   const auto index = std::size_t(field.index_);

@@ -32,9 +32,18 @@ class TADOQuery {
   // next Open.
   void SetCommandTimeout(int seconds);
   std::function<void(TADOQuery& sender)> AfterScroll;
+  // How Post waits while the database stores the record: handed the write (which raises
+  // nothing itself), it runs it once, on this thread or another, and returns when it is over;
+  // Post then ends on this thread as it would have, raising the write's failure. Unset (the
+  // default), the write runs in place. While it runs the table is Busy.
+  std::function<void(const std::function<void()>& write)> PostWait;
 
   // State.
   [[nodiscard]] bool Active() const;
+  // While Post's write runs through PostWait: every call that would reach the database or
+  // change the table then raises DataSetMessages::kStoring (reads of the record being stored
+  // and of the values held here go on).
+  [[nodiscard]] bool Busy() const;
   void SetActive(bool active);  // true: Open; false: Close
   void Open();
   void Close();  // without posting

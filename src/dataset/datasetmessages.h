@@ -9,6 +9,8 @@ namespace DataSetMessages {
 inline const QString kClosed = QStringLiteral("Cannot perform this operation on a closed dataset");
 inline const QString kNotEditing = QStringLiteral("Dataset not in edit or insert mode");
 inline const QString kReadOnly = QStringLiteral("Cannot modify a read-only dataset");
+inline const QString kStoring =
+    QStringLiteral("Cannot perform this operation while the dataset stores a record");
 inline const QString kEmpty = QStringLiteral("Cannot perform this operation on an empty dataset");
 
 [[nodiscard]] inline QString FieldNotFound(const QString& name) {

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <deque>
 #include <exception>
+#include <functional>
+#include <utility>
 
 #include "base/exception.h"
 #include "base/exceptionsink.h"
@@ -68,6 +70,10 @@ class Import {
 
  private:
   void StartFitsUpTo(qsizetype end);
+  // Waits for work on another thread with the window's events running: it paints, the
+  // progress dialog shows on time and takes Cancel.
+  template <class T>
+  void WaitFor(const QFuture<T>& work);
   FittedFile WaitForNextFit();
   // False when the import must stop there.
   bool Store(const QString& file, const FittedFile& fitted);
@@ -76,6 +82,10 @@ class Import {
   TADOQuery& table_;
   TImage& image_;
   QThreadPool pool_;
+  // The database's part of each post: a post may wait for another program's lock up to the
+  // command time-out.
+  QThreadPool posts_;
+  std::function<void(const std::function<void()>&)> tablePostWait_;
   qsizetype started_ = 0;
   std::deque<QFuture<FittedFile>> inFlight_;
   DelayedProgressDialog progress_;
@@ -92,10 +102,15 @@ Import::Import(const QStringList& files, QList<NotImportedFile> leftOut, TADOQue
       notImported_(std::move(leftOut)),
       leftOut_(notImported_.size()) {
   pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kMaxFitThreads));
+  posts_.setMaxThreadCount(1);
   progress_.setRange(0, static_cast<int>(files_.size()));
+  tablePostWait_ = std::exchange(table_.PostWait, [this](const std::function<void()>& write) {
+    WaitFor(QtConcurrent::run(&posts_, write));
+  });
 }
 
 Import::~Import() {
+  table_.PostWait = std::move(tablePostWait_);
   // Fits not started are dropped; running ones are waited for by the pool.
   pool_.clear();
 }
@@ -107,9 +122,10 @@ void Import::StartFitsUpTo(qsizetype end) {
   }
 }
 
-FittedFile Import::WaitForNextFit() {
-  QFutureWatcher<FittedFile> watcher;
-  watcher.setFuture(inFlight_.front());
+template <class T>
+void Import::WaitFor(const QFuture<T>& work) {
+  QFutureWatcher<T> watcher;
+  watcher.setFuture(work);
   // The watcher learns of the end through an event, which wakes this loop. Until the modal
   // progress dialog shows, input waits, so that nothing moves the table under the import.
   while (!watcher.isFinished()) {
@@ -117,6 +133,10 @@ FittedFile Import::WaitForNextFit() {
         progress_.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
     QCoreApplication::processEvents(input | QEventLoop::WaitForMoreEvents);
   }
+}
+
+FittedFile Import::WaitForNextFit() {
+  WaitFor(inFlight_.front());
   FittedFile fitted = inFlight_.front().result();
   inFlight_.pop_front();
   return fitted;
@@ -155,10 +175,10 @@ bool Import::Store(const QString& file, const FittedFile& fitted) {
 
 void Import::Run() {
   if (files_.isEmpty() && notImported_.isEmpty()) return;
+  progress_.Start();
   // The pending change goes in first, as an insert posts it; an untouched new record is
   // dropped, not stored empty.
   table_.CheckBrowseMode();
-  progress_.Start();
   // One fit more than threads: the pool stays busy while a post runs, and no more pictures
   // than that are held at once, however many files there are.
   const qsizetype ahead = pool_.maxThreadCount() + 1;

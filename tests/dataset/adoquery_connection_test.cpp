@@ -5,7 +5,8 @@
 // not and the write cannot apply twice, else reported as not stored or of unknown outcome; a
 // server that refuses or does not answer is told apart from a lost connection. A write that
 // waits for another session's lock ends at the time-out, on every engine and on every
-// connection. On SQLite: the database file replaced or deleted under the open table.
+// connection; run on another thread (PostWait), the table refuses every other call meanwhile. On
+// SQLite: the database file replaced or deleted under the open table.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -14,9 +15,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -26,6 +25,7 @@
 #include "dataset/field.h"
 #include "dataset/sql/storagemessages.h"
 #include "dataset/sql/tableconnection.h"
+#include "heldlock.h"
 #include "messageof.h"
 #include "odbc/odbcconnection.h"
 #include "odbc/odbcerror.h"
@@ -458,48 +458,10 @@ const NamedRow kServerFrozen[] = {{"ServerFrozen"}};
 INSTANTIATE_TEST_SUITE_P(MariaDB, TableOpeningOnFrozenServer,
                          ::testing::ValuesIn(OnMariaDb(kServerFrozen)), EngineRowName);
 
-// Another connection holds a lock on the row r1 (on SQLite, where locks cover the database:
-// its write lock) until it lets go, at the latest after kLongestHold: a write that no time-out
-// ends goes through then, so the test ends either way.
-class HeldLock {
- public:
-  static constexpr std::chrono::seconds kLongestHold{20};
-
-  HeldLock() : connection_(QStringLiteral("DSN=mysql_test")) {
-    connection_.SetAutoCommit(false);
-    OdbcStatement(connection_)
-        .Execute(QStringLiteral("UPDATE jpegpic SET PicName = PicName WHERE PicName = 'r1'"));
-    holder_ = std::thread([this] {
-      std::unique_lock lock(mutex_);
-      letGo_.wait_for(lock, kLongestHold, [this] { return released_; });
-      released_ = true;
-      connection_.Rollback();
-    });
-  }
-  ~HeldLock() { (void)Release(); }
-  HeldLock(const HeldLock&) = delete;
-  HeldLock& operator=(const HeldLock&) = delete;
-
-  // Lets go now; false when it had let go by itself already.
-  bool Release() {
-    bool held = false;
-    {
-      std::lock_guard lock(mutex_);
-      held = !released_;
-      released_ = true;
-    }
-    letGo_.notify_one();
-    if (holder_.joinable()) holder_.join();
-    return held;
-  }
-
- private:
-  OdbcConnection connection_;
-  std::mutex mutex_;
-  std::condition_variable letGo_;
-  bool released_ = false;
-  std::thread holder_;
-};
+// Another connection's lock on the row r1 (on SQLite, where locks cover the database: its write
+// lock).
+const QString kLockOnR1 =
+    QStringLiteral("UPDATE jpegpic SET PicName = PicName WHERE PicName = 'r1'");
 
 struct BlockedWriteCase {
   const char* name;
@@ -550,7 +512,7 @@ TEST_P(TableWriteBlockedByALock, EndsAtTheCommandTimeOut) {
   while (CurrentName() != QLatin1String("r1") && !table->Eof()) table->Next();
   RunAll(*table, Case().before);
   LoseConnection();
-  HeldLock lock;
+  HeldLock lock(kLockOnR1);
   QElapsedTimer waited;
   waited.start();
   const QString failure = MessageOf([&] { RunStep(*table, QString::fromUtf8(Case().write)); });
@@ -571,6 +533,78 @@ INSTANTIATE_TEST_SUITE_P(Engines, TableWriteBlockedByALock,
                                                                     !row.fault;
                                                            })),
                          EngineRowName);
+
+// Post's write run on another thread through PostWait, as the import runs it, while it waits for
+// another connection's lock: meanwhile every call that would reach the database or change the
+// table is refused, the record being stored still reads; the post then ends on the caller's
+// thread as it would in place: stored once the lock goes, or the time-out's failure with the
+// record kept for another try.
+struct PostElsewhereCase {
+  const char* name;
+  bool letGo;  // the lock goes while the write waits, else it outlasts the time-out
+};
+
+const PostElsewhereCase kPostElsewhereCases[] = {{"LockLetGoMeanwhile", true},
+                                                 {"LockOutlastingTheTimeOut", false}};
+
+class TablePostingElsewhere : public TableTest {};
+
+TEST_P(TablePostingElsewhere, RefusesEverythingElseUntilThePostEnds) {
+  const PostElsewhereCase& row = kPostElsewhereCases[GetParam().row];
+  AddRecords(2);
+  table->SetCommandTimeout(2);
+  table->Open();
+  RunAll(*table, "Edit Name=mine");
+  std::optional<HeldLock> lock(std::in_place, kLockOnR1);
+  const QString refused = QStringLiteral("ADOTAble1: ") + DataSetMessages::kStoring;
+  bool ranElsewhere = false;
+  table->PostWait = [&](const std::function<void()>& write) {
+    const std::thread::id caller = std::this_thread::get_id();
+    std::thread writer([&] {
+      ranElsewhere = std::this_thread::get_id() != caller;
+      write();
+    });
+    EXPECT_TRUE(table->Busy());
+    for (const char* step : {"Next", "Prior", "First", "Last", "@2", "Insert", "Post", "Cancel",
+                             "Delete", "Refresh", "Name=other"}) {
+      EXPECT_EQ(MessageOf([&] { RunStep(*table, QString::fromUtf8(step)); }), refused) << step;
+    }
+    // A picture read from where the rows left it (SQLite's snapshot, MariaDB's driver); the
+    // rows read from PostgreSQL hold their own.
+    const QString pictureRead = Database().Engine() == TestEngine::PostgreSQL ? QString() : refused;
+    Field& picture = table->FieldByName(QStringLiteral("Pic"));
+    EXPECT_EQ(MessageOf([&] { (void)table->StoredValue(1, picture); }), pictureRead);
+    EXPECT_EQ(MessageOf([&] { (void)table->RecordValue(1, picture); }), pictureRead);
+    EXPECT_EQ(MessageOf([&] { (void)table->OpenFiles(); }), refused);
+    EXPECT_EQ(MessageOf([&] { table->Close(); }), refused);
+    EXPECT_EQ(table->FieldByName(QStringLiteral("PicName")).AsString(), QStringLiteral("mine"));
+    EXPECT_EQ(table->RecordValue(0, table->FieldByName(QStringLiteral("PicName"))).toString(),
+              QStringLiteral("mine"));
+    if (row.letGo) lock.reset();
+    writer.join();
+  };
+  const QString failure = MessageOf([&] { table->Post(); });
+  EXPECT_TRUE(ranElsewhere);
+  EXPECT_FALSE(table->Busy());
+  EXPECT_TRUE(table->Active());
+  if (row.letGo) {
+    EXPECT_EQ(failure, QString());
+    EXPECT_EQ(table->State(), DataSetState::dsBrowse);
+    EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("mine r2"));
+    return;
+  }
+  EXPECT_TRUE(failure.contains(Database().Sql("database is locked", "max_statement_time exceeded",
+                                              "canceling statement due to statement timeout")))
+      << failure.toStdString();
+  EXPECT_EQ(table->State(), DataSetState::dsEdit);
+  lock.reset();
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("r1 r2"));
+  table->PostWait = nullptr;
+  table->Post();
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("mine r2"));
+}
+
+PIXHOLD_ON_EVERY_ENGINE(TablePostingElsewhere, kPostElsewhereCases);
 
 QByteArray Picture(qsizetype size, int seed) {
   QByteArray bytes(size, Qt::Uninitialized);

@@ -1,0 +1,28 @@
+#include "heldlock.h"
+
+#include "odbc/odbcstatement.h"
+
+HeldLock::HeldLock(const QString& statement) : connection_(QStringLiteral("DSN=mysql_test")) {
+  connection_.SetAutoCommit(false);
+  OdbcStatement(connection_).Execute(statement);
+  holder_ = std::thread([this] {
+    std::unique_lock lock(mutex_);
+    letGo_.wait_for(lock, kLongestHold, [this] { return released_; });
+    released_ = true;
+    connection_.Rollback();
+  });
+}
+
+HeldLock::~HeldLock() { (void)Release(); }
+
+bool HeldLock::Release() {
+  bool held = false;
+  {
+    std::lock_guard lock(mutex_);
+    held = !released_;
+    released_ = true;
+  }
+  letGo_.notify_one();
+  if (holder_.joinable()) holder_.join();
+  return held;
+}

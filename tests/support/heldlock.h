@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "odbc/odbcconnection.h"
+
+// Another connection to the test's database ("mysql_test") holds the locks that a statement
+// takes in a transaction (on SQLite, where locks cover the database: its write lock) until it
+// lets go, at the latest after kLongestHold: a write that no time-out ends goes through then,
+// so the test ends either way.
+class HeldLock {
+ public:
+  static constexpr std::chrono::seconds kLongestHold{20};
+
+  explicit HeldLock(const QString& statement);
+  ~HeldLock();
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+  // Lets go now; false when it had let go by itself already.
+  bool Release();
+
+ private:
+  OdbcConnection connection_;
+  std::mutex mutex_;
+  std::condition_variable letGo_;
+  bool released_ = false;
+  std::thread holder_;
+};
