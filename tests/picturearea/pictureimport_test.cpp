@@ -13,10 +13,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "controls/dbedit.h"
 #include "dialoganswer.h"
+#include "heldlock.h"
 #include "picture/picturerecord.h"
 #include "picturearea/image.h"
 #include "picturetestfiles.h"
@@ -358,9 +360,80 @@ TEST_P(LargeImport, CancelStopsAfterTheCurrentRecord) {
   EXPECT_EQ(errors->messages, std::vector<QString>{});
 }
 
+// Another program holds the database's lock while an import runs (on a server: a lock that keeps
+// new rows out of the table). The post waits for it with the window's events running: the
+// progress dialog shows on time and takes Cancel. The post ends when the lock goes (stored; after
+// Cancel the import stops there) or at the command time-out, whose failure lists the file with
+// the database's message and stops the import, Cancel or not.
+struct LockedImportCase {
+  const char* name;
+  bool cancel;         // Cancel is pressed once the progress dialog shows
+  bool letGo;          // the lock goes then, else it outlasts the time-out
+  const char* stored;  // the names stored in the end (r1 was there before)
+};
+
+const LockedImportCase kLockedImports[] = {
+    {"lock_let_go", false, true, "r1 a b c"},
+    {"cancelled_then_lock_let_go", true, true, "r1 a"},
+    {"lock_outlasting_the_time_out", false, false, "r1"},
+    {"cancelled_and_lock_outlasting_the_time_out", true, false, "r1"},
+};
+
+class LockedImport : public PictureImport {};
+
+TEST_P(LockedImport, PostWaitsWithProgressAndCancelUntilTheLockGoesOrTheTimeOut) {
+  const LockedImportCase& row = kLockedImports[GetParam().row];
+  const QStringList paths = {WriteFile(files.filePath("a.jpg"), StoredPicture(64, 48)),
+                             WriteFile(files.filePath("b.jpg"), StoredPicture(64, 48, 1)),
+                             WriteFile(files.filePath("c.jpg"), StoredPicture(64, 48, 2))};
+  Database().AddRecord(QStringLiteral("r1"), std::nullopt);
+  Show();
+  Table().Close();
+  Table().SetCommandTimeout(2);
+  Table().Open();
+  // MariaDB's lock on every row read, and on the end of the table, keeps new rows out too.
+  std::optional<HeldLock> lock(std::in_place, Database().Sql("UPDATE jpegpic SET PicName = PicName",
+                                                             "UPDATE jpegpic SET PicName = PicName",
+                                                             "LOCK TABLE jpegpic IN SHARE MODE"));
+  QString shownWhileLocked;
+  QTimer watch;
+  watch.setInterval(10);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    auto* progress = form->findChild<QProgressDialog*>();
+    if (!shownWhileLocked.isEmpty() || progress == nullptr || !progress->isVisible()) return;
+    shownWhileLocked = progress->findChild<QLabel*>()->text();
+    if (row.cancel) progress->findChild<QPushButton*>()->click();
+    if (row.letGo) lock.reset();
+  });
+  watch.start();
+  DropFiles(form.get(), paths);
+
+  EXPECT_EQ(shownWhileLocked, QStringLiteral("Importing 1 of 3: a.jpg"));
+  QStringList stored;
+  for (const auto& record : StoredRows()) stored.push_back(record.first);
+  EXPECT_EQ(stored.join(' '), row.stored);
+  EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
+  if (row.letGo) {
+    EXPECT_EQ(errors->messages, std::vector<QString>{});
+    return;
+  }
+  ASSERT_EQ(errors->messages.size(), 1u);
+  const QStringList lines = errors->messages[0].split('\n');
+  ASSERT_GE(lines.size(), 4);
+  EXPECT_EQ(lines[0], "Files not imported (3 of 3):");
+  EXPECT_TRUE(lines[1].startsWith("a.jpg: ")) << lines[1].toStdString();
+  EXPECT_TRUE(errors->messages[0].contains(
+      Database().Sql("database is locked", "max_statement_time exceeded",
+                     "canceling statement due to statement timeout")))
+      << errors->messages[0].toStdString();
+  EXPECT_EQ(lines[lines.size() - 2], "b.jpg: not tried after the failed post");
+  EXPECT_EQ(lines.back(), "c.jpg: not tried after the failed post");
+}
+
 PIXHOLD_ON_EVERY_ENGINE(PictureImport);
 PIXHOLD_ON_EVERY_ENGINE(FolderImport, kFolders);
 PIXHOLD_ON_EVERY_ENGINE(ImportDialog, kImportDialogs);
+PIXHOLD_ON_EVERY_ENGINE(LockedImport, kLockedImports);
 PIXHOLD_ON_EVERY_ENGINE(LargeImport);
 
 }  // namespace
