@@ -209,6 +209,27 @@ TEST_P(PicturesWindowTest, TheEditedRecordShowsItsUnpostedPicture) {
   EXPECT_TRUE(Near(PictureOf(0).pixelColor(50, 50), kRed));
 }
 
+// While a record is stored on another thread (the import's posts, see TADOQuery::PostWait), the
+// table reads no picture: the thumbnails wanted meanwhile wait for the post instead of showing
+// as broken.
+TEST_P(PicturesWindowTest, ThumbnailsWantedWhileARecordIsStoredWaitForIt) {
+  Database().AddRecord(QStringLiteral("red"), Plain(kRed));
+  Database().AddRecord(QStringLiteral("blue"), Plain(kBlue));
+  table->Open();
+  RunAll(*table, "Edit Name=renamed");
+  table->PostWait = [this](const std::function<void()>& write) {
+    Show();
+    QTest::qWait(3 * ThumbnailModel::kBusyRetryMs);
+    EXPECT_EQ(LookOf(1), ThumbnailModel::Look::Loading);
+    write();
+  };
+  table->Post();
+  ASSERT_TRUE(Settled());
+  EXPECT_EQ(LookOf(1), ThumbnailModel::Look::Picture);
+  EXPECT_TRUE(Near(PictureOf(1).pixelColor(50, 50), kBlue));
+  EXPECT_TRUE(errors->messages.empty());
+}
+
 TEST_P(PicturesWindowTest, KeysMoveTheFocusEnterAndClicksTheRecord) {
   AddRecords(30);
   table->Open();

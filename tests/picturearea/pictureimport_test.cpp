@@ -411,7 +411,7 @@ TEST_P(LockedImport, PostWaitsWithProgressAndCancelUntilTheLockGoesOrTheTimeOut)
   EXPECT_EQ(shownWhileLocked, QStringLiteral("Importing 1 of 3: a.jpg"));
   QStringList stored;
   for (const auto& record : StoredRows()) stored.push_back(record.first);
-  EXPECT_EQ(stored.join(' '), row.stored);
+  EXPECT_EQ(stored.join(' '), QString::fromUtf8(row.stored));
   EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
   if (row.letGo) {
     EXPECT_EQ(errors->messages, std::vector<QString>{});
