@@ -82,8 +82,9 @@ class Import {
   TADOQuery& table_;
   TImage& image_;
   QThreadPool pool_;
-  // The database's part of each post: a post may wait for another program's lock up to the
-  // command time-out.
+  // The database's part of each post runs here (TADOQuery::PostWait) while this thread waits
+  // with its events running: a post may wait for another program's lock up to the command
+  // time-out. The table's own wait is given back at the end.
   QThreadPool posts_;
   std::function<void(const std::function<void()>&)> tablePostWait_;
   qsizetype started_ = 0;
