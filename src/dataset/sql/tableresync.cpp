@@ -38,6 +38,83 @@ bool HasLongBinary(const std::vector<OdbcColumn>& columns) {
                      [](const OdbcColumn& column) { return column.IsLongBinary(); });
 }
 
+// The columns of the open in their order, each long binary one as its digest under its own
+// name.
+QString DigestQuery(const SqlDialect& dialect, const std::vector<OdbcColumn>& columns,
+                    const EngineDigest& digest, const QString& from) {
+  QStringList select;
+  for (const OdbcColumn& column : columns) {
+    const QString name = dialect.Quote(column.name);
+    const QString term = QStringLiteral("q.") + name;
+    select.push_back(column.IsLongBinary() ? digest.expression(term) + QStringLiteral(" AS ") + name
+                                           : term);
+  }
+  return QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), from);
+}
+
+// The whole rows of count keys, a parameter for each key value.
+QString WholeRowsQuery(const SqlDialect& dialect, const std::vector<OdbcColumn>& columns,
+                       const std::vector<int>& key, const QString& from, std::size_t count) {
+  QStringList names;
+  QStringList markers;
+  for (int column : key) {
+    names.push_back(dialect.Quote(columns[std::size_t(column)].name));
+    markers.push_back(QStringLiteral("?"));
+  }
+  const QString oneKey = QLatin1Char('(') + markers.join(QStringLiteral(", ")) + QLatin1Char(')');
+  QStringList keys;
+  for (std::size_t i = 0; i < count; ++i) keys.push_back(oneKey);
+  return QStringLiteral("SELECT * FROM %1 WHERE (%2) IN (%3)")
+      .arg(from, names.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")));
+}
+
+// The rows of the digests' statement, by key, with what each still needs.
+struct Resync {
+  ResultCopy result;
+  QHash<QString, std::size_t> placeOf;  // a key's row in result
+  std::vector<std::size_t> toRead;      // rows new or with a changed picture, in result order
+  std::vector<bool> missing;            // per row: to be read whole and not read yet
+};
+
+// Gives each row of the digests' statement the held pictures whose digests it matches (NULL
+// where its digest is) and notes the rows that must be read whole; false where a key read is
+// NULL or repeats.
+bool ShareHeldPictures(Resync& resync, const std::vector<OdbcColumn>& columns,
+                       const std::vector<StoredRow>& held, const std::vector<int>& key,
+                       const EngineDigest& digest) {
+  QHash<QString, std::size_t> heldByKey;
+  for (std::size_t i = 0; i < held.size(); ++i) {
+    // A row whose pictures stay elsewhere holds none to share.
+    if (held[i].keptRow != 0) continue;
+    const QString text = KeyText(held[i], key);
+    if (!text.isEmpty()) heldByKey.insert(text, i);
+  }
+  std::vector<StoredRow>& rows = resync.result.rows;
+  resync.missing.assign(rows.size(), false);
+  for (std::size_t place = 0; place < rows.size(); ++place) {
+    StoredRow& row = rows[place];
+    const QString text = KeyText(row, key);
+    if (text.isEmpty() || resync.placeOf.contains(text)) return false;
+    resync.placeOf.insert(text, place);
+    const auto heldAt = heldByKey.constFind(text);
+    const StoredRow* was = heldAt == heldByKey.cend() ? nullptr : &held[*heldAt];
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (!columns[i].IsLongBinary()) continue;
+      QVariant& value = row.values[i];
+      if (value.isNull()) {
+        value = NullValue(columns[i]);
+      } else if (was != nullptr && was->known[i] && !was->values[i].isNull() &&
+                 digest.of(was->values[i]).toString() == value.toString()) {
+        value = was->values[i];
+      } else {
+        resync.missing[place] = true;
+      }
+    }
+    if (resync.missing[place]) resync.toRead.push_back(place);
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<ResultCopy> ResyncTable(OdbcConnection& connection, const SqlDialect& dialect,
@@ -53,94 +130,39 @@ std::optional<ResultCopy> ResyncTable(OdbcConnection& connection, const SqlDiale
                                       QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(from));
   if (!SameLayout(layout.columns, heldColumns)) return layout;
 
-  QStringList select;
-  for (const OdbcColumn& column : heldColumns) {
-    const QString name = dialect.Quote(column.name);
-    const QString term = QStringLiteral("q.") + name;
-    select.push_back(column.IsLongBinary() ? digest.expression(term) + QStringLiteral(" AS ") + name
-                                           : term);
-  }
-  ResultCopy result = ReadWholeResult(
-      connection, dialect,
-      QStringLiteral("SELECT %1 FROM %2").arg(select.join(QStringLiteral(", ")), from));
+  Resync resync;
+  resync.result =
+      ReadWholeResult(connection, dialect, DigestQuery(dialect, heldColumns, digest, from));
+  if (!ShareHeldPictures(resync, heldColumns, held, shape.key, digest)) return std::nullopt;
 
-  QHash<QString, std::size_t> heldByKey;
-  for (std::size_t i = 0; i < held.size(); ++i) {
-    // A row whose pictures stay elsewhere holds none to share.
-    if (held[i].keptRow != 0) continue;
-    const QString key = KeyText(held[i], shape.key);
-    if (!key.isEmpty()) heldByKey.insert(key, i);
-  }
-  QHash<QString, std::size_t> placeOf;
-  std::vector<std::size_t> toRead;
-  for (std::size_t place = 0; place < result.rows.size(); ++place) {
-    StoredRow& row = result.rows[place];
-    const QString key = KeyText(row, shape.key);
-    if (key.isEmpty() || placeOf.contains(key)) return std::nullopt;
-    placeOf.insert(key, place);
-    const auto heldAt = heldByKey.constFind(key);
-    const StoredRow* was = heldAt == heldByKey.cend() ? nullptr : &held[*heldAt];
-    bool whole = false;
-    for (std::size_t i = 0; i < heldColumns.size(); ++i) {
-      if (!heldColumns[i].IsLongBinary()) continue;
-      QVariant& value = row.values[i];
-      if (value.isNull()) {
-        value = NullValue(heldColumns[i]);
-      } else if (was != nullptr && was->known[i] && !was->values[i].isNull() &&
-                 digest.of(was->values[i]).toString() == value.toString()) {
-        value = was->values[i];
-      } else {
-        whole = true;
-      }
-    }
-    if (whole) toRead.push_back(place);
-  }
-
-  QStringList keyNames;
-  QStringList markers;
-  for (int column : shape.key) {
-    keyNames.push_back(dialect.Quote(heldColumns[std::size_t(column)].name));
-    markers.push_back(QStringLiteral("?"));
-  }
-  const QString keyTuple =
-      QLatin1Char('(') + keyNames.join(QStringLiteral(", ")) + QLatin1Char(')');
-  const QString markerTuple =
-      QLatin1Char('(') + markers.join(QStringLiteral(", ")) + QLatin1Char(')');
-  std::vector<bool> missing(result.rows.size(), false);
-  for (std::size_t place : toRead) missing[place] = true;
-  for (std::size_t first = 0; first < toRead.size(); first += rowsPerRead) {
-    const std::size_t last = std::min(toRead.size(), first + rowsPerRead);
-    QStringList tuples;
+  for (std::size_t first = 0; first < resync.toRead.size(); first += rowsPerRead) {
+    const std::size_t last = std::min(resync.toRead.size(), first + rowsPerRead);
     std::vector<QVariant> parameters;
     for (std::size_t i = first; i < last; ++i) {
-      tuples.push_back(markerTuple);
       for (int column : shape.key) {
-        parameters.push_back(result.rows[toRead[i]].values[std::size_t(column)]);
+        parameters.push_back(resync.result.rows[resync.toRead[i]].values[std::size_t(column)]);
       }
     }
-    ResultCopy whole = ReadWholeResult(connection, dialect,
-                                       QStringLiteral("SELECT * FROM %1 WHERE %2 IN (%3)")
-                                           .arg(from, keyTuple, tuples.join(QStringLiteral(", "))),
-                                       parameters);
+    ResultCopy whole = ReadWholeResult(
+        connection, dialect, WholeRowsQuery(dialect, heldColumns, shape.key, from, last - first),
+        parameters);
     if (!SameLayout(whole.columns, heldColumns)) {
       whole.rows.clear();
       return whole;
     }
     for (StoredRow& row : whole.rows) {
-      const auto at = placeOf.constFind(KeyText(row, shape.key));
-      if (at == placeOf.cend()) continue;
-      result.rows[*at] = std::move(row);
-      missing[*at] = false;
+      const auto at = resync.placeOf.constFind(KeyText(row, shape.key));
+      if (at == resync.placeOf.cend()) continue;
+      resync.result.rows[*at] = std::move(row);
+      resync.missing[*at] = false;
     }
   }
 
-  // Rows deleted between the digests' statement and their whole read.
-  std::vector<StoredRow> rows;
-  rows.reserve(result.rows.size());
-  for (std::size_t place = 0; place < result.rows.size(); ++place) {
-    if (!missing[place]) rows.push_back(std::move(result.rows[place]));
-  }
-  result.rows = std::move(rows);
+  // Rows deleted between the digests' statement and their whole read are gone.
+  ResultCopy result;
   result.columns = std::move(layout.columns);
+  for (std::size_t place = 0; place < resync.result.rows.size(); ++place) {
+    if (!resync.missing[place]) result.rows.push_back(std::move(resync.result.rows[place]));
+  }
   return result;
 }
