@@ -103,7 +103,7 @@ bool ShareHeldPictures(Resync& resync, const std::vector<OdbcColumn>& columns,
       QVariant& value = row.values[i];
       if (value.isNull()) {
         value = NullValue(columns[i]);
-      } else if (was != nullptr && was->known[i] && !was->values[i].isNull() &&
+      } else if (was != nullptr && was->known[i] &&
                  digest.of(was->values[i]).toString() == value.toString()) {
         value = was->values[i];
       } else {
