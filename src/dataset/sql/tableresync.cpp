@@ -4,6 +4,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <future>
+#include <thread>
 
 #include "dataset/sql/sqldialect.h"
 #include "dataset/sql/tableshape.h"
@@ -68,6 +70,38 @@ QString WholeRowsQuery(const SqlDialect& dialect, const std::vector<OdbcColumn>&
       .arg(from, names.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")));
 }
 
+// Per held row, per column: the digest of its long binary value; empty where none is held
+// (never equal to a digest read).
+using HeldDigests = std::vector<std::vector<QString>>;
+
+// Hashes the held pictures on a few threads while the statements wait on the server: on one
+// thread 2,000 pictures of 30 KB take longer than the round trips. Done when every part is.
+std::vector<std::future<void>> StartHashing(HeldDigests& digests,
+                                            const std::vector<StoredRow>& held,
+                                            const std::vector<OdbcColumn>& columns,
+                                            const EngineDigest& digest) {
+  digests.assign(held.size(), {});
+  const auto hashRows = [&digests, &held, &columns, &digest](std::size_t first, std::size_t step) {
+    for (std::size_t r = first; r < held.size(); r += step) {
+      const StoredRow& row = held[r];
+      // A row whose pictures stay elsewhere holds none to share.
+      if (row.keptRow != 0) continue;
+      digests[r].resize(columns.size());
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].IsLongBinary() && row.known[i] && !row.values[i].isNull()) {
+          digests[r][i] = digest.of(row.values[i]).toString();
+        }
+      }
+    }
+  };
+  const std::size_t parts = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
+  std::vector<std::future<void>> hashing;
+  for (std::size_t part = 0; part < parts; ++part) {
+    hashing.push_back(std::async(std::launch::async, hashRows, part, parts));
+  }
+  return hashing;
+}
+
 // The rows of the digests' statement, by key, with what each still needs.
 struct Resync {
   ResultCopy result;
@@ -81,11 +115,9 @@ struct Resync {
 // NULL or repeats.
 bool ShareHeldPictures(Resync& resync, const std::vector<OdbcColumn>& columns,
                        const std::vector<StoredRow>& held, const std::vector<int>& key,
-                       const EngineDigest& digest) {
+                       const HeldDigests& digests) {
   QHash<QString, std::size_t> heldByKey;
   for (std::size_t i = 0; i < held.size(); ++i) {
-    // A row whose pictures stay elsewhere holds none to share.
-    if (held[i].keptRow != 0) continue;
     const QString text = KeyText(held[i], key);
     if (!text.isEmpty()) heldByKey.insert(text, i);
   }
@@ -97,15 +129,15 @@ bool ShareHeldPictures(Resync& resync, const std::vector<OdbcColumn>& columns,
     if (text.isEmpty() || resync.placeOf.contains(text)) return false;
     resync.placeOf.insert(text, place);
     const auto heldAt = heldByKey.constFind(text);
-    const StoredRow* was = heldAt == heldByKey.cend() ? nullptr : &held[*heldAt];
+    const std::size_t was = heldAt == heldByKey.cend() ? held.size() : *heldAt;
     for (std::size_t i = 0; i < columns.size(); ++i) {
       if (!columns[i].IsLongBinary()) continue;
       QVariant& value = row.values[i];
       if (value.isNull()) {
         value = NullValue(columns[i]);
-      } else if (was != nullptr && was->known[i] &&
-                 digest.of(was->values[i]).toString() == value.toString()) {
-        value = was->values[i];
+      } else if (was < held.size() && !digests[was].empty() &&
+                 digests[was][i] == value.toString()) {
+        value = held[was].values[i];
       } else {
         resync.missing[place] = true;
       }
@@ -124,6 +156,8 @@ std::optional<ResultCopy> ResyncTable(OdbcConnection& connection, const SqlDiale
                                       const EngineDigest& digest, std::size_t rowsPerRead) {
   if (shape.key.empty() || !HasLongBinary(heldColumns)) return std::nullopt;
   const QString from = DerivedTable(sql);
+  HeldDigests digests;
+  std::vector<std::future<void>> hashing = StartHashing(digests, held, heldColumns, digest);
   // The digests' statement names the columns of the open: one added, dropped or retyped since
   // would go unseen there.
   ResultCopy layout = ReadWholeResult(connection, dialect,
@@ -133,7 +167,8 @@ std::optional<ResultCopy> ResyncTable(OdbcConnection& connection, const SqlDiale
   Resync resync;
   resync.result =
       ReadWholeResult(connection, dialect, DigestQuery(dialect, heldColumns, digest, from));
-  if (!ShareHeldPictures(resync, heldColumns, held, shape.key, digest)) return std::nullopt;
+  for (std::future<void>& part : hashing) part.get();
+  if (!ShareHeldPictures(resync, heldColumns, held, shape.key, digests)) return std::nullopt;
 
   for (std::size_t first = 0; first < resync.toRead.size(); first += rowsPerRead) {
     const std::size_t last = std::min(resync.toRead.size(), first + rowsPerRead);
