@@ -33,12 +33,12 @@ struct DriverSetting {
 constexpr DriverSetting kSettings[] = {
     {"ByteaAsLongVarBinary", "1"},  // Pic as a blob field, read in chunks
     {"UseDeclareFetch", "1"},       // rows in chunks: the driver holds no second copy of the result
-    // 300 rows a chunk (the driver's default is 100): a third of the round trips, for a few MB
-    // more of memory with pictures of 30 KB.
-    {"Fetch", "300"},
+    // 700 rows a chunk (the driver's default is 100): a seventh of the round trips; with
+    // pictures of 30 KB the open's peak memory is then still that of psql reading the same rows.
+    {"Fetch", "700"},
 };
-// The rows of Refresh read whole in one statement: as many as the cursor's chunk holds, so that
-// the driver holds no more of them at a time than at the open.
+// The rows of Refresh read whole in one statement, where the driver holds them all at once
+// beside the rows the table holds: fewer than a chunk of the open's cursor.
 constexpr std::size_t kRowsPerRead = 300;
 
 // The digest the server computes of a stored value, as Sha256HexOf gives it of a value held.
