@@ -16,7 +16,7 @@ class PostgreSqlDialect : public SqlDialect {
                                            int timeoutSeconds) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
   // Re-synchronises the copy where the table has a key (see ResyncTable): a picture still as it
-  // was is not read again, and only new and changed rows come whole, a cursor's chunk at a time.
+  // was is not read again, and only new and changed rows come whole, 300 a statement.
   [[nodiscard]] ResultCopy ReadTableAgain(const TableSource& source, const QString& sql,
                                           const TableShape& shape,
                                           const std::vector<OdbcColumn>& heldColumns,

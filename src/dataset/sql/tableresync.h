@@ -35,8 +35,8 @@ struct EngineDigest {
 // gone before its whole read is no longer in the result. Every statement is a small query of
 // the dialect (SmallQuery). The layout is read first: when it differs from heldColumns, the
 // result holds the new columns and no rows, for the caller to report. Nothing (std::nullopt)
-// where the rows cannot be found by key: the table has none, or a key value read is NULL or
-// repeats; the caller reads the whole result then.
+// where no column is long binary, or the rows cannot be found by key (the table has none, or a
+// key value read is NULL or repeats): the caller reads the whole result then.
 [[nodiscard]] std::optional<ResultCopy> ResyncTable(
     OdbcConnection& connection, const SqlDialect& dialect, const QString& sql,
     const TableShape& shape, const std::vector<OdbcColumn>& heldColumns,
