@@ -5,6 +5,7 @@
 
 #include "dataset/engines/valuedigest.h"
 #include "dataset/sql/catalogrows.h"
+#include "dataset/sql/tableresync.h"
 #include "dataset/sql/tableshape.h"
 #include "odbc/datasourcesetting.h"
 #include "odbc/odbcerror.h"
@@ -32,10 +33,18 @@ struct DriverSetting {
 constexpr DriverSetting kSettings[] = {
     {"ByteaAsLongVarBinary", "1"},  // Pic as a blob field, read in chunks
     {"UseDeclareFetch", "1"},       // rows in chunks: the driver holds no second copy of the result
-    // 300 rows a chunk (the driver's default is 100): a third of the round trips, for a few MB
-    // more of memory with pictures of 30 KB.
-    {"Fetch", "300"},
+    // 700 rows a chunk (the driver's default is 100): a seventh of the round trips; with
+    // pictures of 30 KB the open's peak memory is then still that of psql reading the same rows.
+    {"Fetch", "700"},
 };
+// The rows of Refresh read whole in one statement, where the driver holds them all at once
+// beside the rows the table holds: fewer than a chunk of the open's cursor.
+constexpr std::size_t kRowsPerRead = 300;
+
+// The digest the server computes of a stored value, as Sha256HexOf gives it of a value held.
+QString Sha256Of(const QString& term) {
+  return QStringLiteral("encode(sha256(%1), 'hex')").arg(term);
+}
 
 // pg_relation_is_updatable's bits for UPDATE, INSERT and DELETE.
 constexpr qint64 kUpdateInsertDelete = 4 | 8 | 16;
@@ -93,6 +102,17 @@ bool PostgreSqlDialect::ConnectionLost(const EOdbcError& error) const {
                    error.SqlState()) != std::end(kServerEndedSession);
 }
 
+ResultCopy PostgreSqlDialect::ReadTableAgain(const TableSource& source, const QString& sql,
+                                             const TableShape& shape,
+                                             const std::vector<OdbcColumn>& heldColumns,
+                                             const std::vector<StoredRow>& held) const {
+  std::optional<ResultCopy> resynced =
+      ResyncTable(*source.over, *this, sql, shape, heldColumns, held,
+                  EngineDigest{Sha256Of, Sha256HexOf}, kRowsPerRead);
+  if (resynced) return std::move(*resynced);
+  return SqlDialect::ReadTableAgain(source, sql, shape, heldColumns, held);
+}
+
 QString PostgreSqlDialect::SmallQuery(const QString& sql) const {
   return QStringLiteral("/* few rows: no cursor */ ") + sql;
 }
@@ -104,9 +124,8 @@ std::optional<ColumnEquality> PostgreSqlDialect::Equality(const TableShape& shap
   QString term = Quote(columns[column].name);
   // A picture is compared by its digest, not sent up again.
   if (columns[column].IsLongBinary()) {
-    return ColumnEquality{
-        QStringLiteral("encode(sha256(%1), 'hex') IS NOT DISTINCT FROM ?").arg(term),
-        Sha256HexOf(value)};
+    return ColumnEquality{Sha256Of(term) + QStringLiteral(" IS NOT DISTINCT FROM ?"),
+                          Sha256HexOf(value)};
   }
   const PostgreSqlFacts& facts = FactsOf(shape);
   if (facts.comparedAsText[column]) term += QStringLiteral("::text");

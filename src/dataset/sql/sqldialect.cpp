@@ -27,6 +27,13 @@ ResultCopy SqlDialect::ReadTable(const TableSource& source, const QString& sql,
   return ReadTableResult(source.over, *this, sql, false);
 }
 
+ResultCopy SqlDialect::ReadTableAgain(const TableSource& source, const QString& sql,
+                                      const TableShape& shape, const std::vector<OdbcColumn>&,
+                                      const std::vector<StoredRow>&) const {
+  return ReadTable(source, sql,
+                   [&](const std::vector<OdbcColumn>&) -> const TableShape& { return shape; });
+}
+
 QString SqlDialect::SmallQuery(const QString& sql) const { return sql; }
 
 std::vector<QVariant> SqlDialect::ReadRow(OdbcStatement& statement,

@@ -20,8 +20,8 @@ TableRead ReadTable(const std::shared_ptr<OdbcConnection>& over, const TableConn
 
 ResultCopy ReadTableAgain(const std::shared_ptr<OdbcConnection>& over,
                           const TableConnection& connection, const QString& sql,
-                          const TableShape& shape) {
-  return connection.Dialect().ReadTable(
-      connection.SourceOver(over), sql,
-      [&](const std::vector<OdbcColumn>&) -> const TableShape& { return shape; });
+                          const TableShape& shape, const std::vector<OdbcColumn>& heldColumns,
+                          const std::vector<StoredRow>& held) {
+  return connection.Dialect().ReadTableAgain(connection.SourceOver(over), sql, shape, heldColumns,
+                                             held);
 }

@@ -23,8 +23,11 @@ struct TableRead {
 [[nodiscard]] TableRead ReadTable(const std::shared_ptr<OdbcConnection>& over,
                                   const TableConnection& connection, const QString& sql);
 
-// The read of Refresh, the table's shape known. Columns that changed since the open are the
-// caller's to find and report.
+// The read of Refresh, the table's shape known, given the rows held now in the layout of the
+// open (see SqlDialect::ReadTableAgain). Columns that changed since the open are the caller's
+// to find and report.
 [[nodiscard]] ResultCopy ReadTableAgain(const std::shared_ptr<OdbcConnection>& over,
                                         const TableConnection& connection, const QString& sql,
-                                        const TableShape& shape);
+                                        const TableShape& shape,
+                                        const std::vector<OdbcColumn>& heldColumns,
+                                        const std::vector<StoredRow>& held);

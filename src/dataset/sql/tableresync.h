@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "dataset/sql/resultcopy.h"
+#include "dataset/sql/storedrow.h"
+#include "odbc/odbccolumn.h"
+
+class OdbcConnection;
+class SqlDialect;
+struct TableShape;
+
+// A digest of stored long binary values that the engine computes itself: what Refresh compares
+// instead of reading a picture again.
+struct EngineDigest {
+  // The SQL expression of the digest of a column's value (term: the quoted column); NULL for
+  // NULL.
+  std::function<QString(const QString& term)> expression;
+  // The digest of a value held on the client, in the form the expression's result reads as.
+  std::function<QVariant(const QVariant& value)> of;
+};
+
+// Refresh by re-synchronising the table's copy rather than reading every picture again: one
+// statement reads the table's query with each long binary value replaced by its digest, in the
+// query's order; a row whose key and digest match a held row takes the held value (shared, not
+// copied) with the short values just read, and rows new or changed are then read whole by key,
+// at most rowsPerRead a statement, so that no more than that many pictures are in flight; the
+// held pictures are hashed on a few threads meanwhile (digest.of must allow that). A row
+// gone before its whole read is no longer in the result. Every statement is a small query of
+// the dialect (SmallQuery). The layout is read first: when it differs from heldColumns, the
+// result holds the new columns and no rows, for the caller to report. Nothing (std::nullopt)
+// where no column is long binary, or the rows cannot be found by key (the table has none, or a
+// key value read is NULL or repeats): the caller reads the whole result then.
+[[nodiscard]] std::optional<ResultCopy> ResyncTable(
+    OdbcConnection& connection, const SqlDialect& dialect, const QString& sql,
+    const TableShape& shape, const std::vector<OdbcColumn>& heldColumns,
+    const std::vector<StoredRow>& held, const EngineDigest& digest, std::size_t rowsPerRead);
