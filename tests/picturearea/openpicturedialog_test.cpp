@@ -207,7 +207,7 @@ const PreviewCase kPreviewCases[] = {
      ReducedPicture::kMaxPreviewJpegBytes + 1},
     {"Bitmap", "drawing.bmp", QByteArray(), QSize(100, 50), " (100x50)", QSize(100, 50)},
     // Read at the rows it shows, so its file's size does not matter.
-    {"BitmapLargerThanAnyJpegShown", "scan.bmp", QByteArray(), QSize(8192, 5600), " (8192x5600)",
+    {"BitmapLargerThanTheJpegLimit", "scan.bmp", QByteArray(), QSize(8192, 5600), " (8192x5600)",
      QSize(800, 546), SpecialFile::None, kHollowPhotoBytes},
     // 288 MB of rows announced, half of them there.
     {"LargeBitmapShorterThanItsHeader", "cut.bmp", QByteArray(), QSize(12000, 8000),
