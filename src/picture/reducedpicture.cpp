@@ -79,7 +79,11 @@ ReducedPicture ReadReducedPicture(const QString& path, int largestSide, std::sto
   if (kind == PictureKind::None) return {};
   QFile file;
   OpenRegularFile(file, path);
-  if (file.size() > ReducedPicture::kMaxPreviewFileBytes) throw EFOpenError(path);
+  // Every scan of a JPEG is decoded whatever the scale, so its time grows with the file. A
+  // bitmap costs the rows taken (run-length codes pass through one piece at a time) in the same
+  // memory whatever its size, within the limits its header is checked against.
+  if (kind == PictureKind::Jpeg && file.size() > ReducedPicture::kMaxPreviewJpegBytes)
+    throw EFOpenError(path);
   return ReadReducedPicture(file, kind, largestSide, std::move(stop));
 }
 

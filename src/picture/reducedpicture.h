@@ -16,9 +16,9 @@ class QIODevice;
 // far as that still gives 7/8 of the reduced size on each side (and is then kept at the size
 // it gives), and a bitmap is sampled as the fitting samples it;
 // a file is read in pieces as decoding goes on, never whole (of an uncompressed bitmap only
-// the rows taken), and a file larger than kMaxPreviewFileBytes is not read at all.
+// the rows taken), and a JPEG file larger than kMaxPreviewJpegBytes is not read at all.
 struct ReducedPicture {
-  static constexpr qint64 kMaxPreviewFileBytes = 128 * 1024 * 1024;
+  static constexpr qint64 kMaxPreviewJpegBytes = 128 * 1024 * 1024;
   // The largest side the dialog's preview asks for.
   static constexpr int kDialogSide = 800;
 

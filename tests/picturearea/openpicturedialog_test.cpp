@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLineEdit>
@@ -179,7 +180,13 @@ struct PreviewCase {
   const char* caption;
   QSize shown;  // the reduced picture; 0x0: "(None)"
   SpecialFile special = SpecialFile::None;
+  // Nonzero: the file is this long, what follows the content a hole (of a bitmap of `size`,
+  // every row).
+  qint64 hollowBytes = 0;
 };
+
+constexpr qint64 kHollowPhotoBytes = 54 + 8192LL * 3 * 5600;
+static_assert(kHollowPhotoBytes > ReducedPicture::kMaxPreviewJpegBytes);
 
 const PreviewCase kPreviewCases[] = {
     {"Jpeg", "photo.jpg", StoredPicture(640, 480), {}, " (640x480)", QSize(640, 480)},
@@ -189,7 +196,22 @@ const PreviewCase kPreviewCases[] = {
      {},
      " (2000x1000)",
      QSize(800, 400)},
+    // Every scan of a JPEG is decoded whatever it shows: past the limit it is not read.
+    {"JpegLargerThanTheLimit",
+     "long.jpg",
+     StoredPicture(640, 480),
+     {},
+     "Picture:",
+     QSize(0, 0),
+     SpecialFile::None,
+     ReducedPicture::kMaxPreviewJpegBytes + 1},
     {"Bitmap", "drawing.bmp", QByteArray(), QSize(100, 50), " (100x50)", QSize(100, 50)},
+    // Read at the rows it shows, so its file's size does not matter.
+    {"BitmapLargerThanTheJpegLimit", "scan.bmp", QByteArray(), QSize(8192, 5600), " (8192x5600)",
+     QSize(800, 546), SpecialFile::None, kHollowPhotoBytes},
+    // 288 MB of rows announced, half of them there.
+    {"LargeBitmapShorterThanItsHeader", "cut.bmp", QByteArray(), QSize(12000, 8000),
+     "Picture:", QSize(0, 0), SpecialFile::None, 54 + 12000LL * 3 * 4000},
     {"DamagedJpeg",
      "broken.jpg",
      QByteArray("\xFF\xD8\xFF\xE0 junk", 9),
@@ -218,10 +240,15 @@ TEST_P(PreviewPanelTest, ShowsThePictureAndItsSizeOrNone) {
   const PreviewCase& row = GetParam();
   QTemporaryDir folder;
   const QString path = folder.filePath(row.file);
-  if (row.content.isNull()) {
+  if (row.content.isNull() && row.hollowBytes != 0) {
+    WriteHollowBitmapFile(path, row.size.width(), row.size.height(), row.hollowBytes);
+  } else if (row.content.isNull()) {
     WriteBitmapFile(path, row.size.width(), row.size.height());
   } else if (!row.content.isEmpty()) {
     WriteFile(path, row.content);
+    if (row.hollowBytes != 0) {
+      EXPECT_TRUE(QFile::resize(path, row.hollowBytes));
+    }
   }
   MakeSpecialFile(row.special, path);
   PreviewPanel preview;
