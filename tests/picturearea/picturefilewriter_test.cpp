@@ -122,15 +122,16 @@ mode_t Permissions(const QString& path) {
   return status.st_mode & 07777;
 }
 
-// Until the commit the files are hidden temporary ones, so that a crash leaves nothing under
-// a picture's name; after it each name holds its whole file and no temporary file is left.
+// Until the commit the new files have no name in the folder (unnamed files, where the file
+// system holds them, as this one does), so that a crash leaves nothing under a picture's name
+// nor a temporary file; after it each name holds its whole file and no temporary file is left.
 TEST(FileBatch, FilesGetTheirNamesOnlyAtTheCommit) {
   QTemporaryDir folder;
   FileBatch batch(folder.path());
   batch.Add(folder.filePath("a.jpg"), "first", FileBatch::Existing::Keep);
   batch.Add(folder.filePath("b.jpg"), "second", FileBatch::Existing::Keep);
   EXPECT_EQ(Visible(folder.path()), QStringList{});
-  EXPECT_EQ(All(folder.path()).size(), 2);
+  EXPECT_EQ(All(folder.path()), QStringList{});
   EXPECT_EQ(Messages(batch.Commit()), QStringList{});
   EXPECT_EQ(All(folder.path()), (QStringList{"a.jpg", "b.jpg"}));
   EXPECT_EQ(Content(folder.filePath("a.jpg")), "first");
