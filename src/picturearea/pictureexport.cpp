@@ -2,11 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSet>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
 
 #include "base/exception.h"
 #include "base/exceptionsink.h"
@@ -41,15 +46,30 @@ class Export {
  private:
   // False when the user cancelled at the question.
   bool WriteRecord(int record, const Field& picture, const Field* name);
-  void CommitBatch();
+  // Whether a file of that name may be in the folder: one listing at the start stands in for
+  // a look at each name (a file that appears later is kept by the commit).
+  [[nodiscard]] bool MayExist(const QString& file) const;
+  // Starts the commit of the files added so far on a worker thread, while the next ones are
+  // written; the one before it ends first.
+  void CommitInBackground();
+  // Waits for the commit running on the worker, if any, and counts what it wrote.
+  void FinishCommit();
+  // Every file added so far on disk under its name, and counted.
+  void CommitAll();
+  void PassEvents();
   // False when the user cancelled in the progress window.
   bool ShowProgress(int done, int records);
 
   TADOQuery& table_;
   QDir folder_;
+  QSet<QString> listed_;  // case-folded names in the folder at the start
   ReplaceQuestion question_;
   UniqueFileNames names_;
-  FileBatch batch_;
+  std::unique_ptr<FileBatch> batch_;       // the files being written
+  std::unique_ptr<FileBatch> committing_;  // the files being committed
+  qsizetype committingFiles_ = 0;
+  // Declared after the batches: its end waits for the commit that uses one of them.
+  std::future<QList<FileBatch::Failure>> commit_;
   DelayedProgressDialog progress_;
   QElapsedTimer sinceEvents_;
   ExportOutcome outcome_;
@@ -59,9 +79,18 @@ Export::Export(TADOQuery& table, const QString& folder, QWidget* parent)
     : table_(table),
       folder_(folder),
       question_(parent),
-      batch_(folder),
+      batch_(std::make_unique<FileBatch>(folder)),
+      committing_(std::make_unique<FileBatch>(folder)),
       progress_(QStringLiteral("Export pictures"), parent) {
   outcome_.folder = QDir::toNativeSeparators(folder);
+  QDirIterator entries(folder,
+                       QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  while (entries.hasNext()) listed_.insert(entries.nextFileInfo().fileName().toCaseFolded());
+}
+
+bool Export::MayExist(const QString& file) const {
+  // Case-folded, so that a folder that ignores case is looked at for each name it may hold.
+  return listed_.contains(file.toCaseFolded());
 }
 
 bool Export::WriteRecord(int record, const Field& picture, const Field* name) {
@@ -78,13 +107,13 @@ bool Export::WriteRecord(int record, const Field& picture, const Field* name) {
   const QString path = QDir::toNativeSeparators(folder_.filePath(file));
   const QFileInfo existing(path);
   auto whenItExists = FileBatch::Existing::Keep;
-  if (existing.exists() || existing.isSymLink()) {
+  if (MayExist(file) && (existing.exists() || existing.isSymLink())) {
     if (existing.isDir()) {
       outcome_.failures.push_back({file, QStringLiteral("a folder of this name exists")});
       return true;
     }
     // The files before are on disk while the user thinks it over.
-    if (question_.WillAsk()) CommitBatch();
+    if (question_.WillAsk()) CommitAll();
     switch (question_.Ask(path)) {
       case ReplaceQuestion::Answer::Replace:
         whenItExists = FileBatch::Existing::Replace;
@@ -97,22 +126,45 @@ bool Export::WriteRecord(int record, const Field& picture, const Field* name) {
     }
   }
   try {
-    batch_.Add(path, bytes, whenItExists);
+    batch_->Add(path, bytes, whenItExists);
   } catch (const Exception& error) {
     outcome_.failures.push_back({file, error.Message()});
   }
-  if (batch_.Full()) CommitBatch();
+  if (batch_->Full()) CommitInBackground();
   return true;
 }
 
-void Export::CommitBatch() {
+void Export::CommitInBackground() {
+  FinishCommit();
+  if (batch_->Files() == 0) return;
+  committingFiles_ = batch_->Files();
+  std::swap(batch_, committing_);
+  commit_ = std::async(std::launch::async, [batch = committing_.get()] { return batch->Commit(); });
+}
+
+void Export::FinishCommit() {
+  if (!commit_.valid()) return;
+  while (commit_.wait_for(std::chrono::milliseconds(kEventPassMs)) != std::future_status::ready) {
+    PassEvents();
+  }
   // Counted as written only once on disk under their names.
-  const qsizetype files = batch_.Files();
-  const QList<FileBatch::Failure> failures = batch_.Commit();
+  const QList<FileBatch::Failure> failures = commit_.get();
   for (const FileBatch::Failure& failure : failures) {
     outcome_.failures.push_back({QFileInfo(failure.path).fileName(), failure.message});
   }
-  outcome_.written += static_cast<int>(files - failures.size());
+  outcome_.written += static_cast<int>(committingFiles_ - failures.size());
+}
+
+void Export::CommitAll() {
+  CommitInBackground();
+  FinishCommit();
+}
+
+void Export::PassEvents() {
+  // Until the modal progress dialog shows, input waits, so that nothing moves the table
+  // under the export.
+  QCoreApplication::processEvents(progress_.isVisible() ? QEventLoop::AllEvents
+                                                        : QEventLoop::ExcludeUserInputEvents);
 }
 
 bool Export::ShowProgress(int done, int records) {
@@ -122,10 +174,7 @@ bool Export::ShowProgress(int done, int records) {
   sinceEvents_.start();
   progress_.setLabelText(QStringLiteral("Exporting record %1 of %2").arg(done).arg(records));
   progress_.setValue(done);
-  // Until the modal progress dialog shows, input waits, so that nothing moves the table
-  // under the export.
-  QCoreApplication::processEvents(progress_.isVisible() ? QEventLoop::AllEvents
-                                                        : QEventLoop::ExcludeUserInputEvents);
+  PassEvents();
   return !progress_.wasCanceled();
 }
 
@@ -146,7 +195,7 @@ ExportOutcome Export::Run() {
     }
   }
   // What was written before a Cancel is kept, as it would be without the batch.
-  CommitBatch();
+  CommitAll();
   progress_.Finish();
   return outcome_;
 }
