@@ -301,6 +301,13 @@ QVariant OdbcStatement::Value(SQLUSMALLINT column, OdbcValueType type) {
                                      wide.size() / qsizetype(sizeof(char16_t))));
 }
 
+std::optional<QByteArray> OdbcStatement::NarrowText(SQLUSMALLINT column) {
+  bool isNull = false;
+  QByteArray text = ReadLong(column, SQL_C_CHAR, 1, isNull);
+  if (isNull) return std::nullopt;
+  return text;
+}
+
 std::vector<QVariant> OdbcStatement::Row(const std::vector<OdbcColumn>& columns) {
   std::vector<QVariant> values;
   values.reserve(columns.size());

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 #include "odbc/odbccolumn.h"
@@ -45,6 +46,9 @@ class OdbcStatement {
   // The current row's value of a column, read in full (long data in chunks). Columns must be
   // read in increasing order, each once.
   [[nodiscard]] QVariant Value(SQLUSMALLINT column, OdbcValueType type);
+  // The current row's value of a column as the driver's narrow text (SQL_C_CHAR), in full and
+  // as the driver gives it; none for NULL. The same rule as Value holds for the order.
+  [[nodiscard]] std::optional<QByteArray> NarrowText(SQLUSMALLINT column);
   // Every value of the current row, read with the columns' value types.
   [[nodiscard]] std::vector<QVariant> Row(const std::vector<OdbcColumn>& columns);
   // Rows affected by the last UPDATE, INSERT or DELETE.

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "dataset/engines/sqlitestorage.h"
 #include "dataset/sql/databaseerror.h"
 #include "dataset/sql/resultcopy.h"
 #include "dataset/sql/sqldialect.h"
@@ -58,11 +59,26 @@ std::vector<StoredRow> SqliteSnapshot::ReadRows() {
 QVariant SqliteSnapshot::Value(qint64 row, int /*index*/, const OdbcColumn& column) {
   if (!connection_) throw EDatabaseError(StorageMessages::kKeptRowMissing);
   OdbcStatement statement(*connection_);
-  statement.Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                        .arg(dialect_.Quote(column.name), quotedTable_, rowId_),
-                    {QVariant::fromValue(rowIds_.at(std::size_t(row - 1)))});
-  // Within the snapshot a row read once is always there; only a damaged file loses it.
-  if (!statement.Fetch()) throw EDatabaseError(StorageMessages::kKeptRowMissing);
+  const auto select = [&] {
+    statement.Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                          .arg(dialect_.Quote(column.name), quotedTable_, rowId_),
+                      {QVariant::fromValue(rowIds_.at(std::size_t(row - 1)))});
+    // Within the snapshot a row read once is always there; only a damaged file loses it.
+    if (!statement.Fetch()) throw EDatabaseError(StorageMessages::kKeptRowMissing);
+  };
+  select();
+  if (column.ValueType() == OdbcValueType::Binary) {
+    // The driver holds a blob as the text of its literal and, asked for bytes, decodes it a
+    // digit at a time with a search of the digits (most of the time of an export): the
+    // literal is taken as it is and decoded here.
+    const std::optional<QByteArray> literal = statement.NarrowText(1);
+    if (!literal) return QVariant(QMetaType::fromType<QByteArray>());
+    if (std::optional<QByteArray> bytes = SqliteBlobFromLiteral(*literal)) {
+      return QVariant(std::move(*bytes));
+    }
+    // Anything else there (text stored in the column) reads as the driver makes it bytes.
+    select();
+  }
   return dialect_.ReadValue(statement, 1, column);
 }
 
