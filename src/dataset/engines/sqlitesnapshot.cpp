@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "dataset/engines/sqlitestorage.h"
+#include "dataset/engines/sqliteblobliteral.h"
 #include "dataset/sql/databaseerror.h"
 #include "dataset/sql/resultcopy.h"
 #include "dataset/sql/sqldialect.h"

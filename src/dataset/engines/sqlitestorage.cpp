@@ -1,21 +1,6 @@
 #include "dataset/engines/sqlitestorage.h"
 
-#include <array>
-
 namespace {
-
-// The value of each hex digit by its character; anything else has a bit above a digit's.
-constexpr unsigned char kNotADigit = 0xF0;
-constexpr std::array<unsigned char, 256> HexDigitValues() {
-  std::array<unsigned char, 256> values{};
-  values.fill(kNotADigit);
-  for (int i = 0; i < 10; ++i) values['0' + i] = static_cast<unsigned char>(i);
-  for (int i = 0; i < 6; ++i) {
-    values['A' + i] = values['a' + i] = static_cast<unsigned char>(10 + i);
-  }
-  return values;
-}
-constexpr std::array<unsigned char, 256> kHexDigitValues = HexDigitValues();
 
 // How the column converts what is stored into it, by SQLite's rules on the declared type.
 enum class Affinity { Integer, Text, Blob, Real, Numeric };
@@ -31,27 +16,6 @@ Affinity AffinityOf(const QString& declaredType) {
 }
 
 }  // namespace
-
-std::optional<QByteArray> SqliteBlobFromLiteral(const QByteArray& text) {
-  const qsizetype digits = text.size() - 3;
-  if (digits < 0 || digits % 2 != 0 || (text[0] != 'X' && text[0] != 'x') || text[1] != '\'' ||
-      text.back() != '\'') {
-    return std::nullopt;
-  }
-  QByteArray bytes(digits / 2, Qt::Uninitialized);
-  const auto* digit = reinterpret_cast<const unsigned char*>(text.constData()) + 2;
-  char* byte = bytes.data();
-  // Without a branch per digit: a picture's literal is long, and a non-digit rare.
-  unsigned char seen = 0;
-  for (qsizetype i = 0; i < bytes.size(); ++i, digit += 2) {
-    const unsigned char high = kHexDigitValues[digit[0]];
-    const unsigned char low = kHexDigitValues[digit[1]];
-    seen |= high | low;
-    byte[i] = static_cast<char>(high << 4 | low);
-  }
-  if ((seen & kNotADigit) != 0) return std::nullopt;
-  return bytes;
-}
 
 QVariant SqliteValueFromText(const QVariant& text, OdbcValueType declared) {
   const QString value = text.toString();

@@ -1,10 +1,7 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
 #include <QVariant>
-
-#include <optional>
 
 #include "dataset/sql/columnequality.h"
 #include "odbc/odbccolumn.h"
@@ -18,11 +15,6 @@
 // The value of a non-binary column, from its text as the driver gives it: an integer or
 // real column's value when the text is one, else the text itself.
 [[nodiscard]] QVariant SqliteValueFromText(const QVariant& text, OdbcValueType declared);
-
-// The bytes of a blob from the driver's narrow text of it, its literal X'<hex digits>' (x'…'
-// too), as the driver's own binary read decodes them; none when the text is not such a literal
-// with an even number of digits: the driver's binary read then says what it makes of it.
-[[nodiscard]] std::optional<QByteArray> SqliteBlobFromLiteral(const QByteArray& text);
 
 // A condition that holds for a row whose column still holds the value read, byte for byte
 // (never the column's own collation, such as NOCASE). The driver hands a real over only as
