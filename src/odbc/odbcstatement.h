@@ -34,6 +34,9 @@ class OdbcStatement {
   bool SetStaticCursor();
 
   void Execute(const QString& sql, const std::vector<QVariant>& parameters = {});
+  // Prepares a statement once, to be run by ExecutePrepared again and again with new values.
+  void Prepare(const QString& sql);
+  void ExecutePrepared(const std::vector<QVariant>& parameters);
   // Runs a statement for what it does, reading any answer to its end: some drivers carry out
   // a statement that answers (SQLite's pragmas) only as the answer is read.
   void ExecuteThrough(const QString& sql);
@@ -67,6 +70,10 @@ class OdbcStatement {
   // The connection's cancel timer, where it has one, for the work that starts now, and the
   // end of that work.
   void StartTimer();
+  // Binds the parameters and runs the statement by call (ExecDirect, or Execute of the
+  // prepared one), raising the driver's failure.
+  template <typename Call>
+  void Run(const std::vector<QVariant>& parameters, Call call);
   void StopTimer() noexcept;
   SQLSMALLINT ColumnCount();
   // A result column's concise SQL type.

@@ -13,6 +13,23 @@
 #include "odbc/odbcerror.h"
 #include "odbc/odbcstatement.h"
 
+namespace {
+
+// Ends a read of a prepared statement however the read ends, and its time with it; the
+// statement stays prepared for the next one.
+class CursorClose {
+ public:
+  explicit CursorClose(OdbcStatement& statement) : statement_(statement) {}
+  ~CursorClose() { statement_.CloseCursor(); }
+  CursorClose(const CursorClose&) = delete;
+  CursorClose& operator=(const CursorClose&) = delete;
+
+ private:
+  OdbcStatement& statement_;
+};
+
+}  // namespace
+
 SqliteSnapshot::SqliteSnapshot(const QString& connectionString, const SqlDialect& dialect,
                                const QString& table, const QString& rowId,
                                const std::vector<OdbcColumn>& columns, int timeoutSeconds)
@@ -56,13 +73,24 @@ std::vector<StoredRow> SqliteSnapshot::ReadRows() {
   return rows;
 }
 
+OdbcStatement& SqliteSnapshot::ValueRead(const OdbcColumn& column) {
+  if (!valueRead_ || valueReadColumn_ != column.name) {
+    valueRead_.reset();
+    auto statement = std::make_unique<OdbcStatement>(*connection_);
+    statement->Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                           .arg(dialect_.Quote(column.name), quotedTable_, rowId_));
+    valueRead_ = std::move(statement);
+    valueReadColumn_ = column.name;
+  }
+  return *valueRead_;
+}
+
 QVariant SqliteSnapshot::Value(qint64 row, int /*index*/, const OdbcColumn& column) {
   if (!connection_) throw EDatabaseError(StorageMessages::kKeptRowMissing);
-  OdbcStatement statement(*connection_);
+  OdbcStatement& statement = ValueRead(column);
+  const CursorClose close(statement);
   const auto select = [&] {
-    statement.Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                          .arg(dialect_.Quote(column.name), quotedTable_, rowId_),
-                      {QVariant::fromValue(rowIds_.at(std::size_t(row - 1)))});
+    statement.ExecutePrepared({QVariant::fromValue(rowIds_.at(std::size_t(row - 1)))});
     // Within the snapshot a row read once is always there; only a damaged file loses it.
     if (!statement.Fetch()) throw EDatabaseError(StorageMessages::kKeptRowMissing);
   };
@@ -84,6 +112,7 @@ QVariant SqliteSnapshot::Value(qint64 row, int /*index*/, const OdbcColumn& colu
 
 void SqliteSnapshot::Release() {
   if (!connection_) return;
+  valueRead_.reset();
   snapshot_.reset();
   try {
     // No waiting for other programs' readers and writers: the driver's busy handler would
