@@ -9,9 +9,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <chrono>
-#include <future>
-#include <memory>
 
 #include "base/exception.h"
 #include "base/exceptionsink.h"
@@ -22,6 +19,7 @@
 #include "picture/picturerecord.h"
 #include "picture/portablefilename.h"
 #include "picture/uniquefilenames.h"
+#include "picturearea/backgroundfilebatches.h"
 #include "picturearea/delayedprogressdialog.h"
 #include "picturearea/filebatch.h"
 #include "picturearea/picturefilewriter.h"
@@ -49,12 +47,7 @@ class Export {
   // Whether a file of that name may be in the folder: one listing at the start stands in for
   // a look at each name (a file that appears later is kept by the commit).
   [[nodiscard]] bool MayExist(const QString& file) const;
-  // Starts the commit of the files added so far on a worker thread, while the next ones are
-  // written; the one before it ends first.
-  void CommitInBackground();
-  // Waits for the commit running on the worker, if any, and counts what it wrote.
-  void FinishCommit();
-  // Every file added so far on disk under its name, and counted.
+  // Every file handed over so far on disk under its name, and counted.
   void CommitAll();
   void PassEvents();
   // False when the user cancelled in the progress window.
@@ -65,11 +58,8 @@ class Export {
   QSet<QString> listed_;  // case-folded names in the folder at the start
   ReplaceQuestion question_;
   UniqueFileNames names_;
-  std::unique_ptr<FileBatch> batch_;       // the files being written
-  std::unique_ptr<FileBatch> committing_;  // the files being committed
-  qsizetype committingFiles_ = 0;
-  // Declared after the batches: its end waits for the commit that uses one of them.
-  std::future<QList<FileBatch::Failure>> commit_;
+  // The files are written on a thread of their own while the next records are read.
+  BackgroundFileBatches files_;
   DelayedProgressDialog progress_;
   QElapsedTimer sinceEvents_;
   ExportOutcome outcome_;
@@ -79,8 +69,7 @@ Export::Export(TADOQuery& table, const QString& folder, QWidget* parent)
     : table_(table),
       folder_(folder),
       question_(parent),
-      batch_(std::make_unique<FileBatch>(folder)),
-      committing_(std::make_unique<FileBatch>(folder)),
+      files_(folder),
       progress_(QStringLiteral("Export pictures"), parent) {
   outcome_.folder = QDir::toNativeSeparators(folder);
   QDirIterator entries(folder,
@@ -125,39 +114,18 @@ bool Export::WriteRecord(int record, const Field& picture, const Field* name) {
         return false;
     }
   }
-  try {
-    batch_->Add(path, bytes, whenItExists);
-  } catch (const Exception& error) {
-    outcome_.failures.push_back({file, error.Message()});
-  }
-  if (batch_->Full()) CommitInBackground();
+  files_.Add(path, bytes, whenItExists);
   return true;
 }
 
-void Export::CommitInBackground() {
-  FinishCommit();
-  if (batch_->Files() == 0) return;
-  committingFiles_ = batch_->Files();
-  std::swap(batch_, committing_);
-  commit_ = std::async(std::launch::async, [batch = committing_.get()] { return batch->Commit(); });
-}
-
-void Export::FinishCommit() {
-  if (!commit_.valid()) return;
-  while (commit_.wait_for(std::chrono::milliseconds(kEventPassMs)) != std::future_status::ready) {
-    PassEvents();
-  }
+void Export::CommitAll() {
   // Counted as written only once on disk under their names.
-  const QList<FileBatch::Failure> failures = commit_.get();
-  for (const FileBatch::Failure& failure : failures) {
+  const BackgroundFileBatches::Outcome files =
+      files_.Finish(kEventPassMs, [this] { PassEvents(); });
+  for (const FileBatch::Failure& failure : files.failures) {
     outcome_.failures.push_back({QFileInfo(failure.path).fileName(), failure.message});
   }
-  outcome_.written += static_cast<int>(committingFiles_ - failures.size());
-}
-
-void Export::CommitAll() {
-  CommitInBackground();
-  FinishCommit();
+  outcome_.written += files.written;
 }
 
 void Export::PassEvents() {
