@@ -9,7 +9,7 @@
 namespace {
 
 // Enough for the writer never to wait for the caller, little beside the pictures themselves.
-constexpr qint64 kMaxWaitingBytes = 1 << 20;
+constexpr qint64 kMaxWaitingBytes = 256 << 10;
 
 }  // namespace
 

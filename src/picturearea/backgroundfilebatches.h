@@ -16,10 +16,10 @@
 
 // Files written into one folder on a thread of their own, so that the caller goes on to the
 // next file meanwhile: there each is added to a FileBatch, and a full batch is committed on a
-// further thread while the next one is written. What waits to be written is held to about a
-// megabyte (Add waits for room). Finish waits until every file handed over is on disk under
-// its name or has failed, and tells which; files still waiting when the writer is destroyed
-// without a Finish are not written.
+// further thread while the next one is written. What waits to be written is held to a quarter
+// of a megabyte (Add waits for room). Finish waits until every file handed over is on disk
+// under its name or has failed, and tells which; files still waiting when the writer is
+// destroyed without a Finish are not written.
 class BackgroundFileBatches {
  public:
   // Of the files handed over since the last Finish.
