@@ -7,6 +7,8 @@
 // The export runs on one open table per engine, the peak counted from the open table on; the
 // paste's figure comes from a fresh process of this program:
 //   pixhold-export-bench paste PNG              prints the paste's extra peak bytes
+//   pixhold-export-bench export ENGINE          the export on that engine alone (SQLite,
+//                                               MariaDB, PostgreSQL), for a profiler
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -106,13 +108,16 @@ int main(int argc, char* argv[]) {
     return MeasurePaste(arguments[1]);
   }
 
+  const bool alone = arguments.value(0) == QLatin1String("export") && arguments.size() == 2;
   const QString database = BenchTable::SqliteFile(kRows);
-  const double shell =
-      MedianInFreshFolders([&](const QString& folder) { return ShellSeconds(database, folder); });
+  const double shell = alone ? 0.0 : MedianInFreshFolders([&](const QString& folder) {
+    return ShellSeconds(database, folder);
+  });
   std::printf("%-22s %8s %8s %8s | %10s\n", "export of 20000", "wall s", "shell s", "wall/",
               "extra MB");
   for (Engine engine : BenchTable::kEngines) {
     if (!BenchTable::Available(engine)) continue;
+    if (alone && arguments[1] != QLatin1String(BenchTable::Name(engine))) continue;
     TADOQuery table(QStringLiteral("ADOTAble1"));
     table.SetSQL(QString::fromLatin1(BenchTable::kSql));
     table.SetConnectionString(BenchTable::ConnectionString(engine, kRows));
@@ -127,6 +132,7 @@ int main(int argc, char* argv[]) {
                 wall / shell, static_cast<double>(extra) / 1e6);
   }
   BenchTable::DropDatabases();
+  if (alone) return 0;
 
   QTemporaryDir folder;
   const QString png = folder.filePath(QStringLiteral("paste.png"));

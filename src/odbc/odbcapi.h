@@ -17,6 +17,7 @@
   X(GetDiagRec, SQLGetDiagRecW)         \
   X(SetStmtAttr, SQLSetStmtAttrW)       \
   X(ExecDirect, SQLExecDirectW)         \
+  X(Execute, SQLExecute)                \
   X(ParamData, SQLParamData)            \
   X(PutData, SQLPutData)                \
   X(Prepare, SQLPrepareW)               \

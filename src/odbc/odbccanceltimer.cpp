@@ -14,12 +14,16 @@ OdbcCancelTimer::~OdbcCancelTimer() {
 }
 
 void OdbcCancelTimer::Arm(OdbcStatement& statement) {
+  bool wake = false;
   {
     std::lock_guard lock(mutex_);
     armed_ = &statement;
     deadline_ = std::chrono::steady_clock::now() + limit_;
+    // A watcher asleep until an earlier deadline looks again then, by itself: a wake-up for
+    // each statement would cost a statement as much as a short read.
+    wake = !sleepingUntil_ || *sleepingUntil_ > deadline_;
   }
-  changed_.notify_one();
+  if (wake) changed_.notify_one();
 }
 
 void OdbcCancelTimer::Disarm(const OdbcStatement& statement) noexcept {
@@ -31,11 +35,13 @@ void OdbcCancelTimer::Watch() {
   std::unique_lock lock(mutex_);
   while (!ending_) {
     if (armed_ == nullptr) {
+      sleepingUntil_.reset();
       changed_.wait(lock);
       continue;
     }
     const auto deadline = deadline_;
     const OdbcStatement* watched = armed_;
+    sleepingUntil_ = deadline;
     const bool changed = changed_.wait_until(
         lock, deadline, [&] { return ending_ || armed_ != watched || deadline_ != deadline; });
     if (changed) continue;

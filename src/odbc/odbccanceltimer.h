@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 class OdbcStatement;
@@ -31,6 +32,8 @@ class OdbcCancelTimer {
   std::condition_variable changed_;
   OdbcStatement* armed_ = nullptr;
   std::chrono::steady_clock::time_point deadline_;
+  // The deadline the watcher sleeps until; none while it waits for a statement.
+  std::optional<std::chrono::steady_clock::time_point> sleepingUntil_;
   bool ending_ = false;
   std::thread watcher_;
 };

@@ -148,8 +148,8 @@ bool OdbcStatement::SetStaticCursor() {
   return granted == SQL_CURSOR_STATIC;
 }
 
-void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& parameters) {
-  const OdbcApi& api = OdbcApi::Instance();
+template <typename Call>
+void OdbcStatement::Run(const std::vector<QVariant>& parameters, Call call) {
   CloseCursor();
   std::vector<ParameterBuffer> buffers(parameters.size());
   // Declared after the buffers, so that the driver lets go of them before they are freed,
@@ -159,10 +159,8 @@ void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& par
     BindParameter(statement_.Get(), statement_, SQLUSMALLINT(i + 1), parameters[i],
                   longDataInPieces_, buffers[i]);
   }
-  std::u16string text = sql.toStdU16String();
   StartTimer();
-  SQLRETURN result = api.ExecDirect(statement_.Get(), reinterpret_cast<SQLWCHAR*>(text.data()),
-                                    SQLINTEGER(text.size()));
+  SQLRETURN result = call();
   const bool inPieces = result == SQL_NEED_DATA;
   if (inPieces) result = PutValuesInPieces(statement_.Get());
   // The diagnostics are collected here, before the reset's call on the handle clears them.
@@ -177,6 +175,27 @@ void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& par
   if (timer_ != nullptr && ColumnCount() == 0) StopTimer();
 }
 
+void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& parameters) {
+  std::u16string text = sql.toStdU16String();
+  Run(parameters, [&] {
+    return OdbcApi::Instance().ExecDirect(
+        statement_.Get(), reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size()));
+  });
+}
+
+void OdbcStatement::Prepare(const QString& sql) {
+  CloseCursor();
+  std::u16string text = sql.toStdU16String();
+  StartTimer();
+  statement_.Check(OdbcApi::Instance().Prepare(
+      statement_.Get(), reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size())));
+  StopTimer();
+}
+
+void OdbcStatement::ExecutePrepared(const std::vector<QVariant>& parameters) {
+  Run(parameters, [&] { return OdbcApi::Instance().Execute(statement_.Get()); });
+}
+
 void OdbcStatement::ExecuteThrough(const QString& sql) {
   Execute(sql);
   if (ColumnCount() == 0) return;
@@ -185,11 +204,8 @@ void OdbcStatement::ExecuteThrough(const QString& sql) {
 }
 
 std::vector<OdbcColumn> OdbcStatement::Describe(const QString& sql) {
-  CloseCursor();
-  std::u16string text = sql.toStdU16String();
+  Prepare(sql);
   StartTimer();
-  statement_.Check(OdbcApi::Instance().Prepare(
-      statement_.Get(), reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size())));
   std::vector<OdbcColumn> columns = Columns();
   StopTimer();
   return columns;
@@ -299,6 +315,13 @@ QVariant OdbcStatement::Value(SQLUSMALLINT column, OdbcValueType type) {
   if (isNull) return QVariant(QMetaType::fromType<QString>());
   return QVariant(QString::fromUtf16(reinterpret_cast<const char16_t*>(wide.constData()),
                                      wide.size() / qsizetype(sizeof(char16_t))));
+}
+
+std::optional<QByteArray> OdbcStatement::NarrowText(SQLUSMALLINT column) {
+  bool isNull = false;
+  QByteArray text = ReadLong(column, SQL_C_CHAR, 1, isNull);
+  if (isNull) return std::nullopt;
+  return text;
 }
 
 std::vector<QVariant> OdbcStatement::Row(const std::vector<OdbcColumn>& columns) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 #include "odbc/odbccolumn.h"
@@ -33,6 +34,9 @@ class OdbcStatement {
   bool SetStaticCursor();
 
   void Execute(const QString& sql, const std::vector<QVariant>& parameters = {});
+  // Prepares a statement once, to be run by ExecutePrepared again and again with new values.
+  void Prepare(const QString& sql);
+  void ExecutePrepared(const std::vector<QVariant>& parameters);
   // Runs a statement for what it does, reading any answer to its end: some drivers carry out
   // a statement that answers (SQLite's pragmas) only as the answer is read.
   void ExecuteThrough(const QString& sql);
@@ -45,6 +49,9 @@ class OdbcStatement {
   // The current row's value of a column, read in full (long data in chunks). Columns must be
   // read in increasing order, each once.
   [[nodiscard]] QVariant Value(SQLUSMALLINT column, OdbcValueType type);
+  // The current row's value of a column as the driver's narrow text (SQL_C_CHAR), in full and
+  // as the driver gives it; none for NULL. The same rule as Value holds for the order.
+  [[nodiscard]] std::optional<QByteArray> NarrowText(SQLUSMALLINT column);
   // Every value of the current row, read with the columns' value types.
   [[nodiscard]] std::vector<QVariant> Row(const std::vector<OdbcColumn>& columns);
   // Rows affected by the last UPDATE, INSERT or DELETE.
@@ -63,6 +70,10 @@ class OdbcStatement {
   // The connection's cancel timer, where it has one, for the work that starts now, and the
   // end of that work.
   void StartTimer();
+  // Binds the parameters and runs the statement by call (ExecDirect, or Execute of the
+  // prepared one), raising the driver's failure.
+  template <typename Call>
+  void Run(const std::vector<QVariant>& parameters, Call call);
   void StopTimer() noexcept;
   SQLSMALLINT ColumnCount();
   // A result column's concise SQL type.

@@ -47,6 +47,8 @@ FileBatch::FileBatch(const QString& folder)
         return ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       })) {
   if (folder_ < 0) folderError_ = errno;
+  // Without the process's own descriptors in /proc an unnamed file could not be named.
+  unnamedFiles_ = ::access("/proc/self/fd", X_OK) == 0;
 }
 
 FileBatch::~FileBatch() {
@@ -75,16 +77,33 @@ int FileBatch::CreateTemporary(QByteArray& temporary) const {
   return -1;
 }
 
+int FileBatch::CreateUnnamed() {
+  if (!unnamedFiles_) return -1;
+  const int descriptor =
+      Uninterrupted([&] { return ::openat(folder_, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, 0666); });
+  // A file system that cannot hold unnamed files says so; its files then get hidden names.
+  if (descriptor < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    unnamedFiles_ = false;
+  }
+  return descriptor;
+}
+
 void FileBatch::Remove(Pending& file) const {
   if (file.descriptor >= 0) ::close(file.descriptor);
   file.descriptor = -1;
-  ::unlinkat(folder_, file.temporary.constData(), 0);
+  if (!file.temporary.isEmpty()) ::unlinkat(folder_, file.temporary.constData(), 0);
 }
 
 void FileBatch::Add(const QString& path, const QByteArray& bytes, Existing existing) {
   if (folder_ < 0) throw Exception(Failed(path, folderError_).message);
   Pending file{path, QFile::encodeName(QFileInfo(path).fileName()), {}, existing, -1};
-  file.descriptor = CreateTemporary(file.temporary);
+  // A file to be replaced needs a name of its own to be renamed over the old one; a new one is
+  // given its name by a link, which also refuses a file that appeared meanwhile.
+  const bool named = existing == Existing::Replace;
+  if (!named) file.descriptor = CreateUnnamed();
+  if (named || (file.descriptor < 0 && !unnamedFiles_)) {
+    file.descriptor = CreateTemporary(file.temporary);
+  }
   if (file.descriptor < 0) throw Exception(Failed(path, errno).message);
   int error = WriteAll(file.descriptor, bytes);
   // A file replaced keeps its permissions; a new one gets the user's default ones.
@@ -100,6 +119,16 @@ void FileBatch::Add(const QString& path, const QByteArray& bytes, Existing exist
   }
   bytes_ += bytes.size();
   pending_.push_back(std::move(file));
+}
+
+int FileBatch::Link(const Pending& file) const {
+  // The way to name an unnamed file that needs no privilege.
+  const QByteArray self = "/proc/self/fd/" + QByteArray::number(file.descriptor);
+  if (::linkat(AT_FDCWD, self.constData(), folder_, file.name.constData(), AT_SYMLINK_FOLLOW) ==
+      0) {
+    return 0;
+  }
+  return errno;
 }
 
 int FileBatch::Rename(const Pending& file) const {
@@ -134,9 +163,13 @@ QList<FileBatch::Failure> FileBatch::Commit() {
   for (Pending& file : files) {
     int error = batchError;
     if (files.size() == 1 && ::fdatasync(file.descriptor) != 0) error = errno;
-    if (::close(file.descriptor) != 0 && error == 0) error = errno;
+    // An unnamed file is gone once closed, so it is named first; its data is on disk by then,
+    // which is what a failing close could report.
+    const bool unnamed = file.temporary.isEmpty();
+    if (unnamed && error == 0) error = Link(file);
+    if (::close(file.descriptor) != 0 && error == 0 && !unnamed) error = errno;
     file.descriptor = -1;
-    if (error == 0) error = Rename(file);
+    if (error == 0 && !unnamed) error = Rename(file);
     if (error == 0) {
       synced.push_back(&file);
     } else {

@@ -7,13 +7,14 @@
 #include <vector>
 
 // Files written into one folder with one wait for the disk for all of them. Each added file
-// goes at once into a new hidden temporary file of the folder, without waiting for the disk;
-// Commit then makes the data of all of them durable together, gives each file its name by a
-// rename and makes the names durable by one sync of the folder. So a crash at any moment
-// leaves each name holding what it held or the whole new file (besides, at worst, hidden
-// temporary files), never part of a file; and once Commit returns, its files are on disk. A
-// temporary file that is not committed is removed: at a failure, by Discard and by the
-// destructor.
+// goes at once into a new unnamed file of the folder (a hidden temporary file where the file
+// system has no unnamed files, or where it is to replace a file), without waiting for the
+// disk; Commit then makes the data of all of them durable together, gives each file its name
+// by a link (a rename for a named temporary) and makes the names durable by one sync of the
+// folder. So a crash at any moment leaves each name holding what it held or the whole new file
+// (besides, at worst, hidden temporary files), never part of a file; and once Commit returns,
+// its files are on disk. A file that is not committed is removed: at a failure, by Discard and
+// by the destructor. A batch is used by one thread at a time; its commit may run on another.
 class FileBatch {
  public:
   // Limits of a batch (Full): open files, and data the system holds unwritten for it.
@@ -53,20 +54,26 @@ class FileBatch {
   struct Pending {
     QString path;
     QByteArray name;
-    QByteArray temporary;
+    QByteArray temporary;  // empty for an unnamed file
     Existing existing;
     int descriptor;
   };
 
   [[nodiscard]] int CreateTemporary(QByteArray& temporary) const;
+  // An unnamed file of the folder; -1 with errno set when there is none (and, where the file
+  // system cannot hold such files, none is tried again).
+  [[nodiscard]] int CreateUnnamed();
   // The failure's message for path, the system's reason given by an errno value.
   [[nodiscard]] static Failure Failed(const QString& path, int error);
   void Remove(Pending& file) const;
-  // Zero when the file has its name; otherwise the errno value.
+  // Zero when the file has its name; otherwise the errno value. Link names an unnamed file,
+  // Rename a named temporary one.
+  [[nodiscard]] int Link(const Pending& file) const;
   [[nodiscard]] int Rename(const Pending& file) const;
 
   int folder_ = -1;
   int folderError_ = 0;
+  bool unnamedFiles_ = true;
   std::vector<Pending> pending_;
   qint64 bytes_ = 0;
 };

@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSet>
 
 #include <algorithm>
 
@@ -17,6 +19,7 @@
 #include "picture/picturerecord.h"
 #include "picture/portablefilename.h"
 #include "picture/uniquefilenames.h"
+#include "picturearea/backgroundfilebatches.h"
 #include "picturearea/delayedprogressdialog.h"
 #include "picturearea/filebatch.h"
 #include "picturearea/picturefilewriter.h"
@@ -41,15 +44,22 @@ class Export {
  private:
   // False when the user cancelled at the question.
   bool WriteRecord(int record, const Field& picture, const Field* name);
-  void CommitBatch();
+  // Whether a file of that name may be in the folder: one listing at the start stands in for
+  // a look at each name (a file that appears later is kept by the commit).
+  [[nodiscard]] bool MayExist(const QString& file) const;
+  // Every file handed over so far on disk under its name, and counted.
+  void CommitAll();
+  void PassEvents();
   // False when the user cancelled in the progress window.
   bool ShowProgress(int done, int records);
 
   TADOQuery& table_;
   QDir folder_;
+  QSet<QString> listed_;  // case-folded names in the folder at the start
   ReplaceQuestion question_;
   UniqueFileNames names_;
-  FileBatch batch_;
+  // The files are written on a thread of their own while the next records are read.
+  BackgroundFileBatches files_;
   DelayedProgressDialog progress_;
   QElapsedTimer sinceEvents_;
   ExportOutcome outcome_;
@@ -59,9 +69,17 @@ Export::Export(TADOQuery& table, const QString& folder, QWidget* parent)
     : table_(table),
       folder_(folder),
       question_(parent),
-      batch_(folder),
+      files_(folder),
       progress_(QStringLiteral("Export pictures"), parent) {
   outcome_.folder = QDir::toNativeSeparators(folder);
+  QDirIterator entries(folder,
+                       QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  while (entries.hasNext()) listed_.insert(entries.nextFileInfo().fileName().toCaseFolded());
+}
+
+bool Export::MayExist(const QString& file) const {
+  // Case-folded, so that a folder that ignores case is looked at for each name it may hold.
+  return listed_.contains(file.toCaseFolded());
 }
 
 bool Export::WriteRecord(int record, const Field& picture, const Field* name) {
@@ -78,13 +96,13 @@ bool Export::WriteRecord(int record, const Field& picture, const Field* name) {
   const QString path = QDir::toNativeSeparators(folder_.filePath(file));
   const QFileInfo existing(path);
   auto whenItExists = FileBatch::Existing::Keep;
-  if (existing.exists() || existing.isSymLink()) {
+  if (MayExist(file) && (existing.exists() || existing.isSymLink())) {
     if (existing.isDir()) {
       outcome_.failures.push_back({file, QStringLiteral("a folder of this name exists")});
       return true;
     }
     // The files before are on disk while the user thinks it over.
-    if (question_.WillAsk()) CommitBatch();
+    if (question_.WillAsk()) CommitAll();
     switch (question_.Ask(path)) {
       case ReplaceQuestion::Answer::Replace:
         whenItExists = FileBatch::Existing::Replace;
@@ -96,23 +114,25 @@ bool Export::WriteRecord(int record, const Field& picture, const Field* name) {
         return false;
     }
   }
-  try {
-    batch_.Add(path, bytes, whenItExists);
-  } catch (const Exception& error) {
-    outcome_.failures.push_back({file, error.Message()});
-  }
-  if (batch_.Full()) CommitBatch();
+  files_.Add(path, bytes, whenItExists);
   return true;
 }
 
-void Export::CommitBatch() {
+void Export::CommitAll() {
   // Counted as written only once on disk under their names.
-  const qsizetype files = batch_.Files();
-  const QList<FileBatch::Failure> failures = batch_.Commit();
-  for (const FileBatch::Failure& failure : failures) {
+  const BackgroundFileBatches::Outcome files =
+      files_.Finish(kEventPassMs, [this] { PassEvents(); });
+  for (const FileBatch::Failure& failure : files.failures) {
     outcome_.failures.push_back({QFileInfo(failure.path).fileName(), failure.message});
   }
-  outcome_.written += static_cast<int>(files - failures.size());
+  outcome_.written += files.written;
+}
+
+void Export::PassEvents() {
+  // Until the modal progress dialog shows, input waits, so that nothing moves the table
+  // under the export.
+  QCoreApplication::processEvents(progress_.isVisible() ? QEventLoop::AllEvents
+                                                        : QEventLoop::ExcludeUserInputEvents);
 }
 
 bool Export::ShowProgress(int done, int records) {
@@ -122,10 +142,7 @@ bool Export::ShowProgress(int done, int records) {
   sinceEvents_.start();
   progress_.setLabelText(QStringLiteral("Exporting record %1 of %2").arg(done).arg(records));
   progress_.setValue(done);
-  // Until the modal progress dialog shows, input waits, so that nothing moves the table
-  // under the export.
-  QCoreApplication::processEvents(progress_.isVisible() ? QEventLoop::AllEvents
-                                                        : QEventLoop::ExcludeUserInputEvents);
+  PassEvents();
   return !progress_.wasCanceled();
 }
 
@@ -146,7 +163,7 @@ ExportOutcome Export::Run() {
     }
   }
   // What was written before a Cancel is kept, as it would be without the batch.
-  CommitBatch();
+  CommitAll();
   progress_.Finish();
   return outcome_;
 }

@@ -11,12 +11,12 @@ class TADOQuery;
 // folder (PortableFileName, UniqueFileNames; "Record <n>" for a record without a usable
 // name). A file that exists is replaced only after the question (ReplaceQuestion), and one
 // that appears meanwhile is not replaced; each file is written whole or not at all, in
-// batches that wait for the disk once (FileBatch), and is counted as written once it is on
-// disk. The values come from the table's copy: the current record, the state and a pending
-// change stay as they are. After half a second a progress dialog shows the count, and its
-// Cancel stops before the next file; the files before it are written. One box
-// at the end tells what was written, what was left out and why (ExportReport). A closed table
-// or one without a picture field fails at once.
+// batches that wait for the disk once (FileBatch), on a thread of their own while the next
+// records are read (BackgroundFileBatches), and is counted as written once it is on disk. The
+// values come from the table's copy: the current record, the state and a pending change stay as
+// they are. After half a second a progress dialog shows the count, and its Cancel stops before the
+// next file; the files before it are written. One box at the end tells what was written, what was
+// left out and why (ExportReport). A closed table or one without a picture field fails at once.
 void ExportPictures(TADOQuery& table, const QString& folder, QWidget* parent = nullptr);
 
 // The end box's figures and text.

@@ -238,6 +238,57 @@ INSTANTIATE_TEST_SUITE_P(Engines, SqliteLog,
                                                            })),
                          EngineRowName);
 
+// SQLite keeps whatever is stored in the picture column (a blob, text, a number); the table
+// reads each value from its snapshot as the driver's own read of bytes gives it, its error
+// included.
+struct StoredPictureCase {
+  const char* name;
+  const char* literal;  // as SQL writes it; %1: every byte value in turn, as a blob
+};
+const StoredPictureCase kStoredPictureCases[] = {
+    {"EveryByteValue", "%1"},
+    {"EmptyBlob", "X''"},
+    {"Null", "NULL"},
+    {"TextShapedAsABlobLiteral", "'X''41'''"},
+    {"LowerCaseLiteralText", "'x''6a7B'''"},
+    {"PlainText", "'hello'"},
+    {"Number", "42"},
+    {"LiteralTextWithAnOddNumberOfDigits", "'X''414'''"},
+    {"LiteralTextWithANonDigit", "'X''4G'''"},
+};
+
+class SqliteStoredPicture : public TableTest {};
+
+TEST_P(SqliteStoredPicture, ReadsAsTheDriversReadOfBytes) {
+  QString everyByte;
+  for (int i = 0; i < 256; ++i) everyByte += QStringLiteral("%1").arg(i, 2, 16, QLatin1Char('0'));
+  const QString literal = QString::fromUtf8(kStoredPictureCases[GetParam().row].literal)
+                              .arg(QStringLiteral("X'%1'").arg(everyByte.toUpper()));
+  Database().Execute(
+      QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES ('r1', %1)").arg(literal));
+  std::optional<QVariant> driver;
+  const QString driverError = MessageOf(
+      [&] { driver = Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0); });
+  table->Open();
+  std::optional<QVariant> read;
+  const QString readError =
+      MessageOf([&] { read = table->StoredValue(0, table->FieldByName(QStringLiteral("Pic"))); });
+  EXPECT_EQ(readError, driverError);
+  ASSERT_EQ(read.has_value(), driver.has_value());
+  if (!read) return;
+  EXPECT_EQ(read->isNull(), driver->isNull());
+  EXPECT_EQ(read->metaType(), driver->metaType());
+  EXPECT_EQ(read->toByteArray(), driver->toByteArray());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, SqliteStoredPicture,
+                         ::testing::ValuesIn(OnEveryEngine(kStoredPictureCases,
+                                                           [](TestEngine engine,
+                                                              const StoredPictureCase&) {
+                                                             return engine == TestEngine::SQLite;
+                                                           })),
+                         EngineRowName);
+
 struct KeptResultCase {
   const char* name;
   DataSource dataSource;

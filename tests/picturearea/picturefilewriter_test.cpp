@@ -13,6 +13,7 @@
 
 #include "base/exception.h"
 #include "messageof.h"
+#include "picturearea/backgroundfilebatches.h"
 #include "picturearea/filebatch.h"
 #include "picturearea/savepicturedialog.h"
 #include "qtprinters.h"
@@ -122,15 +123,16 @@ mode_t Permissions(const QString& path) {
   return status.st_mode & 07777;
 }
 
-// Until the commit the files are hidden temporary ones, so that a crash leaves nothing under
-// a picture's name; after it each name holds its whole file and no temporary file is left.
+// Until the commit the new files have no name in the folder (unnamed files, where the file
+// system holds them, as this one does), so that a crash leaves nothing under a picture's name
+// nor a temporary file; after it each name holds its whole file and no temporary file is left.
 TEST(FileBatch, FilesGetTheirNamesOnlyAtTheCommit) {
   QTemporaryDir folder;
   FileBatch batch(folder.path());
   batch.Add(folder.filePath("a.jpg"), "first", FileBatch::Existing::Keep);
   batch.Add(folder.filePath("b.jpg"), "second", FileBatch::Existing::Keep);
   EXPECT_EQ(Visible(folder.path()), QStringList{});
-  EXPECT_EQ(All(folder.path()).size(), 2);
+  EXPECT_EQ(All(folder.path()), QStringList{});
   EXPECT_EQ(Messages(batch.Commit()), QStringList{});
   EXPECT_EQ(All(folder.path()), (QStringList{"a.jpg", "b.jpg"}));
   EXPECT_EQ(Content(folder.filePath("a.jpg")), "first");
@@ -204,6 +206,51 @@ TEST(FileBatch, NewFilesGetTheUsersPermissionsAndReplacedOnesKeepTheirs) {
   umask(mask);
   EXPECT_EQ(Permissions(folder.filePath("new.jpg")), mode_t{0644});
   EXPECT_EQ(Permissions(replaced), mode_t{0640});
+}
+
+// Files handed to the writer thread are written over several batches; each is counted once,
+// when it is on disk under its name, and a failed write is listed with its reason, counted
+// since the last Finish.
+TEST(BackgroundFileBatches, EachFileIsCountedOnceOnDiskAndAFailedWriteListed) {
+  QTemporaryDir folder;
+  const int files = 2 * static_cast<int>(FileBatch::kMaxFiles) + 5;
+  const auto name = [](int i) { return QStringLiteral("f%1.jpg").arg(i); };
+  BackgroundFileBatches writer(folder.path());
+  BackgroundFileBatches::Outcome outcome;
+  {
+    const FileSizeLimit limit(1000);
+    for (int i = 0; i < files; ++i) {
+      writer.Add(folder.filePath(name(i)), QByteArray(100, char('a' + i % 26)),
+                 FileBatch::Existing::Keep);
+      if (i == FileBatch::kMaxFiles) {
+        writer.Add(folder.filePath("big.jpg"), QByteArray(5000, 'b'), FileBatch::Existing::Keep);
+      }
+    }
+    outcome = writer.Finish(10, [] {});
+  }
+  EXPECT_EQ(outcome.written, files);
+  EXPECT_EQ(Messages(outcome.failures),
+            QStringList{"Cannot create file " + folder.filePath("big.jpg") + ". File too large"});
+  const QStringList written = All(folder.path());
+  EXPECT_EQ(written.size(), files);
+  for (int i = 0; i < files; ++i) {
+    EXPECT_EQ(Content(folder.filePath(name(i))), QByteArray(100, char('a' + i % 26)));
+  }
+  const BackgroundFileBatches::Outcome again = writer.Finish(10, [] {});
+  EXPECT_EQ(again.written, 0);
+  EXPECT_EQ(Messages(again.failures), QStringList{});
+}
+
+// A writer given up without its Finish (an error thrown past it) leaves the folder as it was.
+TEST(BackgroundFileBatches, FilesNotFinishedAreGivenUp) {
+  QTemporaryDir folder;
+  {
+    BackgroundFileBatches writer(folder.path());
+    for (const char* file : {"a.jpg", "b.jpg", "c.jpg"}) {
+      writer.Add(folder.filePath(file), "picture", FileBatch::Existing::Keep);
+    }
+  }
+  EXPECT_EQ(All(folder.path()), QStringList{});
 }
 
 struct ProposedNameCase {

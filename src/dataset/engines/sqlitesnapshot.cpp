@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "dataset/engines/sqliteblobliteral.h"
 #include "dataset/sql/databaseerror.h"
 #include "dataset/sql/resultcopy.h"
 #include "dataset/sql/sqldialect.h"
@@ -11,6 +12,23 @@
 #include "dataset/sql/tableshape.h"
 #include "odbc/odbcerror.h"
 #include "odbc/odbcstatement.h"
+
+namespace {
+
+// Ends a read of a prepared statement however the read ends, and its time with it; the
+// statement stays prepared for the next one.
+class CursorClose {
+ public:
+  explicit CursorClose(OdbcStatement& statement) : statement_(statement) {}
+  ~CursorClose() { statement_.CloseCursor(); }
+  CursorClose(const CursorClose&) = delete;
+  CursorClose& operator=(const CursorClose&) = delete;
+
+ private:
+  OdbcStatement& statement_;
+};
+
+}  // namespace
 
 SqliteSnapshot::SqliteSnapshot(const QString& connectionString, const SqlDialect& dialect,
                                const QString& table, const QString& rowId,
@@ -55,19 +73,46 @@ std::vector<StoredRow> SqliteSnapshot::ReadRows() {
   return rows;
 }
 
+OdbcStatement& SqliteSnapshot::ValueRead(const OdbcColumn& column) {
+  if (!valueRead_ || valueReadColumn_ != column.name) {
+    valueRead_.reset();
+    auto statement = std::make_unique<OdbcStatement>(*connection_);
+    statement->Prepare(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                           .arg(dialect_.Quote(column.name), quotedTable_, rowId_));
+    valueRead_ = std::move(statement);
+    valueReadColumn_ = column.name;
+  }
+  return *valueRead_;
+}
+
 QVariant SqliteSnapshot::Value(qint64 row, int /*index*/, const OdbcColumn& column) {
   if (!connection_) throw EDatabaseError(StorageMessages::kKeptRowMissing);
-  OdbcStatement statement(*connection_);
-  statement.Execute(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                        .arg(dialect_.Quote(column.name), quotedTable_, rowId_),
-                    {QVariant::fromValue(rowIds_.at(std::size_t(row - 1)))});
-  // Within the snapshot a row read once is always there; only a damaged file loses it.
-  if (!statement.Fetch()) throw EDatabaseError(StorageMessages::kKeptRowMissing);
+  OdbcStatement& statement = ValueRead(column);
+  const CursorClose close(statement);
+  const auto select = [&] {
+    statement.ExecutePrepared({QVariant::fromValue(rowIds_.at(std::size_t(row - 1)))});
+    // Within the snapshot a row read once is always there; only a damaged file loses it.
+    if (!statement.Fetch()) throw EDatabaseError(StorageMessages::kKeptRowMissing);
+  };
+  select();
+  if (column.ValueType() == OdbcValueType::Binary) {
+    // The driver holds a blob as the text of its literal and, asked for bytes, decodes it a
+    // digit at a time with a search of the digits (most of the time of an export): the
+    // literal is taken as it is and decoded here.
+    const std::optional<QByteArray> literal = statement.NarrowText(1);
+    if (!literal) return QVariant(QMetaType::fromType<QByteArray>());
+    if (std::optional<QByteArray> bytes = SqliteBlobFromLiteral(*literal)) {
+      return QVariant(std::move(*bytes));
+    }
+    // Anything else there (text stored in the column) reads as the driver makes it bytes.
+    select();
+  }
   return dialect_.ReadValue(statement, 1, column);
 }
 
 void SqliteSnapshot::Release() {
   if (!connection_) return;
+  valueRead_.reset();
   snapshot_.reset();
   try {
     // No waiting for other programs' readers and writers: the driver's busy handler would

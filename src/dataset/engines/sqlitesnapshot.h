@@ -11,6 +11,7 @@
 #include "odbc/odbcconnection.h"
 #include "odbc/odbctransaction.h"
 
+class OdbcStatement;
 class SqlDialect;
 
 // A table's rows as a SQLite database in WAL mode holds them at one moment: a connection of
@@ -36,6 +37,8 @@ class SqliteSnapshot : public KeptResult {
   void Release() override;
 
  private:
+  [[nodiscard]] OdbcStatement& ValueRead(const OdbcColumn& column);
+
   std::unique_ptr<OdbcConnection> connection_;  // none once released
   std::optional<OdbcTransaction> snapshot_;     // rolled back at the end: it only ever reads
   const SqlDialect& dialect_;
@@ -43,4 +46,8 @@ class SqliteSnapshot : public KeptResult {
   QString rowId_;
   std::vector<OdbcColumn> columns_;
   std::vector<qint64> rowIds_;  // per row read, in order
+  // The read of a long value by row id, prepared once for the column read last: an export
+  // reads one after the other.
+  std::unique_ptr<OdbcStatement> valueRead_;
+  QString valueReadColumn_;
 };
