@@ -51,6 +51,18 @@ constexpr int kConnectTimeOut = 15;
 // by its state already.
 constexpr int kRefusalsUnderLinkState[] = {1047};
 
+// Whether the server takes no writes from this session: read_only is on and the account in use
+// holds no privilege that passes it by (READ_ONLY ADMIN, or SUPER, which includes it before
+// 10.11). The catalog lists the privileges of every account this user may read, so only the
+// rows of the account in use count; a role's are not listed, so with a role in use the writes
+// are left to be tried.
+constexpr QLatin1String kMariaDbTakesNoWrites(
+    "(@@GLOBAL.read_only AND CURRENT_ROLE() IS NULL AND NOT EXISTS (SELECT 1 FROM "
+    "information_schema.USER_PRIVILEGES p CROSS JOIN (SELECT CURRENT_USER() AS name, "
+    "SUBSTRING_INDEX(CURRENT_USER(), '@', -1) AS host) u WHERE p.GRANTEE = CONCAT('''', "
+    "LEFT(u.name, CHAR_LENGTH(u.name) - CHAR_LENGTH(u.host) - 1), '''@''', u.host, '''') AND "
+    "p.PRIVILEGE_TYPE IN ('READ_ONLY ADMIN', 'SUPER')))");
+
 // The option bits the data source sets: Connector/ODBC writes them as OPTIONS and also reads
 // the older OPTION.
 qulonglong DataSourceOptions(const QString& dataSource) {
@@ -172,17 +184,20 @@ void MySqlDialect::ProbeTable(OdbcConnection& connection, const std::vector<Odbc
           "SELECT t.TABLE_TYPE, v.IS_UPDATABLE, (SELECT COUNT(*) FROM information_schema.TRIGGERS "
           "g WHERE g.EVENT_OBJECT_SCHEMA = t.TABLE_SCHEMA AND g.EVENT_OBJECT_TABLE = "
           "t.TABLE_NAME), "
-          "c.COLUMN_NAME, c.IS_GENERATED, c.EXTRA, c.CHARACTER_SET_NAME, c.COLUMN_KEY "
+          "c.COLUMN_NAME, c.IS_GENERATED, c.EXTRA, c.CHARACTER_SET_NAME, c.COLUMN_KEY, "
+          "%1 "
           "FROM information_schema.TABLES t JOIN information_schema.COLUMNS c "
           "ON c.TABLE_SCHEMA = t.TABLE_SCHEMA AND c.TABLE_NAME = t.TABLE_NAME "
           "LEFT JOIN information_schema.VIEWS v "
           "ON v.TABLE_SCHEMA = t.TABLE_SCHEMA AND v.TABLE_NAME = t.TABLE_NAME "
-          "WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = ?"),
+          "WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = ?")
+          .arg(mariaDb_ ? kMariaDbTakesNoWrites : QLatin1String("0")),
       shape.table);
   if (rows.empty()) return;
   const std::vector<QVariant>& table = rows.front().values;
-  shape.modifiable =
-      table[0].toString() != QLatin1String("VIEW") || table[1].toString() == QLatin1String("YES");
+  shape.modifiable = (table[0].toString() != QLatin1String("VIEW") ||
+                      table[1].toString() == QLatin1String("YES")) &&
+                     table[8].toLongLong() == 0;
   facts->triggers = table[2].toLongLong() != 0;
   for (const StoredRow& row : rows) {
     const QString column = row.values[3].toString();

@@ -188,7 +188,8 @@ void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,
           "(SELECT casttarget FROM pg_cast WHERE castsource = b.base AND "
           "castmethod = 'b'))))::int, "
           "(EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = c.oid AND i.indisprimary "
-          "AND a.attnum = ANY (i.indkey)))::int "
+          "AND a.attnum = ANY (i.indkey)))::int, "
+          "(pg_is_in_recovery() OR current_setting('transaction_read_only')::bool)::int "
           "FROM pg_class c JOIN pg_attribute a ON a.attrelid = c.oid "
           "JOIN pg_type t ON t.oid = a.atttypid "
           "CROSS JOIN LATERAL (SELECT COALESCE(NULLIF(t.typbasetype, 0), t.oid) AS base) b "
@@ -198,7 +199,9 @@ void PostgreSqlDialect::ProbeTable(OdbcConnection& connection,
   const std::vector<QVariant>& relation = rows.front().values;
   shape.table = relation[0].toString();
   facts->view = relation[1].toString() == QLatin1String("v");
-  shape.modifiable = (relation[2].toLongLong() & kUpdateInsertDelete) == kUpdateInsertDelete;
+  // A standby (in recovery) and a session read-only by default take no writes at all.
+  shape.modifiable = (relation[2].toLongLong() & kUpdateInsertDelete) == kUpdateInsertDelete &&
+                     relation[9].toLongLong() == 0;
   for (const StoredRow& row : rows) {
     const QString column = row.values[3].toString();
     if (row.values[8].toLongLong() != 0) shape.primaryKey.push_back(column);
