@@ -1,16 +1,23 @@
 // A SQLite database that the user cannot write opens read-only: the table is not modifiable
 // and every picture shows, in WAL mode and in the rollback-journal mode, whether the file or
 // only its folder is closed to the user. The table runs as the unprivileged user nobody (the
-// tests run as root, whom permissions do not stop).
+// tests run as root, whom permissions do not stop). A server that takes no writes opens the
+// table read-only the same way: a PostgreSQL standby alone, a PostgreSQL database read-only by
+// default, a MariaDB server under read_only for an account without the privilege to pass it by.
 #include <QFile>
+#include <QUuid>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 #include <sys/stat.h>
 
 #include "dataset/field.h"
 #include "messageof.h"
+#include "privateserver.h"
 #include "tabletest.h"
+#include "teststandbypair.h"
 #include "unprivilegedchild.h"
 
 namespace {
@@ -109,6 +116,122 @@ INSTANTIATE_TEST_SUITE_P(Engines, TableReadOnly,
                                                            [](TestEngine engine, const auto&) {
                                                              return engine == TestEngine::SQLite;
                                                            })),
+                         EngineRowName);
+
+enum class NoWrites {
+  StandbyAlone,           // the data source names the standby of a primary alone
+  ReadOnlyByDefault,      // PostgreSQL: default_transaction_read_only on for the database
+  ReadOnlyServer,         // MariaDB: read_only on, the account a plain one
+  ReadOnlyPassedByAdmin,  // MariaDB: read_only on, the account holds READ_ONLY ADMIN
+};
+
+struct NoWritesCase {
+  const char* name;
+  NoWrites server;
+  TestEngine engine;
+  const char* seen;  // what the user sees (see WhatTheUserSees)
+};
+
+const NoWritesCase kNoWritesCases[] = {
+    {"StandbyAlone", NoWrites::StandbyAlone, TestEngine::PostgreSQL, kReadOnlySeen},
+    {"ReadOnlyByDefault", NoWrites::ReadOnlyByDefault, TestEngine::PostgreSQL, kReadOnlySeen},
+    {"ReadOnlyServer", NoWrites::ReadOnlyServer, TestEngine::MariaDB, kReadOnlySeen},
+    {"ReadOnlyPassedByAdmin", NoWrites::ReadOnlyPassedByAdmin, TestEngine::MariaDB,
+     "modifiable r1:picture r2:none | Post: stored"},
+};
+
+class TableOnServerTakingNoWrites : public TableReadOnly {
+ protected:
+  [[nodiscard]] const NoWritesCase& Case() const { return kNoWritesCases[GetParam().row]; }
+  [[nodiscard]] bool ReadOnlyServer() const {
+    return Case().server == NoWrites::ReadOnlyServer ||
+           Case().server == NoWrites::ReadOnlyPassedByAdmin;
+  }
+
+  void SetUp() override {
+    if (Case().server == NoWrites::StandbyAlone) {
+      if (!TestStandbyPair::Unavailable().isEmpty()) {
+        GTEST_SKIP() << TestStandbyPair::Unavailable().toStdString();
+      }
+      pair.emplace();
+    } else if (ReadOnlyServer()) {
+      // read_only is the whole server's: one of the test's own.
+      if (!TestDatabase::Unavailable(TestEngine::MariaDB).isEmpty()) {
+        GTEST_SKIP() << TestDatabase::Unavailable(TestEngine::MariaDB).toStdString();
+      }
+      server.emplace(TestEngine::MariaDB);
+    }
+    TableReadOnly::SetUp();
+  }
+  void TearDown() override {
+    if (ReadOnlyServer() && server) Database().Execute(QStringLiteral("SET GLOBAL read_only = 0"));
+    TableReadOnly::TearDown();
+    server.reset();
+    pair.reset();
+  }
+
+  // Makes the server take no writes from the table's connection, which the connection string
+  // given then reaches.
+  void TakeNoWrites() {
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    switch (Case().server) {
+      case NoWrites::StandbyAlone:
+        pair->CatchUp();
+        table->SetConnectionString(
+            QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=%1")
+                .arg(TestDatabase::NodeDataSource(pair->Standby())));
+        return;
+      case NoWrites::ReadOnlyByDefault:
+        Database().Execute(QStringLiteral(
+            "DO $$BEGIN EXECUTE format('ALTER DATABASE %I SET default_transaction_read_only = "
+            "on', current_database()); END$$"));
+        return;
+      case NoWrites::ReadOnlyServer:
+      case NoWrites::ReadOnlyPassedByAdmin:
+        Database().Execute(
+            QStringLiteral("CREATE USER plain@localhost IDENTIFIED BY '%1'").arg(password));
+        Database().Execute(
+            QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON jpegpic TO plain@localhost"));
+        if (Case().server == NoWrites::ReadOnlyPassedByAdmin) {
+          Database().Execute(QStringLiteral("GRANT READ_ONLY ADMIN ON *.* TO plain@localhost"));
+        }
+        Database().Execute(QStringLiteral("SET GLOBAL read_only = 1"));
+        table->SetConnectionString(TestDatabase::kConnectionString +
+                                   QStringLiteral(";User ID=plain;Password=%1").arg(password));
+        return;
+    }
+  }
+
+  std::optional<TestStandbyPair> pair;
+  std::optional<PrivateServer> server;
+};
+
+// Opens read-only without a write sent: Edit and Insert refuse, and the database keeps its rows.
+TEST_P(TableOnServerTakingNoWrites, OpensReadOnly) {
+  Database().AddRecord(QStringLiteral("r1"), Picture());
+  Database().AddRecord(QStringLiteral("r2"), std::nullopt);
+  TakeNoWrites();
+  EXPECT_EQ(WhatTheUserSees(), QString::fromUtf8(Case().seen));
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')),
+            Case().seen == kReadOnlySeen ? QStringLiteral("r1 r2") : QStringLiteral("mine r2"));
+}
+
+template <class Keep>
+std::vector<EngineRow> NoWritesRuns(Keep keep) {
+  return OnEveryEngine(kNoWritesCases, [&](TestEngine engine, const NoWritesCase& c) {
+    return engine == c.engine && keep(c);
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, TableOnServerTakingNoWrites,
+                         ::testing::ValuesIn(NoWritesRuns([](const NoWritesCase& c) {
+                           return c.server != NoWrites::StandbyAlone;
+                         })),
+                         EngineRowName);
+INSTANTIATE_TEST_SUITE_P(PgCluster, TableOnServerTakingNoWrites,
+                         ::testing::ValuesIn(NoWritesRuns([](const NoWritesCase& c) {
+                           return c.server == NoWrites::StandbyAlone;
+                         })),
                          EngineRowName);
 
 }  // namespace

@@ -17,9 +17,12 @@ namespace {
 
 QString Environment(const char* name) { return qEnvironmentVariable(name); }
 
-// The servers of a cluster (PIXHOLD_TEST_MARIADB_SERVERS, host:port by commas), else none.
-QStringList ClusterServers() {
-  return Environment("PIXHOLD_TEST_MARIADB_SERVERS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+// The servers of a cluster (PIXHOLD_TEST_MARIADB_SERVERS, PIXHOLD_TEST_POSTGRESQL_SERVERS:
+// host:port by commas), else none.
+QStringList ClusterServers(TestEngine engine = TestEngine::MariaDB) {
+  return Environment(engine == TestEngine::MariaDB ? "PIXHOLD_TEST_MARIADB_SERVERS"
+                                                   : "PIXHOLD_TEST_POSTGRESQL_SERVERS")
+      .split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
 
 // The single server by its socket, a cluster's nodes as a list of servers, or one node alone
@@ -37,12 +40,29 @@ QString MariaDbSettings(const QString& node = {}) {
            Environment("PIXHOLD_TEST_MARIADB_PASSWORD"));
 }
 
-// The server's own settings; the test's database is added to them. Pic's long-binary setting
-// is left out on purpose: the program's connection asks for it itself.
-QString PostgreSqlSettings() {
-  return QStringLiteral("Driver=PostgreSQL Unicode\nServername=%1\nUsername=%2\nPassword=%3\n")
-      .arg(Environment("PIXHOLD_TEST_POSTGRESQL_SOCKET"),
-           Environment("PIXHOLD_TEST_POSTGRESQL_USER"),
+// The single server by its socket folder, a primary with its standby in the fail-over form
+// (every host in Servername, no Port: the driver keeps a port list only up to nine characters;
+// the ports in libpq's own settings, which go to the one that takes writes), or one node alone
+// (host:port). The server's own settings; the test's database is added to them. Pic's
+// long-binary setting is left out on purpose: the program's connection asks for it itself.
+QString PostgreSqlSettings(const QString& node = {}) {
+  QString where =
+      QStringLiteral("Servername=%1\n").arg(Environment("PIXHOLD_TEST_POSTGRESQL_SOCKET"));
+  const QStringList servers = ClusterServers(TestEngine::PostgreSQL);
+  if (!node.isEmpty()) {
+    where = QStringLiteral("Servername=%1\nPort=%2\n")
+                .arg(node.section(QLatin1Char(':'), 0, 0), node.section(QLatin1Char(':'), 1));
+  } else if (!servers.isEmpty()) {
+    QStringList hosts, ports;
+    for (const QString& server : servers) {
+      hosts << server.section(QLatin1Char(':'), 0, 0);
+      ports << server.section(QLatin1Char(':'), 1);
+    }
+    where = QStringLiteral("Servername=%1\nPort=\npqopt=port=%2 target_session_attrs=read-write\n")
+                .arg(hosts.join(QLatin1Char(',')), ports.join(QLatin1Char(',')));
+  }
+  return QStringLiteral("Driver=PostgreSQL Unicode\n%1Username=%2\nPassword=%3\n")
+      .arg(where, Environment("PIXHOLD_TEST_POSTGRESQL_USER"),
            Environment("PIXHOLD_TEST_POSTGRESQL_PASSWORD"));
 }
 
@@ -89,11 +109,14 @@ QString DataSourceSettings(TestEngine engine) {
 // On a cluster, one entry per node that names the node alone (NodeDataSource).
 QString NodeDataSources(TestEngine engine) {
   QString entries;
-  if (engine != TestEngine::MariaDB) return entries;
-  const QStringList servers = ClusterServers();
+  if (engine == TestEngine::SQLite) return entries;
+  const QStringList servers = ClusterServers(engine);
   for (int node = 1; node <= int(servers.size()); ++node) {
+    const QString& server = servers[node - 1];
     entries += QStringLiteral("[%1]\n%2Database=%3\n")
-                   .arg(TestDatabase::NodeDataSource(node), MariaDbSettings(servers[node - 1]),
+                   .arg(TestDatabase::NodeDataSource(node),
+                        engine == TestEngine::MariaDB ? MariaDbSettings(server)
+                                                      : PostgreSqlSettings(server),
                         DatabaseName());
   }
   return entries;
@@ -104,7 +127,15 @@ QString ServerConnectionString(TestEngine engine) {
   const QString settings = engine == TestEngine::MariaDB
                                ? MariaDbSettings()
                                : PostgreSqlSettings() + QStringLiteral("Database=postgres\n");
-  return QString(settings).replace(QLatin1Char('\n'), QLatin1Char(';'));
+  // A value with blanks or '=' (libpq's settings) goes in braces there.
+  QStringList parts;
+  for (const QString& line : settings.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const QString value = line.section(QLatin1Char('='), 1);
+    parts << (value.contains(QLatin1Char(' '))
+                  ? line.section(QLatin1Char('='), 0, 0) + QStringLiteral("={%1}").arg(value)
+                  : line);
+  }
+  return parts.join(QLatin1Char(';'));
 }
 
 // Ends the other sessions on it first (PostgreSQL refuses to drop a database in use).
@@ -129,7 +160,8 @@ QString TestDatabase::Unavailable(TestEngine engine) {
         "no private MariaDB server: run scripts/test, or eval \"$(scripts/mariadb-test-server "
         "start DIR)\" first");
   }
-  if (engine == TestEngine::PostgreSQL && Environment("PIXHOLD_TEST_POSTGRESQL_SOCKET").isEmpty()) {
+  if (engine == TestEngine::PostgreSQL && Environment("PIXHOLD_TEST_POSTGRESQL_SOCKET").isEmpty() &&
+      ClusterServers(TestEngine::PostgreSQL).isEmpty()) {
     return QStringLiteral(
         "no private PostgreSQL server: run scripts/test, or eval "
         "\"$(scripts/postgresql-test-server start DIR)\" first");

@@ -38,7 +38,7 @@ class TestDatabase {
   static const QString kOptionDataSource;
   // The same database with SQLite's driver building whole results (no StepAPI).
   static const QString kWholeResultsDataSource;
-  // On a cluster (see TestCluster), the same database on node 1, 2 or 3 alone.
+  // On a cluster (see TestCluster, TestStandbyPair), the same database on node 1, 2 or 3 alone.
   [[nodiscard]] static QString NodeDataSource(int node);
   // Multiple statements in one call (bit 26) and the driver's own reconnect (bit 22).
   static constexpr qulonglong kMultipleStatementsOption = qulonglong(1) << 26;
