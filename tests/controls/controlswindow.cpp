@@ -7,8 +7,9 @@
 #include "base/exception.h"
 #include "dataset/field.h"
 
-ControlsWindow::ControlsWindow(const QStringList& names, const QString& schema)
-    : navigator(new TDBNavigator(&window)),
+ControlsWindow::ControlsWindow(const QStringList& names, const QString& schema, TestEngine engine)
+    : database(engine),
+      navigator(new TDBNavigator(&window)),
       edit(new TDBEdit(&window)),
       load(new QPushButton(QStringLiteral("Load"), &window)) {
   previousSink_ = SetExceptionSink([this](std::exception_ptr error) {

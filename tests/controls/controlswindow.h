@@ -25,8 +25,10 @@ class ControlsWindow {
   // The project's picture table, or one made by the given SQL statements (split at ";").
   static inline const QString kProjectSchema;
 
-  // Creates "jpegpic" on a fresh SQLite database and fills in the named records.
-  explicit ControlsWindow(const QStringList& names = {}, const QString& schema = kProjectSchema);
+  // Creates "jpegpic" on a fresh database of the engine (SQLite unless given) and fills in the
+  // named records.
+  explicit ControlsWindow(const QStringList& names = {}, const QString& schema = kProjectSchema,
+                          TestEngine engine = TestEngine::SQLite);
   ~ControlsWindow();
 
   void Open();
@@ -35,7 +37,7 @@ class ControlsWindow {
   [[nodiscard]] QString CurrentName();      // the table's current PicName
   [[nodiscard]] QStringList StoredNames();  // the database's names, in row order
 
-  TestDatabase database{TestEngine::SQLite};
+  TestDatabase database;
   TADOQuery table{QStringLiteral("ADOTAble1")};
   TDataSource source;
   QWidget window;

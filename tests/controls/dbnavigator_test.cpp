@@ -13,6 +13,7 @@
 
 #include "controlswindow.h"
 #include "qtprinters.h"
+#include "teststandbypair.h"
 #include "unprivilegedchild.h"
 
 namespace {
@@ -119,6 +120,24 @@ TEST(DBNavigator, FailedOpenLeavesBarAndBoxDisabled) {
   EXPECT_TRUE(controls.errors.isEmpty());
 }
 
+// Opens the table and types into the name box: the buttons enabled, the box's text and the
+// messages shown.
+QString OpenAndType(ControlsWindow& controls) {
+  controls.Open();
+  const NavigatorButtonSet enabled = EnabledButtons(controls);
+  QTest::keyClicks(controls.edit, "x");
+  return QStringLiteral("%1 %2 %3")
+      .arg(QString::fromStdString(enabled.to_string()), controls.edit->text(),
+           controls.errors.join(u'/'));
+}
+
+// What OpenAndType sees on a read-only table whose first record is Harbour: only the moves.
+QString OnlyTheMoves() {
+  return QStringLiteral("%1 Harbour ")
+      .arg(QString::fromStdString(
+          EnabledNavigatorButtons(true, DataSetState::dsBrowse, true, false, false).to_string()));
+}
+
 // A SQLite database in a folder the user cannot write opens read-only: only the moves are
 // enabled, and typing into the name box changes nothing. The window runs as the user nobody
 // (the tests run as root, whom permissions do not stop).
@@ -128,20 +147,31 @@ TEST(DBNavigator, ReadOnlyDatabaseEnablesOnlyTheMoves) {
   const QByteArray folder = QFile::encodeName(TestDatabase::Folder());
   ASSERT_TRUE(GiveToChild(TestDatabase::OdbcIniPath()));
   ASSERT_EQ(chmod(folder.constData(), 0555), 0);
-  const QString seen = RunAsNobody([&] {
-    controls.Open();
-    const NavigatorButtonSet enabled = EnabledButtons(controls);
-    QTest::keyClicks(controls.edit, "x");
-    return QStringLiteral("%1 %2 %3")
-        .arg(QString::fromStdString(enabled.to_string()), controls.edit->text(),
-             controls.errors.join(u'/'));
-  });
+  const QString seen = RunAsNobody([&] { return OpenAndType(controls); });
   ASSERT_EQ(chmod(folder.constData(), 0700), 0);
-  EXPECT_EQ(seen, QStringLiteral("%1 Harbour ")
-                      .arg(QString::fromStdString(
-                          EnabledNavigatorButtons(true, DataSetState::dsBrowse, true, false, false)
-                              .to_string())));
+  EXPECT_EQ(seen, OnlyTheMoves());
 }
+
+// A PostgreSQL standby named alone opens read-only the same way, and the database keeps its
+// records as they were.
+class DBNavigatorOnServer : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(DBNavigatorOnServer, StandbyAloneEnablesOnlyTheMoves) {
+  if (!TestStandbyPair::Unavailable().isEmpty()) {
+    GTEST_SKIP() << TestStandbyPair::Unavailable().toStdString();
+  }
+  TestStandbyPair pair;
+  ControlsWindow controls(kThreeNames, ControlsWindow::kProjectSchema, TestEngine::PostgreSQL);
+  pair.CatchUp();
+  controls.table.SetConnectionString(
+      QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=%1")
+          .arg(TestDatabase::NodeDataSource(pair.Standby())));
+  EXPECT_EQ(OpenAndType(controls), OnlyTheMoves());
+  EXPECT_EQ(controls.StoredNames(), kThreeNames);
+}
+
+INSTANTIATE_TEST_SUITE_P(PgCluster, DBNavigatorOnServer, ::testing::Values("StandbyAlone"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST(DBNavigator, ButtonsAreNamedByTheirHintsAndShowNoTooltips) {
   ControlsWindow controls;
