@@ -1,9 +1,10 @@
 // A PostgreSQL primary with its streaming standby, reached in the fail-over form (both hosts,
 // libpq's ports and target_session_attrs=read-write): the standby is promoted and the primary
 // stopped between Edit and Post, between Posts, before a Delete or a Refresh, and while a Post
-// is in the primary's hands. The table goes on on the new primary; a write in flight is stored
-// or the user hears that its outcome is not known (an insert: that it was not stored); either
-// way nothing is lost and nothing is stored twice.
+// is in the primary's hands; or the primary is stopped and the standby promoted only after a
+// Post that found no server taking writes. The table goes on on the new primary; a write in
+// flight is stored or the user hears that its outcome is not known (an insert: that it was not
+// stored); either way nothing is lost and nothing is stored twice.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
@@ -25,13 +26,15 @@ namespace {
 
 // When the fail-over strikes: before the step, or while the primary holds the step's write.
 enum class Moment { BeforeStep, DuringStep };
-// The order of the fail-over's two halves.
-enum class Order { PrimaryStoppedFirst, StandbyPromotedFirst };
+// The order of the fail-over's two halves; the standby may be promoted only after the step, which
+// then finds no server that takes writes.
+enum class Order { PrimaryStoppedFirst, StandbyPromotedFirst, StandbyPromotedAfterStep };
 // What the step tells the user at first.
 enum class Outcome {
   Stored,           // nothing: it went through on the new primary
   NotStored,        // an insert not found on the new primary: the user posts it again
-  UnknownOrStored,  // not known whether it was stored, or nothing (it was)
+  Unknown,          // not known whether it was stored: the user cancels, refreshes, posts again
+  UnknownOrStored,  // either of these two
 };
 
 struct PromotionCase {
@@ -54,6 +57,8 @@ const PromotionCase kPromotionCases[] = {
      nullptr, Outcome::NotStored, "mine r1 r2"},
     {"Delete", "", Moment::BeforeStep, Order::PrimaryStoppedFirst, "Delete", nullptr,
      Outcome::Stored, "r2"},
+    {"PostWhileNoPrimary", "Edit Name=mine", Moment::BeforeStep, Order::StandbyPromotedAfterStep,
+     "Post", nullptr, Outcome::Unknown, "mine r2"},
     {"Refresh", "", Moment::BeforeStep, Order::PrimaryStoppedFirst, "Refresh",
      "UPDATE jpegpic SET PicName = 'theirs' WHERE PicName = 'r2'", Outcome::Stored, "r1 theirs"},
     // The held write ends with the primary. Whether the new primary is there when the table
@@ -101,13 +106,24 @@ class TableAcrossPromotion : public TableTest {
   void FailOver(Order order) {
     const int primary = pair->Primary();
     const int standby = pair->Standby();
-    if (order == Order::PrimaryStoppedFirst) {
-      pair->Halt(primary);
+    if (order == Order::StandbyPromotedFirst) {
       pair->Promote(standby);
+      pair->Halt(primary);
     } else {
-      pair->Promote(standby);
       pair->Halt(primary);
+      if (order == Order::PrimaryStoppedFirst) pair->Promote(standby);
     }
+  }
+
+  // As the message of an unknown outcome says: cancel, refresh, apply the change again if it is
+  // missing (the write the stopped primary held never is there).
+  void ApplyAgain() {
+    RunAll(*table, "Cancel Refresh");
+    EXPECT_FALSE(NamesInTable(*table).contains(QLatin1String("mine")))
+        << "the write held by the stopped primary was stored";
+    RunAll(*table, "First");
+    RunAll(*table, Case().before);
+    EXPECT_EQ(Run(Case().step), QString());
   }
 
   // Every write the table sends waits on the primary as it is now, never on a promoted standby
@@ -163,6 +179,7 @@ TEST_P(TableAcrossPromotion, NothingIsLostOrStoredTwice) {
     Database().Disconnect();
     if (Case().theirs != nullptr) Database().Execute(QString::fromUtf8(Case().theirs));
     heard = Run(Case().step);
+    if (Case().order == Order::StandbyPromotedAfterStep) pair->Promote(pair->Standby());
   } else {
     HoldWritesOnPrimary();
     std::thread failer([this] { FailOverOnArrival(Case().order); });
@@ -180,16 +197,14 @@ TEST_P(TableAcrossPromotion, NothingIsLostOrStoredTwice) {
       EXPECT_EQ(heard, StorageMessages::kWriteNotStored);
       EXPECT_EQ(Run(Case().step), QString());
       break;
+    case Outcome::Unknown:
+      EXPECT_EQ(heard, StorageMessages::kWriteOutcomeUnknown);
+      ApplyAgain();
+      break;
     case Outcome::UnknownOrStored:
       if (heard.isEmpty()) break;
       EXPECT_EQ(heard, StorageMessages::kWriteOutcomeUnknown);
-      // As the message says: cancel, refresh, apply the change again if it is missing.
-      RunAll(*table, "Cancel Refresh");
-      EXPECT_FALSE(NamesInTable(*table).contains(QLatin1String("mine")))
-          << "the write held by the stopped primary was stored";
-      RunAll(*table, "First");
-      RunAll(*table, Case().before);
-      EXPECT_EQ(Run(Case().step), QString());
+      ApplyAgain();
       break;
   }
   EXPECT_EQ(table->State(), DataSetState::dsBrowse);
