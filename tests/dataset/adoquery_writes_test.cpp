@@ -30,6 +30,10 @@ enum class Shape {
   // SQLite only: a table without a key whose columns hold values of another storage class
   // (r1: untyped n 5, int i 'abc', real r 'x1'; r2: n '5', i 2.5, r 1.5).
   KeylessMixedClasses,
+  // SQLite only: the program's table with a real column r holding the texts 'inf' (r1) and
+  // '-INF' (r2), which SQLite keeps as text and its driver reads as infinite doubles, 'nan'
+  // (r3), which the driver reads as not a number, and the infinite real 9e999 (r4).
+  NonFiniteTexts,
   // Without a key, two rows named "twin" that differ only in a floating-point column x: first
   // 0.1 + 0.2, then 0.3, which agree in their first 16 digits. The rows listed afterwards are
   // those whose x is the greater.
@@ -121,6 +125,16 @@ const ConflictCase kConflictCases[] = {
      "UPDATE jpegpic SET n = 6 WHERE PicName = 'r1'", "Post", Outcome::Conflict, "r1 r2"},
     {"OtherChangedTheTextInAnIntColumn", Shape::KeylessMixedClasses, "Edit Name=mine",
      "UPDATE jpegpic SET i = 'abd' WHERE PicName = 'r1'", "Post", Outcome::Conflict, "r1 r2"},
+    // Texts the driver reads as doubles are found by the text SQLite keeps.
+    {"PostOverInfinityText", Shape::NonFiniteTexts, "Edit Name=mine", "", "Post", Outcome::Stored,
+     "mine r2 r3 r4"},
+    {"PostOverNegativeInfinityText", Shape::NonFiniteTexts, "Next Edit Name=mine", "", "Post",
+     Outcome::Stored, "r1 mine r3 r4"},
+    {"PostOverNotANumberText", Shape::NonFiniteTexts, "Next Next Edit Name=mine", "", "Post",
+     Outcome::Stored, "r1 r2 mine r4"},
+    {"PostOverInfiniteReal", Shape::NonFiniteTexts, "Last Edit Name=mine", "", "Post",
+     Outcome::Stored, "r1 r2 r3 mine"},
+    {"DeleteOfInfinityText", Shape::NonFiniteTexts, "", "", "Delete", Outcome::Stored, "r2 r3 r4"},
     // Floating-point values compared by their exact value; where the driver cannot hand one
     // over exactly (SQLite), rows that agree in the rest are refused before anything changes.
     {"EditOfRowDifferingOnlyInFloat", Shape::KeylessTwinFloats, "Edit Name=mine", "", "Post",
@@ -187,6 +201,11 @@ void MakeTable(TestDatabase& database, Shape shape) {
       create = QStringLiteral(
           "CREATE TABLE jpegpic (n, i int, r real, PicName varchar(50), Pic longvarbinary)");
       break;
+    case Shape::NonFiniteTexts:
+      create = QStringLiteral(
+          "CREATE TABLE jpegpic (id INTEGER PRIMARY KEY AUTOINCREMENT, PicName varchar(50), "
+          "Pic longvarbinary, r real)");
+      break;
     case Shape::KeylessTwinFloats:
       create =
           database.Sql("CREATE TABLE jpegpic (PicName varchar(50), Pic longvarbinary, x real)",
@@ -235,6 +254,12 @@ void MakeTable(TestDatabase& database, Shape shape) {
   for (const char* name : {"r1", "r2"}) {
     database.Execute(insert, {QVariant(QString::fromUtf8(name))});
   }
+  if (shape == Shape::NonFiniteTexts) {
+    database.Execute(QStringLiteral("INSERT INTO jpegpic (PicName) VALUES ('r3'), ('r4')"));
+    database.Execute(QStringLiteral(
+        "UPDATE jpegpic SET r = CASE PicName WHEN 'r1' THEN 'inf' WHEN 'r2' THEN '-INF' WHEN "
+        "'r3' THEN 'nan' ELSE 9e999 END"));
+  }
   if (shape == Shape::IgnoringTriggers) {
     if (database.Engine() == TestEngine::SQLite) {
       for (const char* event : {"INSERT", "UPDATE", "DELETE"}) {
@@ -266,6 +291,7 @@ QString Listed(TestDatabase& database, Shape shape) {
     case Shape::Program:
     case Shape::NoCaseName:
     case Shape::SinglePrecision:
+    case Shape::NonFiniteTexts:
     case Shape::IgnoringTriggers:
     case Shape::RowSecurity:
       sql = QStringLiteral("SELECT PicName FROM jpegpic ORDER BY id");
@@ -307,6 +333,7 @@ std::vector<EngineRow> ConflictRuns() {
   return OnEveryEngine(kConflictCases, [](TestEngine engine, const ConflictCase& row) {
     switch (row.shape) {
       case Shape::KeylessMixedClasses:
+      case Shape::NonFiniteTexts:
         return engine == TestEngine::SQLite;
       case Shape::KeylessTwinJson:
       case Shape::RowSecurity:
