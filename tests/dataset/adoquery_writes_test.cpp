@@ -654,6 +654,39 @@ TEST_P(TableWrites, ViewThatCannotBeUpdatedIsReadOnly) {
   EXPECT_EQ(CurrentName(), QStringLiteral("b"));
 }
 
+// A view that takes some of the writes but not all (its rules say which) is read-only: the
+// table cannot offer editing that a later Insert or Delete of the same record would refuse.
+TEST_P(TableWrites, ViewTakingSomeWritesOnlyIsReadOnly) {
+  if (Database().Engine() != TestEngine::PostgreSQL) {
+    GTEST_SKIP() << "only PostgreSQL tells which writes a view takes";
+  }
+  Database().Execute(QStringLiteral("DROP TABLE jpegpic"));
+  Database().Execute(QStringLiteral("CREATE TABLE pictures (PicName varchar(50), Pic bytea)"));
+  Database().Execute(QStringLiteral("INSERT INTO pictures (PicName) VALUES ('a')"));
+  const struct {
+    QStringList writes;
+    bool modifiable;
+  } views[] = {{{"UPDATE"}, false},
+               {{"INSERT"}, false},
+               {{"DELETE"}, false},
+               {{"UPDATE", "DELETE"}, false},
+               {{"INSERT", "UPDATE", "DELETE"}, true}};
+  for (const auto& view : views) {
+    SCOPED_TRACE(view.writes.join(' ').toStdString());
+    // DISTINCT: a view the engine would not write by itself, only as its rules say.
+    Database().Execute(
+        QStringLiteral("CREATE VIEW jpegpic AS SELECT DISTINCT PicName, Pic FROM pictures"));
+    for (const QString& write : view.writes) {
+      Database().Execute(
+          QStringLiteral("CREATE RULE take_%1 AS ON %1 TO jpegpic DO INSTEAD NOTHING").arg(write));
+    }
+    table->Open();
+    EXPECT_EQ(table->CanModify(), view.modifiable);
+    table->Close();
+    Database().Execute(QStringLiteral("DROP VIEW jpegpic"));
+  }
+}
+
 TEST_P(TableWrites, PictureOfSeveralMegabytesRoundTrips) {
   QByteArray picture(6 * 1024 * 1024 + 17, Qt::Uninitialized);
   QRandomGenerator random(20261222);
