@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "fuzzpaths.h"
+#include "sqlitefuzzpaths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   (void)PIXHOLD_FUZZ_PATH(

@@ -18,6 +18,7 @@
 #include "picture/otherpicture.h"
 #include "picture/portablefilename.h"
 #include "picture/reducedpicture.h"
+#include "picture/storedpictureformat.h"
 #include "picture/uniquefilenames.h"
 
 namespace {
@@ -156,4 +157,13 @@ QString RunExportNamesPath(const QByteArray& bytes) {
     given.insert(key);
   }
   return {};
+}
+
+QString RunStoredPicturePath(const QByteArray& bytes) {
+  if (!HasStoredPictureLayout(bytes, kBoxSide, kBoxSide)) return QStringLiteral("not stored");
+  return MessageOf([&] {
+    TJPEGImage picture;
+    picture.LoadFromBytes(bytes);
+    (void)picture.Bitmap();
+  });
 }

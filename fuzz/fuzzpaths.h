@@ -33,3 +33,7 @@
 // file name of one folder. Aborts when a name is not valid, visible and unique (ignoring case)
 // or passes 255 bytes; returns an empty text.
 [[nodiscard]] QString RunExportNamesPath(const QByteArray& bytes);
+
+// Checks the stored layout of the bytes as a dropped or imported file's is checked, and
+// decodes them as such a file is when it passes.
+[[nodiscard]] QString RunStoredPicturePath(const QByteArray& bytes);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QMenu>
 #include <QTest>
@@ -272,6 +273,34 @@ TEST(DBEdit, EscapePutsTheFieldValueBackAndSelectsIt) {
   controls.Click(nbNext);
   EXPECT_EQ(controls.StoredNames(), kTwoNames);
 }
+
+// Switching to another window or opening a menu while typing is no leaving of the box: the
+// text stays pending, and Escape still puts the stored name back.
+class EscapeAfterInterruption : public ::testing::TestWithParam<Qt::FocusReason> {};
+
+TEST_P(EscapeAfterInterruption, StillPutsTheStoredNameBack) {
+  ControlsWindow controls(kTwoNames);
+  controls.Open();
+  controls.edit->setFocus();
+  QTest::keyClicks(controls.edit, "side");
+  QFocusEvent out(QEvent::FocusOut, GetParam());
+  QApplication::sendEvent(controls.edit, &out);
+  QFocusEvent in(QEvent::FocusIn, GetParam());
+  QApplication::sendEvent(controls.edit, &in);
+  QTest::keyClick(controls.edit, Qt::Key_Escape);
+  EXPECT_EQ(controls.edit->text(), "Harbour");
+  EXPECT_FALSE(controls.table.Modified());
+  controls.Click(nbNext);
+  EXPECT_EQ(controls.StoredNames(), kTwoNames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EscapeAfterInterruption,
+                         ::testing::Values(Qt::ActiveWindowFocusReason, Qt::PopupFocusReason),
+                         [](const ::testing::TestParamInfo<Qt::FocusReason>& info) {
+                           return info.param == Qt::ActiveWindowFocusReason
+                                      ? std::string("switching_windows")
+                                      : std::string("opening_a_menu");
+                         });
 
 TEST(DBEdit, MaximumLengthIsTheFieldSize) {
   ControlsWindow controls({"short"},

@@ -534,6 +534,47 @@ INSTANTIATE_TEST_SUITE_P(Engines, TableWriteBlockedByALock,
                                                            })),
                          EngineRowName);
 
+// SQLite's driver waits for a lock as long as its data source's Timeout says: one longer than
+// the command time-out does not outlast that, and a shorter one is kept.
+struct OwnLockWaitCase {
+  const char* name;
+  const QString* dataSource;
+  int commandTimeout;
+};
+
+const OwnLockWaitCase kOwnLockWaitCases[] = {
+    {"LongerThanTheCommandTimeOut", &TestDatabase::kLongLockWaitDataSource, 2},
+    {"ShorterThanTheCommandTimeOut", &TestDatabase::kShortLockWaitDataSource, 30},
+};
+
+class TableUnderOwnLockWait : public TableTest {};
+
+TEST_P(TableUnderOwnLockWait, EndsAtTheShorterOfTheTwo) {
+  const OwnLockWaitCase& row = kOwnLockWaitCases[GetParam().row];
+  AddRecords(2);
+  table->SetConnectionString(QStringLiteral("Provider=MSDASQL.1;Data Source=") + *row.dataSource);
+  table->SetCommandTimeout(row.commandTimeout);
+  table->Open();
+  RunAll(*table, "Edit Name=mine");
+  HeldLock lock(kLockOnR1);
+  QElapsedTimer waited;
+  waited.start();
+  const QString failure = MessageOf([&] { table->Post(); });
+  const qint64 milliseconds = waited.elapsed();
+  EXPECT_TRUE(lock.Release()) << "the write waited for the lock to go";
+  EXPECT_TRUE(failure.contains(QStringLiteral("database is locked"))) << failure.toStdString();
+  // The longer of the two limits would be 20 s here (the lock's own longest hold) or 30 s.
+  EXPECT_LT(milliseconds, std::min(row.commandTimeout, 5) * 1000 + 2000);
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("r1 r2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, TableUnderOwnLockWait,
+                         ::testing::ValuesIn(OnEveryEngine(kOwnLockWaitCases,
+                                                           [](TestEngine engine, const auto&) {
+                                                             return engine == TestEngine::SQLite;
+                                                           })),
+                         EngineRowName);
+
 // Post's write run on another thread through PostWait, as the import runs it, while it waits for
 // another connection's lock: meanwhile every call that would reach the database or change the
 // table is refused, the record being stored still reads; the post then ends on the caller's

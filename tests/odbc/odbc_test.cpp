@@ -2,6 +2,8 @@
 // kind read back in full, diagnostics and transactions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "odbc/odbcconnection.h"
 #include "odbc/odbcerror.h"
 #include "odbc/odbcstatement.h"
@@ -106,6 +108,26 @@ TEST_P(OdbcLayer, ReadsBackEveryBoundValue) {
       }
     }
   }
+}
+
+// Long text comes from the driver a piece of 256 KB at a time: the pieces join without a
+// character lost, doubled or put in between (no terminator kept), in every width of UTF-16
+// and of UTF-8, a surrogate pair included.
+TEST_P(OdbcLayer, ReadsBackLongTextReadInPieces) {
+  Database().Execute(
+      QStringLiteral("CREATE TABLE notes (t %1)").arg(Database().Sql("text", "longtext", "text")));
+  QString text;
+  const QString pieces[] = {QStringLiteral("a"), QStringLiteral("\u00e9"), QStringLiteral("\u6e2f"),
+                            QStringLiteral("\U0001F600")};
+  for (int i = 0; text.size() < 400'000; ++i) text += pieces[(i * 7 + i / 13) % 4];
+  Database().Execute(QStringLiteral("INSERT INTO notes (t) VALUES (?)"), {QVariant(text)});
+  const auto stored = Database().Query(QStringLiteral("SELECT t FROM notes"));
+  ASSERT_EQ(stored.size(), 1u);
+  const QString read = stored[0][0].toString();
+  EXPECT_EQ(read.size(), text.size());
+  EXPECT_TRUE(read == text)
+      << "first difference at "
+      << std::mismatch(read.begin(), read.end(), text.begin(), text.end()).first - read.begin();
 }
 
 TEST_P(OdbcLayer, FailureCarriesTheDriversDiagnostics) {

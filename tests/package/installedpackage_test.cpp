@@ -217,7 +217,8 @@ TEST_F(InstalledPackageTest, DependsOnWhatItLinksAndLoadsAndAptCanInstallItHere)
         << package << " in " << depends.join(", ").toStdString();
   }
   EXPECT_EQ(ControlField(QStringLiteral("Recommends")),
-            "libsqliteodbc | odbc-mariadb | odbc-postgresql, fonts-wqy-microhei | fonts-noto-cjk");
+            "libsqliteodbc | odbc-mariadb | odbc-postgresql, fonts-wqy-microhei | fonts-noto-cjk, "
+            "qt6-image-formats-plugins");
 
   const Outcome simulated =
       RunTool(QStringLiteral("apt-get"), {QStringLiteral("install"), QStringLiteral("--simulate"),

@@ -118,3 +118,14 @@ INSTANTIATE_TEST_SUITE_P(Found, OtherPictureFuzzRegression, testing::ValuesIn(kO
                          RowName());
 
 }  // namespace
+
+// The stored-picture target reaches the decode only through the layout check, which a
+// record's picture passes and other pictures do not.
+TEST(StoredPictureFuzzPath, ARecordsPictureReachesTheDecode) {
+  const QByteArray record = Cjpeg(MakePicture(QStringLiteral("shapes"), QSize(300, 300)),
+                                  {QStringLiteral("-quality"), QStringLiteral("70")});
+  EXPECT_EQ(RunStoredPicturePath(record), QString());
+  EXPECT_EQ(RunStoredPicturePath(record.left(record.size() - 1)), QStringLiteral("not stored"));
+  const QByteArray larger = Cjpeg(MakePicture(QStringLiteral("shapes"), QSize(640, 480)), {});
+  EXPECT_EQ(RunStoredPicturePath(larger), QStringLiteral("not stored"));
+}

@@ -8,10 +8,12 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 
 #include "base/exception.h"
+#include "childprocess.h"
 #include "messageof.h"
 #include "picturearea/backgroundfilebatches.h"
 #include "picturearea/filebatch.h"
@@ -163,20 +165,31 @@ TEST(FileBatch, FailedWriteInTheMiddleLeavesNoTemporaryAndNoHalfFile) {
   EXPECT_EQ(Content(folder.filePath("c.jpg")), QByteArray(500, 'c'));
 }
 
-// A file that another program made under the name after the export asked (or found nothing
-// there) is not replaced without the user's word.
-TEST(FileBatch, FileThatAppearsBeforeTheCommitIsKeptUnlessReplacing) {
+// What a batch that keeps one name and replaces another commits, when another program made
+// both files after they were added: the failures, then each file's content.
+QString CommitOverFilesOfAnotherProgram() {
   QTemporaryDir folder;
   FileBatch batch(folder.path());
   batch.Add(folder.filePath("kept.jpg"), "ours", FileBatch::Existing::Keep);
   batch.Add(folder.filePath("replaced.jpg"), "ours", FileBatch::Existing::Replace);
   WriteFile(folder.filePath("kept.jpg"), "theirs");
   WriteFile(folder.filePath("replaced.jpg"), "theirs");
-  const QString kept = folder.filePath("kept.jpg");
-  EXPECT_EQ(Messages(batch.Commit()), QStringList{"Cannot create file " + kept + ". File exists"});
-  EXPECT_EQ(Content(kept), "theirs");
-  EXPECT_EQ(Content(folder.filePath("replaced.jpg")), "ours");
-  EXPECT_EQ(All(folder.path()), (QStringList{"kept.jpg", "replaced.jpg"}));
+  QStringList seen = Messages(batch.Commit());
+  for (const QString& name : All(folder.path())) {
+    seen << name + QLatin1Char(':') + QString::fromUtf8(Content(folder.filePath(name)));
+  }
+  return seen.join(QLatin1String(" | ")).replace(folder.path(), QLatin1String("F"));
+}
+
+// A file that another program made under the name after the export asked (or found nothing
+// there) is not replaced without the user's word: with unnamed files, and with the hidden
+// temporaries of a system where they cannot be named (no /proc).
+TEST(FileBatch, FileThatAppearsBeforeTheCommitIsKeptUnlessReplacing) {
+  const QString expected = QStringLiteral(
+      "Cannot create file F/kept.jpg. File exists | kept.jpg:theirs | replaced.jpg:ours");
+  EXPECT_EQ(CommitOverFilesOfAnotherProgram(), expected);
+  if (geteuid() != 0) GTEST_SKIP() << "hiding /proc from a child needs root";
+  EXPECT_EQ(RunWithoutProcFiles(CommitOverFilesOfAnotherProgram), expected);
 }
 
 // A batch given up (Cancel, an error thrown past it) leaves the folder as it was.
@@ -263,6 +276,12 @@ const ProposedNameCase kProposedNames[] = {
     {"plain", "Harbour", "Harbour.jpg"},
     {"separators_and_reserved", "a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j.jpg"},
     {"control_characters", "tab\there\nnewline", "tab_here_newline.jpg"},
+    {"every_control_character_and_delete",
+     "a\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17"
+     "\x18\x19\x1a\x1b\x1c\x1d\x1e\x1f"
+     "\x7f"
+     "b",
+     "a________________________________b.jpg"},
     {"dots_inside_stay", "v1.2 final", "v1.2 final.jpg"},
     {"surrounding_blanks_dropped", "  Quay  ", "Quay.jpg"},
     {"empty", "", "picture.jpg"},
@@ -273,6 +292,7 @@ const ProposedNameCase kProposedNames[] = {
     {"trailing_dot_windows_drops", "end.", "end_.jpg"},
     {"windows_device_name", "CON", "CON_.jpg"},
     {"windows_device_name_before_a_dot", "nul.draft", "nul_.draft.jpg"},
+    {"windows_device_name_followed_by_spaces_and_a_dot", "COM1 .x", "COM1 _.x.jpg"},
     {"direction_override_would_fake_the_extension", "photo\u202egpj.exe", "photo_gpj.exe.jpg"},
     {"zero_width_space_alone_is_no_name", "\u200b", "_.jpg"},
 };

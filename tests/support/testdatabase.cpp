@@ -76,6 +76,8 @@ const QString TestDatabase::kOptionsDataSource = QStringLiteral("mysql_test_opti
 const QString TestDatabase::kOptionDataSource = QStringLiteral("mysql_test_option");
 
 const QString TestDatabase::kWholeResultsDataSource = QStringLiteral("mysql_test_whole");
+const QString TestDatabase::kShortLockWaitDataSource = QStringLiteral("mysql_test_short_wait");
+const QString TestDatabase::kLongLockWaitDataSource = QStringLiteral("mysql_test_long_wait");
 
 namespace {
 
@@ -192,13 +194,16 @@ TestDatabase::TestDatabase(TestEngine engine) : engine_(engine) {
             ? QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(DatabaseName())
             : QStringLiteral("CREATE DATABASE %1").arg(DatabaseName()));
   }
-  // The further entries are the same database with option bits set, and without StepAPI.
+  // The further entries are the same database with option bits set, without StepAPI, and with
+  // lock waits of their own.
   WriteFile(
       OdbcIniPath(),
       (QStringLiteral("[mysql_test]\n%1\n[%2]\n%1OPTIONS=%4\n[%3]\n%1OPTION=%4\n[%5]\n%6")
            .arg(settings, kOptionsDataSource, kOptionDataSource)
            .arg(kDataSourceOptions)
            .arg(kWholeResultsDataSource, QString(settings).remove(QStringLiteral("StepAPI=1\n"))) +
+       QStringLiteral("[%1]\n%3Timeout=300\n[%2]\n%3Timeout=600000\n")
+           .arg(kShortLockWaitDataSource, kLongLockWaitDataSource, settings) +
        NodeDataSources(engine))
           .toUtf8());
   SettingsInUse() = settings;

@@ -38,6 +38,10 @@ class TestDatabase {
   static const QString kOptionDataSource;
   // The same database with SQLite's driver building whole results (no StepAPI).
   static const QString kWholeResultsDataSource;
+  // The same database with a lock wait of the data source's own (SQLite's Timeout): 300 ms, and
+  // ten minutes.
+  static const QString kShortLockWaitDataSource;
+  static const QString kLongLockWaitDataSource;
   // On a cluster (see TestCluster, TestStandbyPair), the same database on node 1, 2 or 3 alone.
   [[nodiscard]] static QString NodeDataSource(int node);
   // Multiple statements in one call (bit 26) and the driver's own reconnect (bit 22).

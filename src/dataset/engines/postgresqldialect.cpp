@@ -65,11 +65,6 @@ bool TimeOutAtStartUp(const QString& dataSource) {
   return !OwnLibpqSettings(dataSource).contains(QLatin1String("options"), Qt::CaseInsensitive);
 }
 
-QString TextLiteral(const QString& text) {
-  return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) +
-         QLatin1Char('\'');
-}
-
 }  // namespace
 
 QString PostgreSqlDialect::ConnectionSettings(const QString& dataSource, int timeoutSeconds) const {
@@ -141,16 +136,6 @@ QString PostgreSqlDialect::OneRowOnly(const TableShape& shape, const QString& qu
 }
 
 bool PostgreSqlDialect::Returns(bool) const { return true; }
-
-QString PostgreSqlDialect::InsertedRow(const TableShape& shape,
-                                       const std::vector<OdbcColumn>& columns,
-                                       const std::vector<bool>& known) const {
-  if (shape.autoIncrement < 0 || known[std::size_t(shape.autoIncrement)]) return {};
-  // currval is the session's own: other clients' inserts meanwhile do not change it.
-  const QString& column = columns[std::size_t(shape.autoIncrement)].name;
-  return QStringLiteral("%1 = currval(pg_get_serial_sequence(%2, %3))")
-      .arg(Quote(column), TextLiteral(Quote(shape.table)), TextLiteral(column));
-}
 
 void PostgreSqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
   OdbcStatement(connection)

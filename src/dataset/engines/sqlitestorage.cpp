@@ -1,5 +1,7 @@
 #include "dataset/engines/sqlitestorage.h"
 
+#include <cmath>
+
 namespace {
 
 // How the column converts what is stored into it, by SQLite's rules on the declared type.
@@ -31,7 +33,9 @@ QVariant SqliteValueFromText(const QVariant& text, OdbcValueType declared) {
     case OdbcValueType::Real: {
       if (text.isNull()) return QVariant(QMetaType::fromType<double>());
       const double number = value.toDouble(&ok);
-      return ok ? QVariant(number) : text;
+      // "inf", "-INF" and "nan" read as numbers here but are texts to SQLite (an infinite real
+      // reads as "Inf", and that too compares as its text): kept as read, the row is found.
+      return ok && std::isfinite(number) ? QVariant(number) : text;
     }
     case OdbcValueType::Text:
     case OdbcValueType::Binary:
