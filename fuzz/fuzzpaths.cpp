@@ -19,12 +19,15 @@
 #include "picture/portablefilename.h"
 #include "picture/reducedpicture.h"
 #include "picture/storedpictureformat.h"
+#include "picture/thumbnailpicture.h"
 #include "picture/uniquefilenames.h"
 
 namespace {
 
 constexpr int kBoxSide = 300;
 constexpr int kStoredQuality = 70;
+// A thumbnail side the pictures window offers.
+constexpr int kThumbnailSide = 100;
 
 template <class Action>
 QString MessageOf(Action&& action) {
@@ -157,6 +160,10 @@ QString RunExportNamesPath(const QByteArray& bytes) {
     given.insert(key);
   }
   return {};
+}
+
+QString RunThumbnailPath(const QByteArray& bytes) {
+  return MessageOf([&] { (void)DecodeThumbnail(bytes, kThumbnailSide); });
 }
 
 QString RunStoredPicturePath(const QByteArray& bytes) {

@@ -34,6 +34,10 @@
 // or passes 255 bytes; returns an empty text.
 [[nodiscard]] QString RunExportNamesPath(const QByteArray& bytes);
 
+// Decodes the bytes as a record's stored picture is decoded for the pictures window's
+// thumbnails.
+[[nodiscard]] QString RunThumbnailPath(const QByteArray& bytes);
+
 // Checks the stored layout of the bytes as a dropped or imported file's is checked, and
 // decodes them as such a file is when it passes.
 [[nodiscard]] QString RunStoredPicturePath(const QByteArray& bytes);

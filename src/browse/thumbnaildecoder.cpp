@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <deque>
 
-#include "browse/thumbnailpicture.h"
+#include "picture/thumbnailpicture.h"
 
 struct ThumbnailDecoder::Queue {
   struct Job {

@@ -1,3 +1,4 @@
+// Internal to the picture library: libjpeg's own types and jump points stay behind its headers.
 #pragma once
 
 #include <csetjmp>

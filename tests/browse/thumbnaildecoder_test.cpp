@@ -11,9 +11,9 @@
 #include <set>
 
 #include "browse/thumbnaildecoder.h"
-#include "browse/thumbnailpicture.h"
 #include "picture/jpegencode.h"
 #include "picture/jpegerror.h"
+#include "picture/thumbnailpicture.h"
 
 namespace {
 

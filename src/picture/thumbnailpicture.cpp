@@ -1,4 +1,4 @@
-#include "browse/thumbnailpicture.h"
+#include "picture/thumbnailpicture.h"
 
 #include <algorithm>
 
