@@ -1,0 +1,66 @@
+#include "controls/waitingbox.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "base/exceptionsink.h"
+#include "controls/inputheldwait.h"
+
+WaitingBox::WaitingBox(TableWork what, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      seconds_(new QLabel(SecondsText(0), this)) {
+  setWindowTitle(QGuiApplication::applicationDisplayName());
+  setWindowModality(Qt::ApplicationModal);
+  auto* label = new QLabel(WhatText(what), this);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label);
+  layout->addWidget(seconds_);
+  setAccessibleName(WhatText(what));
+  started_.start();
+  delay_.setSingleShot(true);
+  connect(&delay_, &QTimer::timeout, this, [this] {
+    Guarded([this] {
+      ShowSeconds();
+      show();
+      tick_.start(kDelayMs);
+    });
+  });
+  connect(&tick_, &QTimer::timeout, this, [this] { Guarded([this] { ShowSeconds(); }); });
+  delay_.start(kDelayMs);
+}
+
+QString WaitingBox::WhatText(TableWork what) {
+  switch (what) {
+    case TableWork::Opening:
+      return QStringLiteral("Opening the table…");
+    case TableWork::Storing:
+      return QStringLiteral("Storing the record…");
+    case TableWork::Deleting:
+      return QStringLiteral("Deleting the record…");
+    case TableWork::ReadingAgain:
+      return QStringLiteral("Reading the table again…");
+    case TableWork::Closing:
+      return QStringLiteral("Closing the table…");
+  }
+  return {};
+}
+
+QString WaitingBox::SecondsText(qint64 seconds) {
+  return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
+}
+
+void WaitingBox::reject() {}
+
+void WaitingBox::ShowSeconds() { seconds_->setText(SecondsText(started_.elapsed() / 1000)); }
+
+void WaitingBox::WaitForTable(TableWait& wait, QWidget* parent) {
+  WaitingBox box(wait.What(), parent);
+  WaitForTableWithInputHeld(wait, &box);
+}
+
+void WaitForTableWithInputHeld(TableWait& wait, QWidget* takesInput) {
+  wait.WakeWhenFinished(WakeWindowThread);
+  WaitWithInputHeld([&wait] { return wait.Finished(); }, takesInput);
+  wait.WakeWhenFinished({});
+}
