@@ -18,9 +18,10 @@ struct TableChange;
 // insert adds one row at its place, a delete or a cancelled insert takes one away, a post, a
 // cancelled edit and a written field mark the record's row changed, a move the current
 // record's highlight, Refresh every row; only Open and Close start over. A picture the table
-// cannot read while its worker works waits for the end of that work. The record being edited shows its unposted values. Pictures are
-// read from the table's client-held copy only for the rows in view, decoded off the thread
-// (ThumbnailDecoder) and kept in a cache of bounded size, found again by their bytes.
+// cannot read while its worker works waits for the end of that work. The record being edited shows
+// its unposted values. Pictures are read from the table's client-held copy only for the rows in
+// view, decoded off the thread (ThumbnailDecoder) and kept in a cache of bounded size, found again
+// by their bytes.
 class ThumbnailModel : public QAbstractListModel {
   Q_OBJECT
 

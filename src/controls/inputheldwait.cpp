@@ -43,5 +43,6 @@ void WaitWithInputHeld(const std::function<bool()>& finished, QWidget* takesInpu
 }
 
 void WakeWindowThread() {
-  QMetaObject::invokeMethod(QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
 }

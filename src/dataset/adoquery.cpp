@@ -324,11 +324,12 @@ void TADOQuery::Close() {
   d.current = -1;
   d.bof = d.eof = true;
   // Ending the connection waits for the database (a server over a slow link, a checkpoint).
-  d.OnWorker(TableWork::Closing, [kept = std::move(d.kept), connection = std::move(d.connection)]() mutable {
-    kept.reset();
-    connection.reset();
-    return true;
-  });
+  d.OnWorker(TableWork::Closing,
+             [kept = std::move(d.kept), connection = std::move(d.connection)]() mutable {
+               kept.reset();
+               connection.reset();
+               return true;
+             });
   // Fields go before the controls hear of it: they must drop what they hold of them.
   d.fields.clear();
   d.columns.clear();

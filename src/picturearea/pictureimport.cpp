@@ -105,9 +105,8 @@ Import::Import(const QStringList& files, QList<NotImportedFile> leftOut, TADOQue
       leftOut_(notImported_.size()) {
   pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kMaxFitThreads));
   progress_.setRange(0, static_cast<int>(files_.size()));
-  tableWait_ = std::exchange(table_.Wait, [this](TableWait& wait) {
-    WaitForTableWithInputHeld(wait, &progress_);
-  });
+  tableWait_ = std::exchange(
+      table_.Wait, [this](TableWait& wait) { WaitForTableWithInputHeld(wait, &progress_); });
 }
 
 Import::~Import() {

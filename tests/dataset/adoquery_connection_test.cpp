@@ -536,9 +536,9 @@ INSTANTIATE_TEST_SUITE_P(Engines, TableWriteBlockedByALock,
 
 // Post's write run on the table's worker, waited for through Wait as the window waits, while it
 // waits for another connection's lock: meanwhile every call that would reach the database or
-// change the table is refused, the record being stored still reads; the post then ends on the caller's
-// thread as it would in place: stored once the lock goes, or the time-out's failure with the
-// record kept for another try.
+// change the table is refused, the record being stored still reads; the post then ends on the
+// caller's thread as it would in place: stored once the lock goes, or the time-out's failure with
+// the record kept for another try.
 struct PostElsewhereCase {
   const char* name;
   bool letGo;  // the lock goes while the write waits, else it outlasts the time-out
