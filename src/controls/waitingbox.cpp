@@ -52,7 +52,10 @@ QString WaitingBox::SecondsText(qint64 seconds) {
 
 void WaitingBox::reject() {}
 
-void WaitingBox::ShowSeconds() { seconds_->setText(SecondsText(started_.elapsed() / 1000)); }
+// Rounded: the timers that show and tick it may fire a moment early.
+void WaitingBox::ShowSeconds() {
+  seconds_->setText(SecondsText((started_.elapsed() + 500) / 1000));
+}
 
 void WaitingBox::WaitForTable(TableWait& wait, QWidget* parent) {
   WaitingBox box(wait.What(), parent);

@@ -210,7 +210,8 @@ TEST_P(PicturesWindowTest, TheEditedRecordShowsItsUnpostedPicture) {
 }
 
 // While a record is stored on the table's worker (see TADOQuery::Wait), the table reads no
-// picture: the thumbnails wanted meanwhile wait for the post instead of showing as broken.
+// picture from the database: the thumbnails wanted meanwhile wait for the end of the post
+// instead of showing as broken. Pictures the table holds itself (read from PostgreSQL) show.
 TEST_P(PicturesWindowTest, ThumbnailsWantedWhileARecordIsStoredWaitForIt) {
   Database().AddRecord(QStringLiteral("red"), Plain(kRed));
   Database().AddRecord(QStringLiteral("blue"), Plain(kBlue));
@@ -219,7 +220,11 @@ TEST_P(PicturesWindowTest, ThumbnailsWantedWhileARecordIsStoredWaitForIt) {
   table->Wait = [this](TableWait& /*wait*/) {
     Show();
     QTest::qWait(150);
-    EXPECT_EQ(LookOf(1), ThumbnailModel::Look::Loading);
+    if (Database().Engine() == TestEngine::PostgreSQL) {
+      EXPECT_NE(LookOf(1), ThumbnailModel::Look::Broken);
+    } else {
+      EXPECT_EQ(LookOf(1), ThumbnailModel::Look::Loading);
+    }
   };
   table->Post();
   ASSERT_TRUE(Settled());
