@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, TableFailedOpen,
                                                            })),
                          EngineRowName);
 
-// Every entry point while the worker stores a record: a row per entry, what the gate does.
+// Every entry point while the worker works: a row per entry, what the gate does.
 struct GateCase {
   const char* name;
   std::function<void(TADOQuery&)> call;
@@ -212,37 +212,43 @@ const GateCase kGateCases[] = {
     {"StoredValueHeld", [](TADOQuery& t) { (void)t.StoredValue(1, Name(t)); }, false},
 };
 
-class TableGateWhileStoring : public TableWorkerTest {};
+class TableGateWhileWorking : public TableWorkerTest {};
 
-TEST_P(TableGateWhileStoring, LetsOnlyHeldValuesThrough) {
+// Each row is tried while the worker reads the table again (the table browsing) and while it
+// stores an edited record.
+TEST_P(TableGateWhileWorking, LetsOnlyHeldValuesThrough) {
   const GateCase& row = kGateCases[GetParam().row];
   AddRecords(2);
   table->Open();
-  RunAll(*table, "Edit Name=mine");
-  QString message;
-  bool refusedAsWorking = false;
-  table->Wait = [&](TableWait& /*wait*/) {
+  const auto tryRow = [&] {
     EXPECT_TRUE(table->Busy());
     try {
       row.call(*table);
     } catch (const ETableWorking& refusal) {
-      refusedAsWorking = true;
-      message = refusal.Message();
+      return refusal.Message();
     } catch (const Exception& other) {
-      message = other.Message();
+      return QStringLiteral("not as refused: ") + other.Message();
     }
+    return QString();
   };
+  QString duringRefresh;
+  table->Wait = [&](TableWait& /*wait*/) { duringRefresh = tryRow(); };
+  table->Refresh();
+  QString duringPost;
+  RunAll(*table, "Edit Name=mine");
+  table->Wait = [&](TableWait& /*wait*/) { duringPost = tryRow(); };
   table->Post();
-  EXPECT_EQ(message,
-            row.refused ? QStringLiteral("ADOTAble1: ") + DataSetMessages::kStoring : QString());
-  EXPECT_EQ(refusedAsWorking, row.refused);
+  const QString expected =
+      row.refused ? QStringLiteral("ADOTAble1: ") + DataSetMessages::kStoring : QString();
+  EXPECT_EQ(duringRefresh, expected);
+  EXPECT_EQ(duringPost, expected);
   // The post went through as if nothing had been asked meanwhile.
   EXPECT_EQ(table->State(), DataSetState::dsBrowse);
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("mine r2"));
   EXPECT_FALSE(table->Busy());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, TableGateWhileStoring,
+INSTANTIATE_TEST_SUITE_P(Engines, TableGateWhileWorking,
                          ::testing::ValuesIn(OnEveryEngine(kGateCases,
                                                            [](TestEngine engine, const auto&) {
                                                              return engine == TestEngine::SQLite;
