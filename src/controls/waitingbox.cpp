@@ -8,19 +8,13 @@
 #include "controls/inputheldwait.h"
 
 WaitingBox::WaitingBox(TableWork what, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      seconds_(new QLabel(SecondsText(0), this)) {
-  setWindowTitle(QGuiApplication::applicationDisplayName());
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), what_(what) {
   setWindowModality(Qt::ApplicationModal);
-  auto* label = new QLabel(WhatText(what), this);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(label);
-  layout->addWidget(seconds_);
-  setAccessibleName(WhatText(what));
   started_.start();
   delay_.setSingleShot(true);
   connect(&delay_, &QTimer::timeout, this, [this] {
     Guarded([this] {
+      MakeContents();
       ShowSeconds();
       show();
       tick_.start(kDelayMs);
@@ -52,17 +46,30 @@ QString WaitingBox::SecondsText(qint64 seconds) {
 
 void WaitingBox::reject() {}
 
+// Most waits end long before the box would show: its contents are made only then, so that a
+// wait costs little more than the post of a record.
+void WaitingBox::MakeContents() {
+  setWindowTitle(QGuiApplication::applicationDisplayName());
+  setAccessibleName(WhatText(what_));
+  seconds_ = new QLabel(this);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(new QLabel(WhatText(what_), this));
+  layout->addWidget(seconds_);
+}
+
 // Rounded: the timers that show and tick it may fire a moment early.
 void WaitingBox::ShowSeconds() {
   seconds_->setText(SecondsText((started_.elapsed() + 500) / 1000));
 }
 
 void WaitingBox::WaitForTable(TableWait& wait, QWidget* parent) {
+  if (wait.FinishesAtOnce()) return;
   WaitingBox box(wait.What(), parent);
   WaitForTableWithInputHeld(wait, &box);
 }
 
 void WaitForTableWithInputHeld(TableWait& wait, QWidget* takesInput) {
+  if (wait.FinishesAtOnce()) return;
   wait.WakeWhenFinished(WakeWindowThread);
   WaitWithInputHeld([&wait] { return wait.Finished(); }, takesInput);
   wait.WakeWhenFinished({});

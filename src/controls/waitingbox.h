@@ -31,9 +31,11 @@ class WaitingBox : public QDialog {
   void reject() override;  // Escape closes nothing: the work goes on
 
  private:
+  void MakeContents();
   void ShowSeconds();
 
-  QLabel* seconds_;
+  TableWork what_;
+  QLabel* seconds_ = nullptr;
   QElapsedTimer started_;
   QTimer delay_;
   QTimer tick_;

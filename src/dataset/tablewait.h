@@ -18,6 +18,9 @@ class TableWait {
   [[nodiscard]] virtual TableWork What() const = 0;
   // Safe from any thread.
   [[nodiscard]] virtual bool Finished() const = 0;
+  // Whether the work ends within a moment (a post on a local database does), watched without
+  // sleeping: for such a wait a window's event loop would cost more than the work.
+  [[nodiscard]] virtual bool FinishesAtOnce() const = 0;
   // `wake` runs once when the work ends: on the worker's thread, or at once here when it has
   // ended already. It must only wake the waiting thread. An empty function withdraws it.
   virtual void WakeWhenFinished(std::function<void()> wake) = 0;

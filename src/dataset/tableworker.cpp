@@ -1,9 +1,28 @@
 #include "dataset/tableworker.h"
 
+#include <chrono>
 #include <exception>
 #include <utility>
 
 #include "base/exceptionsink.h"
+
+namespace {
+
+// How long a thread watches for the other before it sleeps: longer than a post on a local
+// database, short enough to go unseen in a window.
+constexpr std::chrono::microseconds kWatchFor{1000};
+
+template <class Done>
+bool WatchFor(Done&& done) {
+  const auto until = std::chrono::steady_clock::now() + kWatchFor;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+}  // namespace
 
 TableWorker::~TableWorker() {
   if (!thread_.joinable()) return;
@@ -21,6 +40,7 @@ void TableWorker::Start(TableWork what, std::function<void()> job) {
     what_ = what;
     job_ = std::move(job);
     finished_ = false;
+    pending_ = true;
   }
   if (!thread_.joinable()) {
     thread_ = std::thread([this] { Run(); });
@@ -29,9 +49,14 @@ void TableWorker::Start(TableWork what, std::function<void()> job) {
   }
 }
 
+bool TableWorker::FinishesAtOnce() const {
+  return WatchFor([this] { return finished_.load(); });
+}
+
 void TableWorker::WaitUntilFinished() {
+  if (FinishesAtOnce()) return;
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return finished_; });
+  changed_.wait(lock, [this] { return finished_.load(); });
 }
 
 TableWork TableWorker::What() const {
@@ -39,10 +64,7 @@ TableWork TableWorker::What() const {
   return what_;
 }
 
-bool TableWorker::Finished() const {
-  const std::lock_guard lock(mutex_);
-  return finished_;
-}
+bool TableWorker::Finished() const { return finished_; }
 
 void TableWorker::WakeWhenFinished(std::function<void()> wake) {
   std::unique_lock lock(mutex_);
@@ -55,11 +77,14 @@ void TableWorker::WakeWhenFinished(std::function<void()> wake) {
 }
 
 void TableWorker::Run() {
-  std::unique_lock lock(mutex_);
   for (;;) {
+    // The next job often follows at once (the post of a move, then the next post).
+    (void)WatchFor([this] { return pending_.load(); });
+    std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return job_ || stopping_; });
     if (!job_) return;
     std::function<void()> job = std::exchange(job_, nullptr);
+    pending_ = false;
     lock.unlock();
     try {
       job();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -26,6 +27,7 @@ class TableWorker final : public TableWait {
 
   [[nodiscard]] TableWork What() const override;
   [[nodiscard]] bool Finished() const override;
+  [[nodiscard]] bool FinishesAtOnce() const override;
   void WakeWhenFinished(std::function<void()> wake) override;
 
  private:
@@ -36,7 +38,8 @@ class TableWorker final : public TableWait {
   std::function<void()> job_;
   std::function<void()> wake_;
   TableWork what_ = TableWork::Opening;
-  bool finished_ = true;
+  std::atomic<bool> pending_ = false;  // a job waits to be taken
+  std::atomic<bool> finished_ = true;
   bool stopping_ = false;
   std::thread thread_;
 };
