@@ -31,14 +31,6 @@ constexpr double kHandOverGoalMs = 0.1;
 constexpr qint64 kBoxGoalMs = 1100;
 constexpr qint64 kStallGoalMs = 50;
 
-std::unique_ptr<TADOQuery> OpenTable(const QString& dataSource) {
-  auto table = std::make_unique<TADOQuery>(QStringLiteral("ADOTAble1"));
-  table->SetSQL(QString::fromLatin1(BenchTable::kSql));
-  table->SetConnectionString(BenchTable::ConnectionStringOf(dataSource));
-  table->Open();
-  return table;
-}
-
 void Rename(TADOQuery& table, int round) {
   table.Edit();
   table.FieldByName(QStringLiteral("PicName")).SetAsString(QStringLiteral("p%1").arg(round));
@@ -65,7 +57,7 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("DISPLAY")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication application(argc, argv);
   const QString dataSource = BenchTable::DataSourceName(BenchTable::Engine::SQLite, 200);
-  std::unique_ptr<TADOQuery> table = OpenTable(dataSource);
+  std::unique_ptr<TADOQuery> table = BenchTable::OpenedTable(dataSource);
 
   const double plain = PostMs(*table);
   table->Wait = [](TableWait& wait) { WaitingBox::WaitForTable(wait, nullptr); };

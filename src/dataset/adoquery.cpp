@@ -256,8 +256,8 @@ TADOQuery::~TADOQuery() {
   // No event loop runs inside a destructor: the worker is waited for plainly.
   d.closingDown = true;
   try {
-    // Destroyed from within a wait, the worker finishes its job before the state goes.
-    if (!impl_.Working()) Close();
+    // A failure to close (a connection that does not end cleanly) is reported, not thrown.
+    Close();
     for (TDataSource* source : std::vector<TDataSource*>(d.sources)) source->SetDataSet(nullptr);
   } catch (...) {
     ReportException(std::current_exception());

@@ -17,6 +17,13 @@
 
 namespace {
 
+// The worker and the gate are the same over every engine: SQLite's runs are enough.
+template <class Rows>
+std::vector<EngineRow> OnSqlite(const Rows& rows) {
+  return OnEveryEngine(rows,
+                       [](TestEngine engine, const auto&) { return engine == TestEngine::SQLite; });
+}
+
 QString WordOf(TableWork work) {
   switch (work) {
     case TableWork::Opening:
@@ -121,11 +128,7 @@ TEST_P(TableChanges, SayWhatChangedAndWhatWasWaitedFor) {
   EXPECT_FALSE(table->Busy());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, TableChanges,
-                         ::testing::ValuesIn(OnEveryEngine(kChangeCases,
-                                                           [](TestEngine engine, const auto&) {
-                                                             return engine == TestEngine::SQLite;
-                                                           })),
+INSTANTIATE_TEST_SUITE_P(Engines, TableChanges, ::testing::ValuesIn(OnSqlite(kChangeCases)),
                          EngineRowName);
 
 // A failed open: the work ended, nothing changed, the table stays closed.
@@ -144,11 +147,7 @@ TEST_P(TableFailedOpen, SaysOnlyThatTheWorkEnded) {
   EXPECT_FALSE(table->Busy());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, TableFailedOpen,
-                         ::testing::ValuesIn(OnEveryEngine(kFailedOpen,
-                                                           [](TestEngine engine, const auto&) {
-                                                             return engine == TestEngine::SQLite;
-                                                           })),
+INSTANTIATE_TEST_SUITE_P(Engines, TableFailedOpen, ::testing::ValuesIn(OnSqlite(kFailedOpen)),
                          EngineRowName);
 
 // Every entry point while the worker works: a row per entry, what the gate does.
@@ -248,11 +247,7 @@ TEST_P(TableGateWhileWorking, LetsOnlyHeldValuesThrough) {
   EXPECT_FALSE(table->Busy());
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, TableGateWhileWorking,
-                         ::testing::ValuesIn(OnEveryEngine(kGateCases,
-                                                           [](TestEngine engine, const auto&) {
-                                                             return engine == TestEngine::SQLite;
-                                                           })),
+INSTANTIATE_TEST_SUITE_P(Engines, TableGateWhileWorking, ::testing::ValuesIn(OnSqlite(kGateCases)),
                          EngineRowName);
 
 }  // namespace
