@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -101,5 +102,42 @@ TEST_P(WindowWaitingForALock, AShortWaitShowsNoBox) {
   EXPECT_FALSE(boxSeen);
   EXPECT_EQ(StoredRows().at(0).first, QStringLiteral("mine"));
 }
+
+// At start-up the table opens before the main window shows: a slow open shows the box alone,
+// and the window comes up once the table is open. PostgreSQL's table lock holds back reads.
+struct StartUpCase {
+  const char* name;
+};
+const StartUpCase kStartUpCases[] = {{"TableLockedByAnotherProgram"}};
+
+class StartUpWaitingForTheTable : public PictureWindowTest {};
+
+TEST_P(StartUpWaitingForTheTable, ShowsTheBoxAloneBeforeTheWindow) {
+  Database().AddRecord(QStringLiteral("r1"), std::nullopt);
+  HeldLock lock(QStringLiteral("LOCK TABLE jpegpic IN ACCESS EXCLUSIVE MODE"));
+  QStringList boxTexts;
+  bool windowShown = true;
+  QTimer::singleShot(WaitingBox::kDelayMs + 300, [&] {
+    boxTexts = TextsOf(qobject_cast<WaitingBox*>(QApplication::activeModalWidget()));
+    windowShown = form->windowHandle() != nullptr && form->windowHandle()->isVisible();
+    lock.Release();
+  });
+  Show();
+  EXPECT_TRUE(boxTexts.contains(QStringLiteral("Opening the table…")))
+      << boxTexts.join(u'|').toStdString();
+  EXPECT_FALSE(windowShown) << "the box showed alone";
+  EXPECT_TRUE(Table().Active());
+  EXPECT_EQ(form->DBEdit1->text(), QStringLiteral("r1"));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(errors->messages.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, StartUpWaitingForTheTable,
+                         ::testing::ValuesIn(OnEveryEngine(kStartUpCases,
+                                                           [](TestEngine engine, const auto&) {
+                                                             return engine ==
+                                                                    TestEngine::PostgreSQL;
+                                                           })),
+                         EngineRowName);
 
 }  // namespace
