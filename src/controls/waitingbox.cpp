@@ -12,6 +12,8 @@ WaitingBox::WaitingBox(TableWork what, QWidget* parent)
   setWindowModality(Qt::ApplicationModal);
   started_.start();
   delay_.setSingleShot(true);
+  // A coarse timer may fire a twentieth early: the box would say "1 second" too soon.
+  delay_.setTimerType(Qt::PreciseTimer);
   connect(&delay_, &QTimer::timeout, this, [this] {
     Guarded([this] {
       MakeContents();
