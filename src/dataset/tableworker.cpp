@@ -4,8 +4,6 @@
 #include <exception>
 #include <utility>
 
-#include "base/exceptionsink.h"
-
 namespace {
 
 // How long a thread watches for the other before it sleeps: longer than a post on a local
@@ -54,9 +52,10 @@ bool TableWorker::FinishesAtOnce() const {
 }
 
 void TableWorker::WaitUntilFinished() {
-  if (FinishesAtOnce()) return;
+  (void)FinishesAtOnce();
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return finished_.load(); });
+  if (escaped_) std::rethrow_exception(std::exchange(escaped_, nullptr));
 }
 
 TableWork TableWorker::What() const {
@@ -86,12 +85,15 @@ void TableWorker::Run() {
     std::function<void()> job = std::exchange(job_, nullptr);
     pending_ = false;
     lock.unlock();
+    std::exception_ptr escaped;
     try {
       job();
     } catch (...) {
-      ReportException(std::current_exception());
+      // Nothing of the window may be touched here: the waiting thread raises it.
+      escaped = std::current_exception();
     }
     lock.lock();
+    escaped_ = escaped;
     finished_ = true;
     changed_.notify_all();
     // Under the lock: a waiter withdraws its wake before it goes.

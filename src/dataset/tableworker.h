@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -19,10 +20,10 @@ class TableWorker final : public TableWait {
   TableWorker(const TableWorker&) = delete;
   TableWorker& operator=(const TableWorker&) = delete;
 
-  // Hands a job over and returns at once; the job hands its own failures back (what still
-  // escapes it is reported, see ReportException).
+  // Hands a job over and returns at once; the job hands its own failures back.
   void Start(TableWork what, std::function<void()> job);
-  // Blocks until the job handed over last is over.
+  // Blocks until the job handed over last is over; raises here, on the waiting thread, what
+  // escaped the job all the same.
   void WaitUntilFinished();
 
   [[nodiscard]] TableWork What() const override;
@@ -37,6 +38,7 @@ class TableWorker final : public TableWait {
   std::condition_variable changed_;
   std::function<void()> job_;
   std::function<void()> wake_;
+  std::exception_ptr escaped_;
   TableWork what_ = TableWork::Opening;
   std::atomic<bool> pending_ = false;  // a job waits to be taken
   std::atomic<bool> finished_ = true;
