@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include "dataset/adoquery.h"
 #include "odbc/odbcapi.h"
 #include "odbc/odbcconnection.h"
 #include "odbc/odbcstatement.h"
@@ -187,6 +188,14 @@ QString BenchTable::SqliteFile(int rows) {
 QString BenchTable::ConnectionStringOf(const QString& dataSourceName) {
   return QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=") +
          dataSourceName;
+}
+
+std::unique_ptr<TADOQuery> BenchTable::OpenedTable(const QString& dataSourceName) {
+  auto table = std::make_unique<TADOQuery>(QStringLiteral("ADOTAble1"));
+  table->SetSQL(QString::fromLatin1(kSql));
+  table->SetConnectionString(ConnectionStringOf(dataSourceName));
+  table->Open();
+  return table;
 }
 
 QByteArray BenchTable::Picture(int row) {

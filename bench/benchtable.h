@@ -3,6 +3,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
+
+class TADOQuery;
+
 // Data sources for the benchmarks, each with the program's jpegpic table holding a given
 // number of rows of about 30 KB pictures: SQLite files in a private temporary folder, or fresh
 // databases on the private MariaDB or PostgreSQL server named by PIXHOLD_TEST_MARIADB_* or
@@ -33,6 +37,8 @@ class BenchTable {
 
   // The table's connection string for a data source name, as the program writes it.
   [[nodiscard]] static QString ConnectionStringOf(const QString& dataSourceName);
+  // The picture table "ADOTAble1" as the program sets it up, opened over the data source.
+  [[nodiscard]] static std::unique_ptr<TADOQuery> OpenedTable(const QString& dataSourceName);
 
   // Pictures are 300x300 q90 photos (about 30 KB each), a few different ones in turn, each
   // with a comment naming the row, so that no two rows hold the same bytes.

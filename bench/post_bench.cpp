@@ -42,14 +42,6 @@ QByteArray Picture(qsizetype size, int seed) {
   return bytes;
 }
 
-std::unique_ptr<TADOQuery> OpenTable(const QString& dataSource) {
-  auto table = std::make_unique<TADOQuery>(QStringLiteral("ADOTAble1"));
-  table->SetSQL(QString::fromLatin1(BenchTable::kSql));
-  table->SetConnectionString(BenchTable::ConnectionStringOf(dataSource));
-  table->Open();
-  return table;
-}
-
 // The extra peak of the step that follows the preparation, in bytes.
 qint64 Measure(const std::function<void()>& step) {
   const qint64 before = ProcessMemory::RestartPeak();
@@ -71,7 +63,8 @@ QString TableWithPicture(Engine engine, qsizetype bytes) {
 const std::map<QString, std::function<qint64(Engine, qsizetype)>> kCases = {
     {QStringLiteral("insert"),
      [](Engine engine, qsizetype bytes) {
-       std::unique_ptr<TADOQuery> table = OpenTable(BenchTable::DataSourceName(engine, 0));
+       std::unique_ptr<TADOQuery> table =
+           BenchTable::OpenedTable(BenchTable::DataSourceName(engine, 0));
        table->Insert();
        table->FieldByName(QStringLiteral("PicName")).SetAsString(QStringLiteral("new"));
        table->FieldByName(QStringLiteral("Pic")).SetAsBytes(Picture(bytes, 2));
@@ -80,7 +73,7 @@ const std::map<QString, std::function<qint64(Engine, qsizetype)>> kCases = {
     {QStringLiteral("update"),
      // The old picture, as large, is sent along to find the row unchanged.
      [](Engine engine, qsizetype bytes) {
-       std::unique_ptr<TADOQuery> table = OpenTable(TableWithPicture(engine, bytes));
+       std::unique_ptr<TADOQuery> table = BenchTable::OpenedTable(TableWithPicture(engine, bytes));
        table->Edit();
        table->FieldByName(QStringLiteral("Pic")).SetAsBytes(Picture(bytes, 2));
        return Measure([&] { table->Post(); });
@@ -90,7 +83,7 @@ const std::map<QString, std::function<qint64(Engine, qsizetype)>> kCases = {
        const QString dataSource = TableWithPicture(engine, bytes);
        std::unique_ptr<TADOQuery> table;
        return Measure([&] {
-         table = OpenTable(dataSource);
+         table = BenchTable::OpenedTable(dataSource);
          if (table->FieldByName(QStringLiteral("Pic")).AsBytes().size() != bytes) std::exit(1);
        });
      }},

@@ -21,6 +21,7 @@
 #include "controls/commandentry.h"
 #include "controls/dbedit.h"
 #include "controls/dbnavigator.h"
+#include "controls/waitingbox.h"
 #include "dataset/adoquery.h"
 #include "dataset/datasource.h"
 #include "picture/picturerecord.h"
@@ -114,6 +115,8 @@ void TForm1::ReadDescription() {
   ADOTAble1->SetConnectionString(QString::fromLatin1(kConnectionString));
   ADOTAble1->SetSQL(QString::fromLatin1(kQuery));
   ADOTAble1->AfterScroll = [this](TADOQuery& sender) { Table1AfterScroll(sender); };
+  // The window paints while the database works; input waits, and a box says why after a second.
+  ADOTAble1->Wait = [this](TableWait& wait) { WaitingBox::WaitForTable(wait, this); };
 
   // References between components, once all exist.
   DataSource1->SetDataSet(ADOTAble1.get());

@@ -13,15 +13,17 @@
 #include "dataset/datalink.h"
 #include "dataset/datasource.h"
 #include "dataset/field.h"
+#include "dataset/sql/databaseerror.h"
+#include "dataset/tablechange.h"
 
 // Passes the table's notifications on to the model.
 class ThumbnailModel::Link : public DataLink {
  public:
   explicit Link(ThumbnailModel& model) : model_(model) {}
   void ActiveChanged() override { model_.StartOver(); }
-  void DataSetChanged() override { model_.Follow(); }
+  void TableChanged(const TableChange& change) override { model_.Follow(change); }
   void RecordChanged(Field* /*field*/) override { model_.RecordWritten(); }
-  void EditingChanged() override { model_.EditingChanged(); }
+  void WorkEnded() override { model_.ScheduleRead(); }
 
  private:
   ThumbnailModel& model_;
@@ -106,7 +108,11 @@ ThumbnailModel::Look ThumbnailModel::LookOf(int row) const {
 // Rows are read in one go once painting is over, and only those still in view then.
 void ThumbnailModel::Want(int row) const {
   wanted_.push_back(row);
-  if (readScheduled_) return;
+  ScheduleRead();
+}
+
+void ThumbnailModel::ScheduleRead() const {
+  if (readScheduled_ || wanted_.empty()) return;
   readScheduled_ = true;
   auto* self = const_cast<ThumbnailModel*>(this);
   QTimer::singleShot(0, self, [self] { Guarded([self] { self->ReadWanted(); }); });
@@ -115,12 +121,6 @@ void ThumbnailModel::Want(int row) const {
 void ThumbnailModel::ReadWanted() {
   readScheduled_ = false;
   TADOQuery* table = Table();
-  if (table != nullptr && table->Busy()) {
-    // The table stores a record meanwhile and reads nothing: the rows wait, not marked broken.
-    readScheduled_ = true;
-    QTimer::singleShot(kBusyRetryMs, this, [this] { Guarded([this] { ReadWanted(); }); });
-    return;
-  }
   std::vector<int> rows;
   rows.swap(wanted_);
   std::sort(rows.begin(), rows.end());
@@ -143,6 +143,11 @@ void ThumbnailModel::ReadWanted() {
     QByteArray bytes;
     try {
       if (picture != nullptr) bytes = table->RecordValue(row, *picture).toByteArray();
+    } catch (const ETableWorking&) {
+      // The table works with the database meanwhile (a picture left with the driver needs it):
+      // the rows wait for the end of that work, not marked broken.
+      for (; next != rows.end(); ++next) wanted_.push_back(*next);
+      break;
     } catch (...) {
       // The driver lost the row: a broken picture, and the main window reports it when shown.
       slot.state = Slot::State::Broken;
@@ -234,6 +239,7 @@ void ThumbnailModel::ReportIfComplete() {
 void ThumbnailModel::DropCache() { cache_.clear(); }
 
 void ThumbnailModel::MarkChanged(int first, int last, const QList<int>& roles) {
+  last = std::min(last, int(slots_.size()) - 1);
   if (first > last || first < 0) return;
   reportedComplete_ = false;
   emit dataChanged(index(first), index(last), roles);
@@ -249,63 +255,59 @@ void ThumbnailModel::StartOver() {
   TADOQuery* table = Table();
   beginResetModel();
   slots_.assign(std::size_t(table ? ShownRecordCount(*table) : 0), Slot());
-  known_ = Known();
-  if (table != nullptr) {
-    known_ = {int(slots_.size()), table->RecordIndex(), table->Reads(), IsEditing(table->State())};
-  }
+  current_ = table ? table->RecordIndex() : -1;
   endResetModel();
-  emit CurrentRowChanged(known_.current);
+  emit CurrentRowChanged(current_);
 }
 
-// Which rows a notification changed follows from what the table says now against what it
-// said before: the protocol sends no more than "something changed".
-void ThumbnailModel::Follow() {
+void ThumbnailModel::Follow(const TableChange& change) {
   TADOQuery* table = Table();
   if (table == nullptr) return;
-  const Known now{ShownRecordCount(*table), table->RecordIndex(), table->Reads(), known_.editing};
-  const Known was = known_;
-  known_ = now;
-  if (now.reads != was.reads) {
-    // Refresh: the records at the same places, every value possibly new.
-    if (now.count > was.count) {
-      beginInsertRows(QModelIndex(), was.count, now.count - 1);
-      slots_.resize(std::size_t(now.count));
+  const int at = change.at;
+  switch (change.kind) {
+    case TableChange::Kind::Scrolled:
+      break;
+    case TableChange::Kind::Inserted:
+      beginInsertRows(QModelIndex(), at, at);
+      slots_.insert(slots_.begin() + at, Slot());
       endInsertRows();
-    } else if (now.count < was.count) {
-      beginRemoveRows(QModelIndex(), now.count, was.count - 1);
-      slots_.resize(std::size_t(now.count));
+      // The record that was current moved one place on.
+      if (current_ >= at) ++current_;
+      break;
+    case TableChange::Kind::Removed:
+      beginRemoveRows(QModelIndex(), at, at);
+      slots_.erase(slots_.begin() + at);
       endRemoveRows();
+      if (current_ == at) current_ = -1;
+      if (current_ > at) --current_;
+      break;
+    case TableChange::Kind::Changed:
+      Forget(at);
+      break;
+    case TableChange::Kind::ReadAgain: {
+      // The records at the same places, every value possibly new.
+      const int count = ShownRecordCount(*table);
+      const int was = int(slots_.size());
+      if (count > was) {
+        beginInsertRows(QModelIndex(), was, count - 1);
+        slots_.resize(std::size_t(count));
+        endInsertRows();
+      } else if (count < was) {
+        beginRemoveRows(QModelIndex(), count, was - 1);
+        slots_.resize(std::size_t(count));
+        endRemoveRows();
+      }
+      std::fill(slots_.begin(), slots_.end(), Slot());
+      MarkChanged(0, count - 1, {});
+      break;
     }
-    std::fill(slots_.begin(), slots_.end(), Slot());
-    MarkChanged(0, now.count - 1, {});
-  } else if (now.count == was.count + 1) {
-    // Insert: the new record at its place.
-    beginInsertRows(QModelIndex(), now.current, now.current);
-    slots_.insert(slots_.begin() + now.current, Slot());
-    endInsertRows();
-  } else if (now.count == was.count - 1 && was.current >= 0) {
-    // Delete, or a cancelled insert: gone from where the current record was.
-    beginRemoveRows(QModelIndex(), was.current, was.current);
-    slots_.erase(slots_.begin() + was.current);
-    endRemoveRows();
-  } else if (now.count != was.count) {
-    StartOver();
-    return;
   }
-  if (now.current != was.current) {
-    if (was.current < now.count) MarkChanged(was.current, was.current, {CurrentRole});
-    MarkChanged(now.current, now.current, {CurrentRole});
-    emit CurrentRowChanged(now.current);
-  }
-}
-
-// Post or Cancel (Edit sends no other notification): the record's stored values, new or as
-// they were, in place of the unposted ones.
-void ThumbnailModel::EditingChanged() {
-  TADOQuery* table = Table();
-  const bool editing = table != nullptr && IsEditing(table->State());
-  if (known_.editing && !editing) Forget(known_.current);
-  known_.editing = editing;
+  const int now = table->RecordIndex();
+  if (now == current_) return;
+  MarkChanged(current_, current_, {CurrentRole});
+  MarkChanged(now, now, {CurrentRole});
+  current_ = now;
+  emit CurrentRowChanged(now);
 }
 
 // A field of the current record was written: its thumbnail and name show the unposted values.

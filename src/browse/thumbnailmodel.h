@@ -11,14 +11,17 @@
 
 class TDataSource;
 class TADOQuery;
+struct TableChange;
 
 // Every record of the picture table as a thumbnail with its name, in table order, for the
-// pictures window. It follows the table through a data link: an insert adds one row at its
-// place, a delete or a cancelled insert takes one away, the end of an edit and a written field
-// mark the record's row changed, a move the current record's highlight, Refresh every row; only
-// Open and Close start over. The record being edited shows its unposted values. Pictures are
-// read from the table's client-held copy only for the rows in view, decoded off the thread
-// (ThumbnailDecoder) and kept in a cache of bounded size, found again by their bytes.
+// pictures window. It follows what the table's notifications say changed (TableChange): an
+// insert adds one row at its place, a delete or a cancelled insert takes one away, a post, a
+// cancelled edit and a written field mark the record's row changed, a move the current
+// record's highlight, Refresh every row; only Open and Close start over. A picture the table
+// cannot read while its worker works waits for the end of that work. The record being edited shows
+// its unposted values. Pictures are read from the table's client-held copy only for the rows in
+// view, decoded off the thread (ThumbnailDecoder) and kept in a cache of bounded size, found again
+// by their bytes.
 class ThumbnailModel : public QAbstractListModel {
   Q_OBJECT
 
@@ -33,8 +36,6 @@ class ThumbnailModel : public QAbstractListModel {
   static constexpr int kCacheKilobytes = 24 * 1024;
   // The longest the window's thread reads pictures at a time, in milliseconds.
   static constexpr int kReadSliceMs = 4;
-  // How long reads wait while the table stores a record, in milliseconds.
-  static constexpr int kBusyRetryMs = 50;
 
   ThumbnailModel(TDataSource& source, QObject* parent);
   ~ThumbnailModel() override;
@@ -74,24 +75,16 @@ class ThumbnailModel : public QAbstractListModel {
   struct Thumbnail {
     QPixmap picture;  // null: the bytes cannot be decoded
   };
-  // What the model knew after the table's last notification.
-  struct Known {
-    int count = 0;
-    int current = -1;
-    int reads = 0;
-    bool editing = false;
-  };
-
   void StartOver();
-  void Follow();
+  void Follow(const TableChange& change);
   void RecordWritten();
-  void EditingChanged();
   void MarkChanged(int first, int last, const QList<int>& roles);
   void Forget(int row);
   [[nodiscard]] quint64 CacheKey(quint64 content) const;
   [[nodiscard]] static QString NameAt(TADOQuery& table, int row);
   [[nodiscard]] Look LookOf(int row) const;
   void Want(int row) const;
+  void ScheduleRead() const;
   void ReadWanted();
   void Decoded(quint64 key, const QImage& picture);
   void ReportIfComplete();
@@ -103,7 +96,7 @@ class ThumbnailModel : public QAbstractListModel {
   mutable std::vector<Slot> slots_;
   mutable std::vector<int> wanted_;
   mutable bool readScheduled_ = false;
-  Known known_;
+  int current_ = -1;  // the row highlighted as the table's current record
   int side_ = 100;
   int firstInView_ = 0;
   int lastInView_ = -1;

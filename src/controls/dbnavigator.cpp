@@ -7,6 +7,7 @@
 #include "controls/navigatorbutton.h"
 #include "dataset/adoquery.h"
 #include "dataset/datalink.h"
+#include "dataset/sql/databaseerror.h"
 
 // The bar's link: every change of the table's state, record or flags recomputes the buttons.
 class TDBNavigator::Link : public DataLink {
@@ -142,6 +143,9 @@ void TDBNavigator::ShowFocusMark() {
 void TDBNavigator::OnRepeated(NavigatorButton* button) {
   try {
     BtnClick(button->Kind());
+  } catch (const ETableWorking&) {
+    // The post of the step before still waits for the database: this step is left out, and
+    // the held button goes on once the post is over.
   } catch (...) {
     // Stop the repeat before the error box opens: otherwise the timer would stack one box
     // on the other while the first is shown.

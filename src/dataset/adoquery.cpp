@@ -4,6 +4,8 @@
 #include <exception>
 #include <optional>
 
+#include "base/exceptionsink.h"
+
 #include "dataset/datasetmessages.h"
 #include "dataset/datasource.h"
 #include "dataset/field.h"
@@ -15,6 +17,8 @@
 #include "dataset/sql/tableconnection.h"
 #include "dataset/sql/tableread.h"
 #include "dataset/sql/tableshape.h"
+#include "dataset/tablechange.h"
+#include "dataset/tableworker.h"
 #include "odbc/odbcapi.h"
 #include "odbc/odbcconnection.h"
 
@@ -53,15 +57,20 @@ struct TADOQuery::Impl {
   bool bof = true;
   bool eof = true;
   bool modified = false;
-  bool busy = false;  // Post's write runs through PostWait
+  bool closingDown = false;  // the destructor runs: no wait hook
   // The record being edited or inserted, with the fields written since it began.
   StoredRow buffer;
   std::vector<bool> changed;
   std::vector<TDataSource*> sources;
+  // Last: it finishes its job before anything that job touches goes.
+  TableWorker worker;
 
   [[nodiscard]] bool Editing() const { return IsEditing(state); }
 
   [[noreturn]] void Raise(const QString& text) const { throw DataSetError(name, text); }
+  [[noreturn]] void RefuseWhileWorking() const {
+    throw ETableWorking(DataSetError(name, DataSetMessages::kStoring).Message());
+  }
 
   void Notify(void (TDataSource::*notification)()) {
     // A control may unlink its source while reacting.
@@ -75,46 +84,40 @@ struct TADOQuery::Impl {
   void CheckOpen() const {
     if (state == DataSetState::dsInactive) Raise(DataSetMessages::kClosed);
   }
-  void CheckActive() const {
-    CheckOpen();
-    CheckFree();
-  }
 
-  // Nothing reaches the connection nor changes the table while Post's write may run on
-  // another thread.
-  void CheckFree() const {
-    if (busy) Raise(DataSetMessages::kStoring);
-  }
-
-  // A write of Post, run through the owner's PostWait where one is set; its failure is raised
-  // here, on this thread, as if it had run in place.
-  template <class Write>
-  StoredRow Written(Write&& write) {
-    if (!owner.PostWait) return write();
-    std::optional<StoredRow> stored;
+  // The database part of an operation, run on the worker while this thread waits through the
+  // owner's Wait (plainly without one); its result, or its failure raised here, as if it had
+  // run in place. The gate refuses all but reads of values held until the wait is over.
+  template <class Work>
+  auto OnWorker(TableWork what, Work&& work) {
+    std::optional<decltype(work())> result;
     std::exception_ptr failure;
-    busy = true;
-    try {
-      owner.PostWait([&] {
+    {
+      const TableGate<Impl>::WorkingTime working(owner.impl_);
+      worker.Start(what, [&] {
         try {
-          stored = write();
+          result.emplace(work());
         } catch (...) {
           failure = std::current_exception();
         }
       });
-    } catch (...) {
-      busy = false;
-      throw;
+      try {
+        if (owner.Wait && !closingDown) owner.Wait(worker);
+      } catch (...) {
+        worker.WaitUntilFinished();
+        throw;
+      }
+      worker.WaitUntilFinished();
     }
-    busy = false;
+    Notify(&TDataSource::NotifyWorkEnded);
     if (failure) std::rethrow_exception(failure);
-    return std::move(stored).value();
+    return std::move(*result);
   }
 
   // Leaving a record: the controls hand over pending text, then a modified record is posted
   // and an untouched one dropped.
   void CheckBrowseMode() {
-    CheckActive();
+    CheckOpen();
     if (!Editing()) return;
     Notify(&TDataSource::NotifyUpdateData);
     if (modified) {
@@ -149,8 +152,14 @@ struct TADOQuery::Impl {
     }
   }
 
-  void Scrolled() {
+  void Changed(const TableChange& change) {
     Notify(&TDataSource::NotifyDataSetChanged);
+    for (TDataSource* source : std::vector<TDataSource*>(sources)) {
+      source->NotifyTableChanged(change);
+    }
+  }
+  void Scrolled(const TableChange& change = {}) {
+    Changed(change);
     AfterScroll();
   }
 
@@ -197,7 +206,7 @@ struct TADOQuery::Impl {
   // Where such values are read; none when the rows were left with files that moved and not
   // read again (see Refresh).
   [[nodiscard]] KeptResult& Kept() const {
-    CheckFree();
+    owner.impl_.CheckFree();
     if (!kept) throw EDatabaseError(StorageMessages::kKeptRowMissing);
     return *kept;
   }
@@ -243,25 +252,31 @@ TADOQuery::TADOQuery(QString name) : impl_(std::make_unique<Impl>(*this, std::mo
 }
 
 TADOQuery::~TADOQuery() {
-  Close();
-  for (TDataSource* source : std::vector<TDataSource*>(impl_->sources)) {
-    source->SetDataSet(nullptr);
+  Impl& d = impl_.HeldValues();
+  // No event loop runs inside a destructor: the worker is waited for plainly.
+  d.closingDown = true;
+  try {
+    // A failure to close (a connection that does not end cleanly) is reported, not thrown.
+    Close();
+    for (TDataSource* source : std::vector<TDataSource*>(d.sources)) source->SetDataSet(nullptr);
+  } catch (...) {
+    ReportException(std::current_exception());
   }
 }
 
-const QString& TADOQuery::Name() const { return impl_->name; }
+const QString& TADOQuery::Name() const { return impl_.HeldValues().name; }
 
-void TADOQuery::SetSQL(const QString& sql) { impl_->sql = sql; }
+void TADOQuery::SetSQL(const QString& sql) { impl_.Whole().sql = sql; }
 
 void TADOQuery::SetConnectionString(const QString& connectionString) {
-  impl_->connectionString = connectionString;
+  impl_.Whole().connectionString = connectionString;
 }
 
-void TADOQuery::SetCommandTimeout(int seconds) { impl_->commandTimeout = seconds; }
+void TADOQuery::SetCommandTimeout(int seconds) { impl_.Whole().commandTimeout = seconds; }
 
-bool TADOQuery::Active() const { return impl_->state != DataSetState::dsInactive; }
+bool TADOQuery::Active() const { return impl_.HeldValues().state != DataSetState::dsInactive; }
 
-bool TADOQuery::Busy() const { return impl_->busy; }
+bool TADOQuery::Busy() const { return impl_.Working(); }
 
 void TADOQuery::SetActive(bool active) {
   if (active) {
@@ -272,10 +287,18 @@ void TADOQuery::SetActive(bool active) {
 }
 
 void TADOQuery::Open() {
-  Impl& d = *impl_;
+  Impl& d = impl_.Whole();
   if (Active()) return;
-  auto connection = std::make_unique<TableConnection>(d.connectionString, d.commandTimeout);
-  TableRead read = ReadTable(connection->Shared(), *connection, d.sql);
+  struct Opened {
+    std::unique_ptr<TableConnection> connection;
+    TableRead read;
+  };
+  Opened opened = d.OnWorker(TableWork::Opening, [&d] {
+    auto made = std::make_unique<TableConnection>(d.connectionString, d.commandTimeout);
+    TableRead read = ReadTable(made->Shared(), *made, d.sql);
+    return Opened{std::move(made), std::move(read)};
+  });
+  auto& [connection, read] = opened;
   d.shape = std::move(read.shape);
   d.connection = std::move(connection);
   d.columns = read.result.columns;
@@ -288,57 +311,61 @@ void TADOQuery::Open() {
   d.state = DataSetState::dsBrowse;
   d.modified = false;
   d.Notify(&TDataSource::NotifyActiveChanged);
-  d.Notify(&TDataSource::NotifyDataSetChanged);
+  d.Changed({TableChange::Kind::ReadAgain});
   if (!d.rows.empty()) d.AfterScroll();
 }
 
 void TADOQuery::Close() {
-  Impl& d = *impl_;
+  Impl& d = impl_.Whole();
   if (!Active()) return;
-  d.CheckFree();
   d.SetState(DataSetState::dsInactive);
   d.rows.clear();
-  d.kept.reset();
   d.lastKept.clear();
   d.current = -1;
   d.bof = d.eof = true;
-  d.connection.reset();
+  // Ending the connection waits for the database (a server over a slow link, a checkpoint).
+  d.OnWorker(TableWork::Closing,
+             [kept = std::move(d.kept), connection = std::move(d.connection)]() mutable {
+               kept.reset();
+               connection.reset();
+               return true;
+             });
   // Fields go before the controls hear of it: they must drop what they hold of them.
   d.fields.clear();
   d.columns.clear();
   d.Notify(&TDataSource::NotifyActiveChanged);
 }
 
-DataSetState TADOQuery::State() const { return impl_->state; }
+DataSetState TADOQuery::State() const { return impl_.HeldValues().state; }
 
-bool TADOQuery::Bof() const { return impl_->bof; }
+bool TADOQuery::Bof() const { return impl_.HeldValues().bof; }
 
-bool TADOQuery::Eof() const { return impl_->eof; }
+bool TADOQuery::Eof() const { return impl_.HeldValues().eof; }
 
-bool TADOQuery::Modified() const { return impl_->modified; }
+bool TADOQuery::Modified() const { return impl_.HeldValues().modified; }
 
-bool TADOQuery::CanModify() const { return Active() && impl_->shape.modifiable; }
+bool TADOQuery::CanModify() const { return Active() && impl_.HeldValues().shape.modifiable; }
 
 bool TADOQuery::IsEmpty() const {
-  return impl_->rows.empty() && impl_->state != DataSetState::dsInsert;
+  return impl_.HeldValues().rows.empty() && impl_.HeldValues().state != DataSetState::dsInsert;
 }
 
-int TADOQuery::RecordCount() const { return int(impl_->rows.size()); }
+int TADOQuery::RecordCount() const { return int(impl_.HeldValues().rows.size()); }
 
 DatabaseFiles TADOQuery::OpenFiles() const {
-  impl_->CheckFree();
-  return impl_->connection ? impl_->connection->Files() : DatabaseFiles();
+  const Impl& d = impl_.Whole();
+  return d.connection ? d.connection->Files() : DatabaseFiles();
 }
 
-int TADOQuery::Reads() const { return impl_->reads; }
+int TADOQuery::Reads() const { return impl_.HeldValues().reads; }
 
 int TADOQuery::RecordIndex() const {
-  const int insertedAt = impl_->InsertedAt();
-  return insertedAt >= 0 ? insertedAt : impl_->current;
+  const int insertedAt = impl_.HeldValues().InsertedAt();
+  return insertedAt >= 0 ? insertedAt : impl_.HeldValues().current;
 }
 
 QVariant TADOQuery::RecordValue(int index, const Field& field) {
-  Impl& d = *impl_;
+  Impl& d = impl_.HeldValues();
   if (&field.DataSet() != this) return {};
   if (index == RecordIndex()) return FieldValue(field.index_);
   const int insertedAt = d.InsertedAt();
@@ -349,8 +376,8 @@ QVariant TADOQuery::RecordValue(int index, const Field& field) {
 }
 
 void TADOQuery::MoveTo(int index) {
-  Impl& d = *impl_;
-  d.CheckActive();
+  Impl& d = impl_.Whole();
+  d.CheckOpen();
   if (index == RecordIndex()) return;
   const int insertedAt = d.InsertedAt();
   const std::size_t rowsBefore = d.rows.size();
@@ -365,12 +392,12 @@ void TADOQuery::MoveTo(int index) {
 
 Field& TADOQuery::FieldByName(const QString& name) {
   Field* field = FindField(name);
-  if (field == nullptr) impl_->Raise(DataSetMessages::FieldNotFound(name));
+  if (field == nullptr) impl_.HeldValues().Raise(DataSetMessages::FieldNotFound(name));
   return *field;
 }
 
 Field* TADOQuery::FindField(const QString& name) {
-  for (const auto& field : impl_->fields) {
+  for (const auto& field : impl_.HeldValues().fields) {
     if (field->FieldName().compare(name, Qt::CaseInsensitive) == 0) {
       return field.get();
     }
@@ -378,30 +405,30 @@ Field* TADOQuery::FindField(const QString& name) {
   return nullptr;
 }
 
-int TADOQuery::FieldCount() const { return int(impl_->fields.size()); }
+int TADOQuery::FieldCount() const { return int(impl_.HeldValues().fields.size()); }
 
-Field& TADOQuery::Fields(int index) { return *impl_->fields.at(std::size_t(index)); }
+Field& TADOQuery::Fields(int index) { return *impl_.HeldValues().fields.at(std::size_t(index)); }
 
-void TADOQuery::First() { impl_->MoveToEnd(false); }
+void TADOQuery::First() { impl_.Whole().MoveToEnd(false); }
 
-void TADOQuery::Last() { impl_->MoveToEnd(true); }
+void TADOQuery::Last() { impl_.Whole().MoveToEnd(true); }
 
-void TADOQuery::Next() { impl_->Step(+1); }
+void TADOQuery::Next() { impl_.Whole().Step(+1); }
 
-void TADOQuery::Prior() { impl_->Step(-1); }
+void TADOQuery::Prior() { impl_.Whole().Step(-1); }
 
 void TADOQuery::Insert() {
-  Impl& d = *impl_;
+  Impl& d = impl_.Whole();
   d.CheckBrowseMode();
   if (!CanModify()) d.Raise(DataSetMessages::kReadOnly);
   d.buffer = StoredRow::Known(NullValues(d.columns));
   d.changed.assign(d.columns.size(), false);
   d.SetState(DataSetState::dsInsert);
-  d.Scrolled();
+  d.Scrolled({TableChange::Kind::Inserted, d.InsertedAt()});
 }
 
 void TADOQuery::Edit() {
-  Impl& d = *impl_;
+  Impl& d = impl_.Whole();
   if (d.Editing()) return;
   if (d.current < 0) {
     Insert();
@@ -415,14 +442,13 @@ void TADOQuery::Edit() {
 }
 
 void TADOQuery::Post() {
-  Impl& d = *impl_;
-  d.CheckFree();
+  Impl& d = impl_.Whole();
   if (!d.Editing()) d.Raise(DataSetMessages::kNotEditing);
   d.Notify(&TDataSource::NotifyUpdateData);
   // A failure leaves the state and every value entered so far as they are.
   if (d.state == DataSetState::dsInsert) {
     // A new row has nothing in the database that a second insert would have to match.
-    StoredRow stored = d.Written([&] {
+    StoredRow stored = d.OnWorker(TableWork::Storing, [&] {
       return d.connection->ForWrite(
           [&](OdbcConnection& to) { return d.Writer(to).Insert(d.buffer, d.changed); },
           [&](OdbcConnection& to) { return d.Writer(to).InsertLost(d.buffer, d.changed); }, false);
@@ -433,7 +459,7 @@ void TADOQuery::Post() {
   } else {
     // Read before the write: a failure here is no write of unknown outcome.
     const StoredRow original = d.Whole(d.rows[std::size_t(d.current)]);
-    StoredRow stored = d.Written([&] {
+    StoredRow stored = d.OnWorker(TableWork::Storing, [&] {
       return d.connection->ForWrite(
           [&](OdbcConnection& to) { return d.Writer(to).Update(original, d.buffer, d.changed); },
           [&](OdbcConnection& to) {
@@ -445,23 +471,26 @@ void TADOQuery::Post() {
   }
   d.SetState(DataSetState::dsBrowse);
   d.ResyncFlags();
-  d.Notify(&TDataSource::NotifyDataSetChanged);
+  d.Changed({TableChange::Kind::Changed, d.current});
 }
 
 void TADOQuery::Cancel() {
-  Impl& d = *impl_;
-  d.CheckFree();
+  Impl& d = impl_.Whole();
   if (!d.Editing()) return;
-  const bool wasInsert = d.state == DataSetState::dsInsert;
+  const int insertedAt = d.InsertedAt();
   d.SetState(DataSetState::dsBrowse);
   d.ResyncFlags();
-  d.Notify(&TDataSource::NotifyDataSetChanged);
-  if (wasInsert) d.AfterScroll();
+  if (insertedAt < 0) {
+    d.Changed({TableChange::Kind::Changed, d.current});
+    return;
+  }
+  d.Changed({TableChange::Kind::Removed, insertedAt});
+  d.AfterScroll();
 }
 
 void TADOQuery::Delete() {
-  Impl& d = *impl_;
-  d.CheckActive();
+  Impl& d = impl_.Whole();
+  d.CheckOpen();
   if (d.state == DataSetState::dsInsert) {
     Cancel();
     return;
@@ -470,20 +499,23 @@ void TADOQuery::Delete() {
   // As Edit and Insert: what the database would refuse is not sent.
   if (!CanModify()) d.Raise(DataSetMessages::kReadOnly);
   const StoredRow original = d.Whole(d.rows[std::size_t(d.current)]);
-  (void)d.connection->ForWrite(
-      [&](OdbcConnection& to) {
-        d.Writer(to).Delete(original);
-        return original;
-      },
-      [&](OdbcConnection& to) { return d.Writer(to).DeleteLost(original); }, true);
-  d.rows.erase(d.rows.begin() + d.current);
+  (void)d.OnWorker(TableWork::Deleting, [&] {
+    return d.connection->ForWrite(
+        [&](OdbcConnection& to) {
+          d.Writer(to).Delete(original);
+          return original;
+        },
+        [&](OdbcConnection& to) { return d.Writer(to).DeleteLost(original); }, true);
+  });
+  const int deleted = d.current;
+  d.rows.erase(d.rows.begin() + deleted);
   d.SetState(DataSetState::dsBrowse);
   d.ResyncFlags();
-  d.Scrolled();
+  d.Scrolled({TableChange::Kind::Removed, deleted});
 }
 
 void TADOQuery::Refresh() {
-  Impl& d = *impl_;
+  Impl& d = impl_.Whole();
   d.CheckBrowseMode();
   // First of all: nothing of the old read may end, nor take a checkpoint, while a database
   // file written over in place is still taken for the one opened (see LeaveMovedFiles). Where
@@ -498,8 +530,10 @@ void TADOQuery::Refresh() {
   // would hold the database's log from starting afresh. Should the read fail, the rows it
   // leaves say so when their pictures are asked for, rather than show a later state.
   if (d.kept) d.kept->Release();
-  ResultCopy result = d.connection->ForRead([&](const std::shared_ptr<OdbcConnection>& from) {
-    return ReadTableAgain(from, *d.connection, d.sql, d.shape, d.columns, d.rows);
+  ResultCopy result = d.OnWorker(TableWork::ReadingAgain, [&] {
+    return d.connection->ForRead([&](const std::shared_ptr<OdbcConnection>& from) {
+      return ReadTableAgain(from, *d.connection, d.sql, d.shape, d.columns, d.rows);
+    });
   });
   if (!SameLayout(result.columns, d.columns)) d.Raise(DataSetMessages::kLayoutChanged);
   // The record that was current stays current when it can still be found by its key.
@@ -516,26 +550,26 @@ void TADOQuery::Refresh() {
   d.Load(std::move(result));
   ++d.reads;
   d.ResyncFlags();
-  d.Notify(&TDataSource::NotifyDataSetChanged);
+  d.Changed({TableChange::Kind::ReadAgain});
 }
 
-void TADOQuery::AddDataSource(TDataSource* source) { impl_->sources.push_back(source); }
+void TADOQuery::AddDataSource(TDataSource* source) { impl_.HeldValues().sources.push_back(source); }
 
 void TADOQuery::RemoveDataSource(TDataSource* source) {
-  auto& sources = impl_->sources;
+  auto& sources = impl_.HeldValues().sources;
   sources.erase(std::remove(sources.begin(), sources.end(), source), sources.end());
 }
 
-void TADOQuery::CheckBrowseMode() { impl_->CheckBrowseMode(); }
+void TADOQuery::CheckBrowseMode() { impl_.Whole().CheckBrowseMode(); }
 
 QVariant TADOQuery::StoredValue(int record, const Field& field) {
-  Impl& d = *impl_;
+  Impl& d = impl_.HeldValues();
   d.CheckOpen();  // a value held here reads while a record is stored (see Busy)
   return d.CachedValue(d.rows.at(std::size_t(record)), std::size_t(field.index_));
 }
 
 const QVariant& TADOQuery::FieldValue(int index) const {
-  Impl& d = *impl_;
+  Impl& d = impl_.HeldValues();
   static const QVariant none;
   if (d.Editing()) return d.buffer.values[std::size_t(index)];
   if (d.current < 0) return none;
@@ -543,8 +577,7 @@ const QVariant& TADOQuery::FieldValue(int index) const {
 }
 
 void TADOQuery::SetFieldValue(Field& field, QVariant value) {
-  Impl& d = *impl_;
-  d.CheckFree();
+  Impl& d = impl_.Whole();
   if (field.ReadOnly()) d.Raise(DataSetMessages::FieldReadOnly(field.FieldName()));
   if (!d.Editing()) d.Raise(DataSetMessages::kNotEditing);
   const auto index = std::size_t(field.index_);

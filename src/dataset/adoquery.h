@@ -8,6 +8,8 @@
 
 #include "dataset/datasetstate.h"
 #include "dataset/sql/databasefiles.h"
+#include "dataset/tablegate.h"
+#include "dataset/tablewait.h"
 
 class TDataSource;
 class Field;
@@ -16,11 +18,14 @@ class Field;
 // refresh and kept as it was then (static copy), its pictures read from where that result
 // stays (see KeptResult); moves work on that copy, Post and Delete write through at once.
 // Operation names, states, flags and notifications follow the data-set model the bound
-// controls expect.
+// controls expect. Runs work on another thread: the database part of Open, Post, Delete,
+// Refresh and Close (also the posts that moves and Insert make first) runs on the table's own
+// worker (TableWorker) while this thread waits through Wait; every entry point goes through
+// one gate (TableGate) that lets only reads of values already held through meanwhile.
 class TADOQuery {
  public:
   explicit TADOQuery(QString name);  // creates the data-access layer; may throw at start-up
-  ~TADOQuery();                      // closes without posting
+  ~TADOQuery();                      // closes without posting; never throws
   TADOQuery(const TADOQuery&) = delete;
   TADOQuery& operator=(const TADOQuery&) = delete;
 
@@ -32,17 +37,18 @@ class TADOQuery {
   // next Open.
   void SetCommandTimeout(int seconds);
   std::function<void(TADOQuery& sender)> AfterScroll;
-  // How Post waits while the database stores the record: handed the write (which raises
-  // nothing itself), it runs it once, on this thread or another, and returns when it is over;
-  // Post then ends on this thread as it would have, raising the write's failure. Unset (the
-  // default), the write runs in place. While it runs the table is Busy.
-  std::function<void(const std::function<void()>& write)> PostWait;
+  // How this thread waits while the table's worker works with the database: handed what is
+  // waited for, it returns once that is finished (a window's event loop, say); the operation
+  // then ends on this thread as it would have in place, with its notifications and failures.
+  // Unset (the default), this thread simply blocks until the worker is done. Not used while
+  // the table is destroyed. While it runs the table is Busy.
+  std::function<void(TableWait& wait)> Wait;
 
   // State.
   [[nodiscard]] bool Active() const;
-  // While Post's write runs through PostWait: every call that would reach the database or
-  // change the table then raises DataSetMessages::kStoring (reads of the record being stored
-  // and of the values held here go on).
+  // While the worker works (see Wait): every call that would reach the database or change
+  // the table then raises DataSetMessages::kStoring (reads of the record being stored and of
+  // the values held here go on).
   [[nodiscard]] bool Busy() const;
   void SetActive(bool active);  // true: Open; false: Close
   void Open();
@@ -112,5 +118,5 @@ class TADOQuery {
   void SetFieldValue(Field& field, QVariant value);
 
   struct Impl;
-  std::unique_ptr<Impl> impl_;
+  TableGate<Impl> impl_;
 };

@@ -3,6 +3,7 @@
 class TDataSource;
 class TADOQuery;
 class Field;
+struct TableChange;
 
 // The link between a data source and one data-aware control. The control subclasses it and
 // reacts to the notifications; it never listens to the table directly.
@@ -30,6 +31,8 @@ class DataLink {
   virtual void RecordChanged(Field* /*field*/) {}  // nullptr: several fields
   virtual void EditingChanged() {}
   virtual void UpdateData() {}
+  virtual void TableChanged(const TableChange& /*change*/) {}
+  virtual void WorkEnded() {}
 
  private:
   TDataSource* source_ = nullptr;

@@ -54,6 +54,14 @@ void TDataSource::NotifyUpdateData() {
   for (DataLink* link : std::vector<DataLink*>(links_)) link->UpdateData();
 }
 
+void TDataSource::NotifyTableChanged(const TableChange& change) {
+  for (DataLink* link : std::vector<DataLink*>(links_)) link->TableChanged(change);
+}
+
+void TDataSource::NotifyWorkEnded() {
+  for (DataLink* link : std::vector<DataLink*>(links_)) link->WorkEnded();
+}
+
 void TDataSource::AddLink(DataLink* link) { links_.push_back(link); }
 
 void TDataSource::RemoveLink(DataLink* link) {

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "dataset/tablechange.h"
+
 class TADOQuery;
 class DataLink;
 class Field;
@@ -33,12 +35,19 @@ class TDataSource {
   // - NotifyRecordChanged(field) when a field's value is written (SetAsString, SetAsBytes,
   //   release of a blob writer);
   // - NotifyUpdateData at the check-browse step and at the start of Post in edit/insert
-  //   state: the controls then write their pending text into the fields.
+  //   state: the controls then write their pending text into the fields;
+  // - NotifyTableChanged(change) right after each NotifyDataSetChanged, saying what it was
+  //   (see TableChange), still before AfterScroll;
+  // - NotifyWorkEnded when its worker is done with the database and the wait for it is over,
+  //   whether the work succeeded or not, before the operation's other notifications: what the
+  //   table refused meanwhile (DataSetMessages::kStoring) may be asked again.
   void NotifyActiveChanged();
   void NotifyDataSetChanged();
   void NotifyRecordChanged(Field* field);
   void NotifyEditingChanged();
   void NotifyUpdateData();
+  void NotifyTableChanged(const TableChange& change);
+  void NotifyWorkEnded();
 
  private:
   friend class DataLink;

@@ -1,6 +1,5 @@
 #include "picturearea/pictureimport.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QFuture>
@@ -17,6 +16,8 @@
 
 #include "base/exception.h"
 #include "base/exceptionsink.h"
+#include "controls/inputheldwait.h"
+#include "controls/waitingbox.h"
 #include "dataset/adoquery.h"
 #include "dataset/datasetstate.h"
 #include "dataset/field.h"
@@ -82,11 +83,11 @@ class Import {
   TADOQuery& table_;
   TImage& image_;
   QThreadPool pool_;
-  // The database's part of each post runs here (TADOQuery::PostWait) while this thread waits
-  // with its events running: a post may wait for another program's lock up to the command
-  // time-out. The table's own wait is given back at the end.
-  QThreadPool posts_;
-  std::function<void(const std::function<void()>&)> tablePostWait_;
+  // The database's part of each post runs on the table's worker while this thread waits as
+  // for the fits, the progress dialog taking input (TADOQuery::Wait): a post may wait for
+  // another program's lock up to the command time-out. The table's own wait is given back at
+  // the end.
+  std::function<void(TableWait&)> tableWait_;
   qsizetype started_ = 0;
   std::deque<QFuture<FittedFile>> inFlight_;
   DelayedProgressDialog progress_;
@@ -103,15 +104,13 @@ Import::Import(const QStringList& files, QList<NotImportedFile> leftOut, TADOQue
       notImported_(std::move(leftOut)),
       leftOut_(notImported_.size()) {
   pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kMaxFitThreads));
-  posts_.setMaxThreadCount(1);
   progress_.setRange(0, static_cast<int>(files_.size()));
-  tablePostWait_ = std::exchange(table_.PostWait, [this](const std::function<void()>& write) {
-    WaitFor(QtConcurrent::run(&posts_, write));
-  });
+  tableWait_ = std::exchange(
+      table_.Wait, [this](TableWait& wait) { WaitForTableWithInputHeld(wait, &progress_); });
 }
 
 Import::~Import() {
-  table_.PostWait = std::move(tablePostWait_);
+  table_.Wait = std::move(tableWait_);
   // Fits not started are dropped; running ones are waited for by the pool.
   pool_.clear();
 }
@@ -127,13 +126,9 @@ template <class T>
 void Import::WaitFor(const QFuture<T>& work) {
   QFutureWatcher<T> watcher;
   watcher.setFuture(work);
-  // The watcher learns of the end through an event, which wakes this loop. Until the modal
+  // The watcher learns of the end through an event, which wakes the wait. Until the modal
   // progress dialog shows, input waits, so that nothing moves the table under the import.
-  while (!watcher.isFinished()) {
-    const auto input =
-        progress_.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
-    QCoreApplication::processEvents(input | QEventLoop::WaitForMoreEvents);
-  }
+  WaitWithInputHeld([&watcher] { return watcher.isFinished(); }, &progress_);
 }
 
 FittedFile Import::WaitForNextFit() {

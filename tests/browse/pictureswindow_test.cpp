@@ -209,19 +209,22 @@ TEST_P(PicturesWindowTest, TheEditedRecordShowsItsUnpostedPicture) {
   EXPECT_TRUE(Near(PictureOf(0).pixelColor(50, 50), kRed));
 }
 
-// While a record is stored on another thread (the import's posts, see TADOQuery::PostWait), the
-// table reads no picture: the thumbnails wanted meanwhile wait for the post instead of showing
-// as broken.
+// While a record is stored on the table's worker (see TADOQuery::Wait), the table reads no
+// picture from the database: the thumbnails wanted meanwhile wait for the end of the post
+// instead of showing as broken. Pictures the table holds itself (read from PostgreSQL) show.
 TEST_P(PicturesWindowTest, ThumbnailsWantedWhileARecordIsStoredWaitForIt) {
   Database().AddRecord(QStringLiteral("red"), Plain(kRed));
   Database().AddRecord(QStringLiteral("blue"), Plain(kBlue));
   table->Open();
   RunAll(*table, "Edit Name=renamed");
-  table->PostWait = [this](const std::function<void()>& write) {
+  table->Wait = [this](TableWait& /*wait*/) {
     Show();
-    QTest::qWait(3 * ThumbnailModel::kBusyRetryMs);
-    EXPECT_EQ(LookOf(1), ThumbnailModel::Look::Loading);
-    write();
+    QTest::qWait(150);
+    if (Database().Engine() == TestEngine::PostgreSQL) {
+      EXPECT_NE(LookOf(1), ThumbnailModel::Look::Broken);
+    } else {
+      EXPECT_EQ(LookOf(1), ThumbnailModel::Look::Loading);
+    }
   };
   table->Post();
   ASSERT_TRUE(Settled());

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "controlswindow.h"
+#include "dataset/field.h"
 #include "qtprinters.h"
 #include "teststandbypair.h"
 #include "unprivilegedchild.h"
@@ -261,6 +262,31 @@ TEST(DBNavigator, HeldNextRepeatsUntilTheEnd) {
   EXPECT_FALSE(timer->isActive());
   QTest::mouseRelease(&next, Qt::LeftButton);
   EXPECT_EQ(controls.scrolls, 5);
+}
+
+// A step of a held Next that comes while the post of the step before waits for the database
+// (its timer runs in the wait) is left out without a word; the held button goes on after.
+TEST(DBNavigator, HeldNextLeavesOutTheStepThatComesWhileThePostWaits) {
+  ControlsWindow controls({"a", "b", "c"});
+  controls.Open();
+  NavigatorButton& next = controls.Button(nbNext);
+  controls.table.Edit();
+  controls.table.FieldByName(QStringLiteral("PicName")).SetAsString(QStringLiteral("a2"));
+  QTest::mousePress(&next, Qt::LeftButton);
+  int waits = 0;
+  controls.table.Wait = [&](TableWait& /*wait*/) {
+    ++waits;
+    FireRepeat(next);
+  };
+  FireRepeat(next);
+  controls.table.Wait = nullptr;
+  EXPECT_EQ(waits, 1);
+  EXPECT_EQ(controls.CurrentName(), "b") << "one step: the one during the wait was left out";
+  EXPECT_TRUE(controls.errors.isEmpty()) << controls.errors.join(u'|').toStdString();
+  EXPECT_TRUE(next.findChild<QTimer*>()->isActive()) << "the button still repeats";
+  FireRepeat(next);
+  EXPECT_EQ(controls.CurrentName(), "c");
+  QTest::mouseRelease(&next, Qt::LeftButton);
 }
 
 // The other button that repeats: the delay once, then the interval, back to the first record.

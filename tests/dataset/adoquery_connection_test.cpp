@@ -5,7 +5,7 @@
 // not and the write cannot apply twice, else reported as not stored or of unknown outcome; a
 // server that refuses or does not answer is told apart from a lost connection. A write that
 // waits for another session's lock ends at the time-out, on every engine and on every
-// connection; run on another thread (PostWait), the table refuses every other call meanwhile. On
+// connection; run on the table's worker, the table refuses every other call meanwhile. On
 // SQLite: the database file replaced or deleted under the open table.
 #include <gtest/gtest.h>
 
@@ -575,11 +575,11 @@ INSTANTIATE_TEST_SUITE_P(SQLite, TableUnderOwnLockWait,
                                                            })),
                          EngineRowName);
 
-// Post's write run on another thread through PostWait, as the import runs it, while it waits for
-// another connection's lock: meanwhile every call that would reach the database or change the
-// table is refused, the record being stored still reads; the post then ends on the caller's
-// thread as it would in place: stored once the lock goes, or the time-out's failure with the
-// record kept for another try.
+// Post's write run on the table's worker, waited for through Wait as the window waits, while it
+// waits for another connection's lock: meanwhile every call that would reach the database or
+// change the table is refused, the record being stored still reads; the post then ends on the
+// caller's thread as it would in place: stored once the lock goes, or the time-out's failure with
+// the record kept for another try.
 struct PostElsewhereCase {
   const char* name;
   bool letGo;  // the lock goes while the write waits, else it outlasts the time-out
@@ -599,12 +599,10 @@ TEST_P(TablePostingElsewhere, RefusesEverythingElseUntilThePostEnds) {
   std::optional<HeldLock> lock(std::in_place, kLockOnR1);
   const QString refused = QStringLiteral("ADOTAble1: ") + DataSetMessages::kStoring;
   bool ranElsewhere = false;
-  table->PostWait = [&](const std::function<void()>& write) {
-    const std::thread::id caller = std::this_thread::get_id();
-    std::thread writer([&] {
-      ranElsewhere = std::this_thread::get_id() != caller;
-      write();
-    });
+  table->Wait = [&](TableWait& wait) {
+    EXPECT_EQ(wait.What(), TableWork::Storing);
+    // The lock holds the write on the worker while this thread goes on.
+    ranElsewhere = !wait.Finished();
     EXPECT_TRUE(table->Busy());
     for (const char* step : {"Next", "Prior", "First", "Last", "@2", "Insert", "Post", "Cancel",
                              "Delete", "Refresh", "Name=other"}) {
@@ -622,7 +620,6 @@ TEST_P(TablePostingElsewhere, RefusesEverythingElseUntilThePostEnds) {
     EXPECT_EQ(table->RecordValue(0, table->FieldByName(QStringLiteral("PicName"))).toString(),
               QStringLiteral("mine"));
     if (row.letGo) lock.reset();
-    writer.join();
   };
   const QString failure = MessageOf([&] { table->Post(); });
   EXPECT_TRUE(ranElsewhere);
@@ -640,7 +637,7 @@ TEST_P(TablePostingElsewhere, RefusesEverythingElseUntilThePostEnds) {
   EXPECT_EQ(table->State(), DataSetState::dsEdit);
   lock.reset();
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("r1 r2"));
-  table->PostWait = nullptr;
+  table->Wait = nullptr;
   table->Post();
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QStringLiteral("mine r2"));
 }

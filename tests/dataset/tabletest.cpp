@@ -19,6 +19,7 @@ void RunStep(TADOQuery& table, const QString& step) {
       {QStringLiteral("Cancel"), &TADOQuery::Cancel},
       {QStringLiteral("Delete"), &TADOQuery::Delete},
       {QStringLiteral("Refresh"), &TADOQuery::Refresh},
+      {QStringLiteral("Close"), &TADOQuery::Close},
   };
   if (step.startsWith(QLatin1Char('@'))) {
     table.MoveTo(step.mid(1).toInt() - 1);

@@ -14,3 +14,11 @@ class EDatabaseError : public Exception {
 [[nodiscard]] inline EDatabaseError DataSetError(const QString& component, const QString& text) {
   return EDatabaseError(component + QStringLiteral(": ") + text);
 }
+
+// The gate's refusal while the table's worker works with the database ("<component>: " and
+// DataSetMessages::kStoring): the same call may be made again once the work is over (see
+// TDataSource::NotifyWorkEnded).
+class ETableWorking : public EDatabaseError {
+ public:
+  using EDatabaseError::EDatabaseError;
+};
