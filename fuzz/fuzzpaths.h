@@ -33,3 +33,10 @@
 // file name of one folder. Aborts when a name is not valid, visible and unique (ignoring case)
 // or passes 255 bytes; returns an empty text.
 [[nodiscard]] QString RunExportNamesPath(const QByteArray& bytes);
+
+// The names, split from the bytes as RunExportNamesPath splits them (the first
+// kMaxOrderedNames), compared pairwise in the natural name order. Aborts when that order is
+// not a strict weak order over them, or when sorting them gives another order for the names
+// given the other way round; returns an empty text.
+inline constexpr qsizetype kMaxOrderedNames = 64;
+[[nodiscard]] QString RunNaturalOrderPath(const QByteArray& bytes);

@@ -1,20 +1,28 @@
 #include "browse/namesearch.h"
 
+#include "picture/namefolding.h"
+
+namespace {
+
+QString Comparable(const QString& text, bool matchCase) {
+  return matchCase ? text.normalized(QString::NormalizationForm_C) : FoldedName(text);
+}
+
+}  // namespace
+
 NameSearch::NameSearch(const QString& text, bool matchCase, NameMatch match)
-    : text_(text.normalized(QString::NormalizationForm_C)),
-      sensitivity_(matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive),
-      match_(match) {}
+    : text_(Comparable(text, matchCase)), matchCase_(matchCase), match_(match) {}
 
 bool NameSearch::Matches(const QString& name) const {
   if (text_.isEmpty()) return false;
-  const QString composed = name.normalized(QString::NormalizationForm_C);
+  const QString comparable = Comparable(name, matchCase_);
   switch (match_) {
     case NameMatch::Anywhere:
-      return composed.contains(text_, sensitivity_);
+      return comparable.contains(text_);
     case NameMatch::Start:
-      return composed.startsWith(text_, sensitivity_);
+      return comparable.startsWith(text_);
     case NameMatch::Whole:
-      return composed.compare(text_, sensitivity_) == 0;
+      return comparable == text_;
   }
   return false;
 }
