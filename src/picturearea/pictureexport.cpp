@@ -139,7 +139,7 @@ bool Export::ShowProgress(int done, int records) {
     return true;
   }
   sinceEvents_.start();
-  progress_.setLabelText(QStringLiteral("Exporting record %1 of %2").arg(done).arg(records));
+  progress_.SetText(QStringLiteral("Exporting record %1 of %2").arg(done).arg(records));
   progress_.setValue(done);
   PassEvents();
   return !progress_.wasCanceled();
