@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "endtoendtest.h"
 #include "picture/jpegencode.h"
 #include "picture/picturerecord.h"
@@ -136,6 +138,80 @@ TEST_F(AccessibilityEndToEnd, EveryWindowReadsByNameRoleDescriptionAndState) {
   EXPECT_EQ(selected, 1);
 
   KeyIn(*program, QStringLiteral("Go to record"), QStringLiteral("Escape"));
+  program->Key(window, QStringLiteral("alt+F4"));
+  EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+// Whether the thumbnail of this name comes to hold the state.
+bool ThumbnailBecomes(const RunningProgram& program, const QString& name, const QString& state) {
+  const auto holds = [&](const AccessibleNode& tree) {
+    const AccessibleNode* node = NodeIn(tree, "Pictures", "list item", name);
+    return node != nullptr && node->Has(state);
+  };
+  return holds(program.WaitForTree(holds, 10000));
+}
+
+bool FileAppears(const QString& path) {
+  QDeadlineTimer deadline(15000);
+  while (!QFileInfo::exists(path) && !deadline.hasExpired()) QThread::msleep(100);
+  return QFileInfo::exists(path);
+}
+
+// The keyboard alone, through the pictures window and the program's commands from it and from
+// the find window; each window keeps its own keys (arrows, Enter, F3, Escape).
+TEST_F(AccessibilityEndToEnd, KeyboardAloneFindsGoesToExportsAndImportsFromTheOtherWindows) {
+  auto program = StartOnThreeRecords();
+  ASSERT_NE(window, 0u);
+  const QString harbour = QStringLiteral("Harbour, record 1 of 3");
+  const QString orchard = QStringLiteral("Orchard, record 2 of 3");
+  const QString unnamed = QStringLiteral("Record 3, record 3 of 3");
+  program->Key(window, QStringLiteral("ctrl+t"));
+  ASSERT_TRUE(ThumbnailBecomes(*program, harbour, QStringLiteral("selected")));
+
+  // The arrows move the focus alone; Enter makes the focused record current.
+  KeyIn(*program, QStringLiteral("Pictures"), QStringLiteral("Right"));
+  EXPECT_TRUE(ThumbnailBecomes(*program, orchard, QStringLiteral("focused")));
+  EXPECT_TRUE(ThumbnailBecomes(*program, harbour, QStringLiteral("selected")));
+  KeyIn(*program, QStringLiteral("Pictures"), QStringLiteral("Return"));
+  EXPECT_TRUE(ThumbnailBecomes(*program, orchard, QStringLiteral("selected")));
+
+  KeyIn(*program, QStringLiteral("Pictures"), QStringLiteral("ctrl+f"));
+  ASSERT_NE(program->WaitForWindow(QStringLiteral("Find record")), 0u);
+  Type(QStringLiteral("harb"));
+  KeyIn(*program, QStringLiteral("Find record"), QStringLiteral("F3"));
+  EXPECT_TRUE(ThumbnailBecomes(*program, harbour, QStringLiteral("selected")));
+
+  KeyIn(*program, QStringLiteral("Find record"), QStringLiteral("ctrl+g"));
+  ASSERT_NE(program->WaitForWindow(QStringLiteral("Go to record")), 0u);
+  Type(QStringLiteral("3"));
+  KeyIn(*program, QStringLiteral("Go to record"), QStringLiteral("Return"));
+  EXPECT_TRUE(ThumbnailBecomes(*program, unnamed, QStringLiteral("selected")));
+
+  KeyIn(*program, QStringLiteral("Find record"), QStringLiteral("Escape"));
+  KeyIn(*program, QStringLiteral("Pictures"), QStringLiteral("ctrl+shift+e"));
+  const QString out = folder_.filePath(QStringLiteral("out"));
+  ASSERT_TRUE(QDir().mkpath(out));
+  ASSERT_NE(program->WaitForWindow(QStringLiteral("Export pictures to folder")), 0u);
+  Type(out);
+  KeyIn(*program, QStringLiteral("Export pictures to folder"), QStringLiteral("Return"));
+  EXPECT_TRUE(FileAppears(out + "/Orchard.jpg"));
+  ASSERT_NE(program->WaitForWindow(QStringLiteral("Export pictures")), 0u);
+  ASSERT_TRUE(PressReturnUntilClosed(*program, QStringLiteral("Export pictures")));
+
+  KeyIn(*program, QStringLiteral("Pictures"), QStringLiteral("ctrl+i"));
+  ASSERT_NE(program->WaitForWindow(QStringLiteral("Import pictures")), 0u);
+  Type(out + "/Orchard.jpg");
+  ASSERT_TRUE(PressReturnUntilClosed(*program, QStringLiteral("Import pictures")));
+  // Wherever the import puts it, the file's record is a second "Orchard" among four.
+  const auto imported = [](const AccessibleNode& tree) {
+    const AccessibleNode* grid = NodeIn(tree, "Pictures", "list", "Thumbnails");
+    if (grid == nullptr || grid->children.size() != 4) return false;
+    return std::count_if(grid->children.begin(), grid->children.end(), [](auto& item) {
+             return item.name.startsWith(QStringLiteral("Orchard, record "));
+           }) == 2;
+  };
+  EXPECT_TRUE(imported(program->WaitForTree(imported, 10000)));
+
   program->Key(window, QStringLiteral("alt+F4"));
   EXPECT_EQ(program->WaitForExit(), 0);
 }
