@@ -18,6 +18,9 @@ class NameSearch {
   [[nodiscard]] bool Matches(const QString& name) const;
 
  private:
+  // Whether the name, made comparable already, holds the text where it must stand.
+  [[nodiscard]] bool Matches(QStringView comparable, Qt::CaseSensitivity sensitivity) const;
+
   QString text_;
   bool matchCase_ = false;
   NameMatch match_ = NameMatch::Anywhere;

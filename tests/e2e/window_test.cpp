@@ -14,7 +14,6 @@ namespace {
 using MainWindowTest = EndToEndTest;
 
 const QString kNameBox = QStringLiteral("Picture name");
-const QString kLoadButton = QString::fromUtf8("Load picture (載入相片)");
 
 TEST_F(MainWindowTest, MissingDataSourceShowsTheErrorBoxBeforeTheWindow) {
   auto program = Start(WithoutDataSource());
