@@ -24,7 +24,8 @@ QString FoldCase(const QString& text) {
   return folded;
 }
 
-// Decomposed, a dot above follows its letter directly unless marks below come between.
+// Folded from the decomposed form, a dot above follows its letter directly unless other
+// marks come between.
 QString WithoutRedundantDots(const QString& decomposed) {
   QString kept;
   kept.reserve(decomposed.size());
@@ -47,6 +48,7 @@ QString WithoutRedundantDots(const QString& decomposed) {
 
 QString FoldedName(const QString& name) {
   const QString folded = FoldCase(name.normalized(QString::NormalizationForm_D));
-  return WithoutRedundantDots(folded.normalized(QString::NormalizationForm_D))
-      .normalized(QString::NormalizationForm_C);
+  // Composing orders the marks canonically again, which folding may have upset.
+  const bool dotted = folded.contains(QChar(kCombiningDotAbove));
+  return (dotted ? WithoutRedundantDots(folded) : folded).normalized(QString::NormalizationForm_C);
 }
