@@ -5,22 +5,27 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
 #include "base/exception.h"
 #include "picture/bitmapreader.h"
 #include "picture/fitbitmaptojpeg.h"
 #include "picture/fitpicturetojpeg.h"
 #include "picture/jpegimage.h"
+#include "picture/naturalnameorder.h"
 #include "picture/otherpicture.h"
+#include "picture/picturerecord.h"
 #include "picture/portablefilename.h"
 #include "picture/reducedpicture.h"
 #include "picture/storedpictureformat.h"
 #include "picture/thumbnailpicture.h"
 #include "picture/uniquefilenames.h"
+#include "strictweakorder.h"
 
 namespace {
 
@@ -140,17 +145,22 @@ bool IsValidVisibleName(const QString& name) {
 
 }  // namespace
 
+namespace {
+
+QStringList NamesOf(const QByteArray& bytes) {
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2)
+      .split(QChar(0x0A));
+}
+
+}  // namespace
+
 QString RunExportNamesPath(const QByteArray& bytes) {
-  const QString text =
-      QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
   UniqueFileNames names;
   QSet<QString> given;
   int record = 0;
-  for (const QString& pictureName : text.split(QChar(0x0A))) {
-    ++record;
+  for (const QString& pictureName : NamesOf(bytes)) {
     const QString name = names.Take(
-        PortableFileName(pictureName, kExtension, QStringLiteral("Record %1").arg(record)),
-        kExtension);
+        PortableFileName(pictureName, kExtension, UnnamedRecordName(record++)), kExtension);
     const QString key = name.normalized(QString::NormalizationForm_C).toCaseFolded();
     if (!IsValidVisibleName(name) || given.contains(key)) {
       std::fprintf(stderr, "export name %s for %s\n", name.toUtf8().toHex().constData(),
@@ -173,4 +183,21 @@ QString RunStoredPicturePath(const QByteArray& bytes) {
     picture.LoadFromBytes(bytes);
     (void)picture.Bitmap();
   });
+QString RunNaturalOrderPath(const QByteArray& bytes) {
+  // Every pair is compared, so a long list would only slow the search down.
+  const QStringList names = NamesOf(bytes).mid(0, kMaxOrderedNames);
+  const std::vector<QString> items(names.begin(), names.end());
+  if (const auto fault = StrictWeakOrderFault(items, NaturalNameBefore)) {
+    std::fprintf(stderr, "natural name order: %s\n", fault->c_str());
+    for (const QString& name : names)
+      std::fprintf(stderr, "  %s\n", name.toUtf8().toHex().constData());
+    std::abort();
+  }
+  QStringList reversed = names;
+  std::reverse(reversed.begin(), reversed.end());
+  if (InNaturalNameOrder(names) != InNaturalNameOrder(reversed)) {
+    std::fprintf(stderr, "natural name order depends on the order the names were given in\n");
+    std::abort();
+  }
+  return {};
 }

@@ -41,3 +41,9 @@
 // Checks the stored layout of the bytes as a dropped or imported file's is checked, and
 // decodes them as such a file is when it passes.
 [[nodiscard]] QString RunStoredPicturePath(const QByteArray& bytes);
+// The names, split from the bytes as RunExportNamesPath splits them (the first
+// kMaxOrderedNames), compared pairwise in the natural name order. Aborts when that order is
+// not a strict weak order over them, or when sorting them gives another order for the names
+// given the other way round; returns an empty text.
+inline constexpr qsizetype kMaxOrderedNames = 64;
+[[nodiscard]] QString RunNaturalOrderPath(const QByteArray& bytes);

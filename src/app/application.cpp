@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <typeinfo>
 
+#include "app/accessibleroles.h"
 #include "app/applicationtitle.h"
 #include "app/errorbox.h"
 #include "app/errortext.h"
@@ -47,6 +48,7 @@ QString ClassNameOf(std::exception_ptr error) {
 TApplication::TApplication(int& argc, char** argv)
     : QApplication(argc, argv), title_(ApplicationTitle(applicationFilePath())) {
   setWindowIcon(ProgramIcon());
+  InstallAccessibleRoles();
   // Lets a Wayland compositor and task managers match the window to its menu entry and icon.
   setDesktopFileName(QStringLiteral(PIXHOLD_DESKTOP_ENTRY));
   previousSink_ = SetExceptionSink([this](std::exception_ptr error) { HandleException(error); });

@@ -38,6 +38,14 @@ namespace {
 constexpr const char* kCaption = "Pixhold Demo";
 constexpr const char* kLoadCaption = "載入相片";
 constexpr const char* kNameCaption = "Name :";
+constexpr const char* kPictureAccessibleName = "Picture";
+constexpr const char* kNameAccessibleName = "Picture name";
+constexpr const char* kNavigatorAccessibleName = "Record navigator";
+constexpr const char* kNavigatorAccessibleDescription =
+    "Moves between the records, inserts, deletes, edits, posts, cancels and refreshes them";
+constexpr const char* kLoadAccessibleName = "Load picture";
+constexpr const char* kLoadAccessibleDescription =
+    "Loads a JPEG or bitmap file into the current record";
 constexpr const char* kConnectionString =
     "Provider=MSDASQL.1;Persist Security Info=False;Data Source=mysql_test";
 constexpr const char* kQuery = "select * from jpegpic";
@@ -167,18 +175,15 @@ void TForm1::PlaceControls(QWidget* client) {
   connect(BitBtn1, &QPushButton::clicked, this,
           [this] { Guarded([this] { BitBtn1Click(BitBtn1); }); });
 
-  // Screen readers (and the end-to-end tests) find each control by its accessible name; the
-  // description carries the component's own name.
-  Image1->setAccessibleName(QStringLiteral("Picture"));
-  DBEdit1->setAccessibleName(QStringLiteral("Name"));
-  if (DBNavigator1->accessibleName().isEmpty()) {
-    DBNavigator1->setAccessibleName(QStringLiteral("Record navigator"));
-  }
-  for (QWidget* control : {static_cast<QWidget*>(Image1), static_cast<QWidget*>(Label1),
-                           static_cast<QWidget*>(DBNavigator1), static_cast<QWidget*>(DBEdit1),
-                           static_cast<QWidget*>(BitBtn1)}) {
-    control->setAccessibleDescription(control->objectName());
-  }
+  // What a screen reader says of each control; the image area tells what it shows itself.
+  Image1->setAccessibleName(QString::fromUtf8(kPictureAccessibleName));
+  Label1->setBuddy(DBEdit1);
+  DBNavigator1->setAccessibleName(QString::fromUtf8(kNavigatorAccessibleName));
+  DBNavigator1->setAccessibleDescription(QString::fromUtf8(kNavigatorAccessibleDescription));
+  DBEdit1->setAccessibleName(QString::fromUtf8(kNameAccessibleName));
+  BitBtn1->setAccessibleName(
+      QStringLiteral("%1 (%2)").arg(QString::fromUtf8(kLoadAccessibleName), BitBtn1->text()));
+  BitBtn1->setAccessibleDescription(QString::fromUtf8(kLoadAccessibleDescription));
   QWidget::setTabOrder(DBNavigator1, DBEdit1);
   QWidget::setTabOrder(DBEdit1, BitBtn1);
 }

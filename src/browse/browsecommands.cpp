@@ -9,11 +9,12 @@
 
 BrowseCommands::BrowseCommands(QWidget& window, TDataSource& source)
     : QObject(&window), window_(window), source_(source) {
-  AddCommandShortcut(window_, kFindKeys, *this, [this] { FindRecord(); });
-  AddCommandShortcut(window_, kGoToKeys, *this, [this] { GoToRecord(); });
-  AddCommandShortcut(window_, kPicturesKeys, *this, [this] { ShowPictures(); });
-  AddCommandShortcut(window_, QKeySequence(Qt::Key_F3), *this, [this] { FindAgain(true); });
-  AddCommandShortcut(window_, QKeySequence(Qt::SHIFT | Qt::Key_F3), *this,
+  // From the find and pictures windows too; the find window takes F3 itself.
+  AddProgramShortcut(window_, kFindKeys, *this, [this] { FindRecord(); });
+  AddProgramShortcut(window_, kGoToKeys, *this, [this] { GoToRecord(); });
+  AddProgramShortcut(window_, kPicturesKeys, *this, [this] { ShowPictures(); });
+  AddProgramShortcut(window_, QKeySequence(Qt::Key_F3), *this, [this] { FindAgain(true); });
+  AddProgramShortcut(window_, QKeySequence(Qt::SHIFT | Qt::Key_F3), *this,
                      [this] { FindAgain(false); });
 }
 

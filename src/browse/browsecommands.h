@@ -12,8 +12,9 @@ class TDataSource;
 
 // The ways to a record besides the navigator bar, set up on the main window: "Find record"
 // (Ctrl+F; F3 and Shift+F3 find again once a search is set), "Go to record" (Ctrl+G) and the
-// "Pictures" window (Ctrl+T). The windows are made on first use and live as long as the main
-// window; each moves the table only through its own operations. Failures go to the error box.
+// "Pictures" window (Ctrl+T), from every window of the program. The windows are made on first use
+// and live as long as the main window; each moves the table only through its own operations.
+// Failures go to the error box.
 class BrowseCommands : public QObject {
   Q_OBJECT
 

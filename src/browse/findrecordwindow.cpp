@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,6 +19,14 @@
 #include "browse/recordplaces.h"
 #include "dataset/adoquery.h"
 #include "dataset/datasource.h"
+
+namespace {
+
+bool IsFindAgainKey(const QKeyEvent& key) {
+  return key.key() == Qt::Key_F3 && (key.modifiers() & ~Qt::ShiftModifier) == Qt::NoModifier;
+}
+
+}  // namespace
 
 FindRecordWindow::FindRecordWindow(TDataSource& source, QWidget* parent)
     : QWidget(parent, Qt::Window), link_(std::make_unique<ChangeLink>([this] { ShowPosition(); })) {
@@ -78,10 +87,6 @@ FindRecordWindow::FindRecordWindow(TDataSource& source, QWidget* parent)
   for (QRadioButton* choice : {anywhere_, start_, whole_}) {
     connect(choice, &QRadioButton::toggled, message_, &QLabel::clear);
   }
-  auto* findNext = new QShortcut(QKeySequence(Qt::Key_F3), this);
-  connect(findNext, &QShortcut::activated, this, [this] { FindGuarded(true); });
-  auto* findPrevious = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3), this);
-  connect(findPrevious, &QShortcut::activated, this, [this] { FindGuarded(false); });
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, &QWidget::close);
 
@@ -90,6 +95,21 @@ FindRecordWindow::FindRecordWindow(TDataSource& source, QWidget* parent)
 }
 
 FindRecordWindow::~FindRecordWindow() = default;
+
+bool FindRecordWindow::event(QEvent* event) {
+  // F3 and Shift+F3 are the window's own keys, before the program's shortcuts of the same keys.
+  if (event->type() == QEvent::ShortcutOverride &&
+      IsFindAgainKey(*static_cast<QKeyEvent*>(event))) {
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void FindRecordWindow::keyPressEvent(QKeyEvent* event) {
+  if (!IsFindAgainKey(*event)) return QWidget::keyPressEvent(event);
+  FindGuarded(!(event->modifiers() & Qt::ShiftModifier));
+}
 
 void FindRecordWindow::Open() {
   show();

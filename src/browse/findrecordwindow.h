@@ -39,6 +39,10 @@ class FindRecordWindow : public QWidget {
   [[nodiscard]] QString Message() const;
   [[nodiscard]] QString Position() const;
 
+ protected:
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void ShowPosition();
   void FindGuarded(bool forward);

@@ -1,5 +1,6 @@
 #include "browse/gotorecordbox.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -53,12 +54,18 @@ GoToRecordBox::GoToRecordBox(TDataSource& source, QWidget* parent)
 GoToRecordBox::~GoToRecordBox() = default;
 
 void GoToRecordBox::Open() {
+  // Modal to the program's window it is asked from (which keeps the main window blocked too):
+  // a box modal to another window would leave the keys in the blocked one.
+  QWidget* from = QApplication::activeWindow();
+  if (from != nullptr && from != parentWidget() && from != this) setParent(from, windowFlags());
   TADOQuery* table = link_->DataSet();
   const int index = table ? table->RecordIndex() : -1;
   number_->setText(index < 0 ? QString() : QString::number(index + 1));
   message_->clear();
   ShowCount();
   open();
+  raise();
+  activateWindow();
   number_->setFocus(Qt::OtherFocusReason);
   number_->selectAll();
 }

@@ -5,9 +5,10 @@
 // Where the searched text must stand in a record's name.
 enum class NameMatch { Anywhere, Start, Whole };
 
-// What the find window looks for in the records' names. Without "match case", letters are
-// compared by Unicode case folding ("ÅSA" matches "åsa"); both sides are compared in the
-// composed normal form, so a name typed with combining accents matches one stored composed.
+// What the find window looks for in the records' names. Without "match case", names are
+// compared as FoldedName folds them ("ÅSA" matches "åsa", "strasse" "Straße", "istanbul"
+// "İstanbul"); both sides are compared in the composed normal form, so a name typed with
+// combining accents matches one stored composed.
 class NameSearch {
  public:
   NameSearch() = default;
@@ -17,7 +18,10 @@ class NameSearch {
   [[nodiscard]] bool Matches(const QString& name) const;
 
  private:
+  // Whether the name, made comparable already, holds the text where it must stand.
+  [[nodiscard]] bool Matches(QStringView comparable, Qt::CaseSensitivity sensitivity) const;
+
   QString text_;
-  Qt::CaseSensitivity sensitivity_ = Qt::CaseInsensitive;
+  bool matchCase_ = false;
   NameMatch match_ = NameMatch::Anywhere;
 };

@@ -70,8 +70,9 @@ void PicturesWindow::Choose(int row) {
   if (TADOQuery* table = model_->Table()) table->MoveTo(row);
 }
 
-// The current record's thumbnail in view, and the keyboard focus on it.
+// The current record's thumbnail selected and in view, and the keyboard focus on it.
 void PicturesWindow::ShowCurrent(int row) {
+  view_->SelectRow(row);
   if (row < 0 || row >= model_->rowCount()) return;
   const QModelIndex index = model_->index(row);
   view_->setCurrentIndex(index);

@@ -1,6 +1,5 @@
 #include "browse/thumbnaildelegate.h"
 
-#include <QApplication>
 #include <QPainter>
 #include <QPixmap>
 
@@ -13,6 +12,19 @@ QSize ThumbnailDelegate::CellSize(const QFontMetrics& metrics) const {
 QSize ThumbnailDelegate::sizeHint(const QStyleOptionViewItem& option,
                                   const QModelIndex& /*index*/) const {
   return CellSize(option.fontMetrics);
+}
+
+// Drawn by hand and always: styles draw their focus frame only after a Tab, and the arrows
+// move the focus here. A dashed outline, where the current record shows a filled highlight.
+void ThumbnailDelegate::DrawFocusMark(QPainter& painter, const QRect& cell, const QPalette& colours,
+                                      bool current) {
+  QPen pen(colours.color(current ? QPalette::HighlightedText : QPalette::Text), kFocusMarkWidth,
+           Qt::DashLine);
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  // Between the cell's edge and the picture's frame, inside the highlight.
+  painter.drawRect(
+      cell.adjusted(kFocusMarkWidth, kFocusMarkWidth, -kFocusMarkWidth - 1, -kFocusMarkWidth - 1));
 }
 
 void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -50,14 +62,6 @@ void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
                     option.fontMetrics.elidedText(index.data(Qt::DisplayRole).toString(),
                                                   Qt::ElideRight, nameArea.width()));
 
-  if (option.state & QStyle::State_HasFocus) {
-    QStyleOptionFocusRect focus;
-    focus.QStyleOption::operator=(option);
-    focus.rect = cell.adjusted(1, 1, -1, -1);
-    focus.backgroundColor = colours.color(current ? QPalette::Highlight : QPalette::Base);
-    const QWidget* widget = option.widget;
-    (widget ? widget->style() : QApplication::style())
-        ->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
-  }
+  if (option.state & QStyle::State_HasFocus) DrawFocusMark(*painter, cell, colours, current);
   painter->restore();
 }

@@ -4,13 +4,14 @@
 
 // Draws one thumbnail: a square frame of the thumbnail side with the picture centred in it (an
 // empty frame for a record without a picture, a broken-picture mark for one that cannot be
-// decoded), the record's name under it, the current record highlighted and the keyboard
-// focus framed.
+// decoded), the record's name under it, the current record highlighted (filled) and the
+// keyboard focus marked apart from it (a dashed outline, whatever the style).
 class ThumbnailDelegate : public QStyledItemDelegate {
   Q_OBJECT
 
  public:
   static constexpr int kMargin = 4;
+  static constexpr int kFocusMarkWidth = 2;
 
   explicit ThumbnailDelegate(QObject* parent = nullptr) : QStyledItemDelegate(parent) {}
 
@@ -24,5 +25,8 @@ class ThumbnailDelegate : public QStyledItemDelegate {
                                const QModelIndex& index) const override;
 
  private:
+  static void DrawFocusMark(QPainter& painter, const QRect& cell, const QPalette& colours,
+                            bool current);
+
   int side_ = 100;
 };

@@ -15,6 +15,7 @@
 #include "dataset/field.h"
 #include "dataset/sql/databaseerror.h"
 #include "dataset/tablechange.h"
+#include "picture/picturerecord.h"
 
 // Passes the table's notifications on to the model.
 class ThumbnailModel::Link : public DataLink {
@@ -52,8 +53,12 @@ QVariant ThumbnailModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
       return NameAt(*table, row);
-    case Qt::AccessibleTextRole:
-      return BrowseMessages::Thumbnail(NameAt(*table, row), row, int(slots_.size()));
+    case Qt::AccessibleTextRole: {
+      // Read aloud, a record without a name is called as its exported file is.
+      const QString name = NameAt(*table, row);
+      return BrowseMessages::Thumbnail(name.trimmed().isEmpty() ? UnnamedRecordName(row) : name,
+                                       row, int(slots_.size()));
+    }
     case Qt::DecorationRole: {
       const Slot& slot = slots_[std::size_t(row)];
       if (slot.state != Slot::State::Keyed) return {};

@@ -18,7 +18,9 @@ ThumbnailView::ThumbnailView(ThumbnailModel& model, QWidget* parent)
   setResizeMode(QListView::Adjust);
   setMovement(QListView::Static);
   setUniformItemSizes(true);
-  setSelectionMode(QAbstractItemView::NoSelection);
+  // One selected thumbnail, the current record's, which screen readers ask for; the user's
+  // moves change the focus only (selectionCommand), the window selects as the record moves.
+  setSelectionMode(QAbstractItemView::SingleSelection);
   setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setItemDelegate(delegate_);
@@ -59,6 +61,17 @@ void ThumbnailView::TellRowsInView() {
       model_.SetRowsInView(first, last);
     });
   });
+}
+
+void ThumbnailView::SelectRow(int row) {
+  const QModelIndex index = model_.index(row);
+  if (!index.isValid()) return selectionModel()->clearSelection();
+  selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+}
+
+QItemSelectionModel::SelectionFlags ThumbnailView::selectionCommand(const QModelIndex& /*index*/,
+                                                                    const QEvent* /*event*/) const {
+  return QItemSelectionModel::NoUpdate;
 }
 
 void ThumbnailView::keyPressEvent(QKeyEvent* event) {

@@ -12,3 +12,5 @@ TJPEGImage FitPictureFileForRecord(const QString& path) {
 TJPEGImage FitBitmapForRecord(const QImage& bitmap) {
   return FitBitmapToJpeg(bitmap, kRecordPictureSide, kRecordPictureSide, kRecordPictureQuality);
 }
+
+QString UnnamedRecordName(int index) { return QStringLiteral("Record %1").arg(index + 1); }

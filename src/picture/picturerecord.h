@@ -16,6 +16,10 @@ inline constexpr QLatin1String kPictureFieldName("Pic");
 inline constexpr int kRecordPictureSide = 300;
 inline constexpr int kRecordPictureQuality = 70;
 
+// What a record without a name is called where it needs one (an exported file, a thumbnail
+// read aloud): "Record 4" for the record at place 3, counted from 0.
+[[nodiscard]] QString UnnamedRecordName(int index);
+
 // A JPEG or bitmap file (by its extension; any other gives an empty image unopened) and a
 // picture in memory, fitted into the record's square on white at the record's quality, not
 // yet encoded. Neither touches anything but its argument, so both may run on any thread.

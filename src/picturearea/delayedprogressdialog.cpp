@@ -3,8 +3,12 @@
 #include <limits>
 
 DelayedProgressDialog::DelayedProgressDialog(const QString& title, QWidget* parent)
-    : QProgressDialog(parent) {
+    : QProgressDialog(parent), label_(new QLabel), bar_(new QProgressBar) {
   setWindowTitle(title);
+  setAccessibleName(title);
+  setLabel(label_);  // the window owns both
+  setBar(bar_);
+  bar_->setAccessibleName(title);
   setWindowModality(Qt::WindowModal);
   setAutoClose(false);
   setAutoReset(false);
@@ -17,6 +21,12 @@ DelayedProgressDialog::DelayedProgressDialog(const QString& title, QWidget* pare
 DelayedProgressDialog::~DelayedProgressDialog() { Finish(); }
 
 void DelayedProgressDialog::Start() { delay_.start(kDelayMs); }
+
+void DelayedProgressDialog::SetText(const QString& text) {
+  setLabelText(text);
+  label_->setAccessibleName(text);
+  bar_->setAccessibleDescription(text);
+}
 
 void DelayedProgressDialog::Finish() {
   delay_.stop();

@@ -10,6 +10,7 @@
 TImage::TImage(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted below
   resize(kSize, kSize);
+  DescribeGraphic();
 }
 
 TImage::~TImage() = default;
@@ -18,12 +19,20 @@ TJPEGImage* TImage::Graphic() { return graphic_ ? &*graphic_ : nullptr; }
 
 void TImage::SetGraphic(TJPEGImage graphic) {
   graphic_ = std::move(graphic);
+  DescribeGraphic();
   update();
 }
 
 void TImage::ClearGraphic() {
   graphic_.reset();
+  DescribeGraphic();
   update();
+}
+
+void TImage::DescribeGraphic() {
+  setAccessibleDescription(
+      graphic_ ? QStringLiteral("%1 by %2 pixels").arg(graphic_->Width()).arg(graphic_->Height())
+               : QStringLiteral("No picture"));
 }
 
 void TImage::paintEvent(QPaintEvent* /*event*/) {

@@ -9,7 +9,8 @@
 
 // The image area: shows its picture, nothing or one JPEG graphic, at the graphic's own size
 // from the top-left corner, cut at the area's edges; the rest shows the window colour. The
-// picture owns its graphic and frees it when it is replaced or cleared.
+// picture owns its graphic and frees it when it is replaced or cleared. Its accessible
+// description says what it shows: "No picture", or the graphic's size ("300 by 300 pixels").
 class TImage : public QWidget {
   Q_OBJECT
 
@@ -28,6 +29,7 @@ class TImage : public QWidget {
 
  private:
   void Paint();
+  void DescribeGraphic();
 
   std::optional<TJPEGImage> graphic_;
 };

@@ -73,8 +73,9 @@ PictureCommands::PictureCommands(QWidget& window, TADOQuery& table, TImage& imag
   AddCommandShortcut(window, kPasteKeys, *this, [this] { Paste(); });
   AddCommandShortcut(window, kCopyKeys, *this, [this] { Copy(); });
   AddCommandShortcut(window, kSaveKeys, *this, [this] { SaveAs(); });
-  AddCommandShortcut(window, kImportKeys, *this, [this] { Import(); });
-  AddCommandShortcut(window, kExportKeys, *this, [this] { ExportAll(); });
+  // The commands on the whole table work from the program's other windows too.
+  AddProgramShortcut(window, kImportKeys, *this, [this] { Import(); });
+  AddProgramShortcut(window, kExportKeys, *this, [this] { ExportAll(); });
 }
 
 PictureCommands::~PictureCommands() = default;

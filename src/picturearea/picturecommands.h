@@ -20,8 +20,8 @@ class TImage;
 // many files at once. Each command that puts a picture into the record goes through the load
 // command's own steps; copy and save hand out the stored bytes as they are. They are
 // reached through the image area's context menu and window shortcuts that the name box does
-// not use (Ctrl+Shift+V, Ctrl+Shift+C, Ctrl+S, Ctrl+I, Ctrl+Shift+E). Failures go to the error
-// box.
+// not use (Ctrl+Shift+V, Ctrl+Shift+C, Ctrl+S, Ctrl+I, Ctrl+Shift+E; the last two from the
+// program's other windows too). Failures go to the error box.
 class PictureCommands : public QObject {
   Q_OBJECT
 

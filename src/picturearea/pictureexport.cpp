@@ -90,9 +90,8 @@ bool Export::WriteRecord(int record, const Field& picture, const Field* name) {
   }
   const QString pictureName =
       name == nullptr ? QString() : table_.StoredValue(record, *name).toString();
-  const QString file = names_.Take(
-      PortableFileName(pictureName, kExtension, QStringLiteral("Record %1").arg(record + 1)),
-      kExtension);
+  const QString file =
+      names_.Take(PortableFileName(pictureName, kExtension, UnnamedRecordName(record)), kExtension);
   const QString path = QDir::toNativeSeparators(folder_.filePath(file));
   const QFileInfo existing(path);
   auto whenItExists = FileBatch::Existing::Keep;
@@ -140,7 +139,7 @@ bool Export::ShowProgress(int done, int records) {
     return true;
   }
   sinceEvents_.start();
-  progress_.setLabelText(QStringLiteral("Exporting record %1 of %2").arg(done).arg(records));
+  progress_.SetText(QStringLiteral("Exporting record %1 of %2").arg(done).arg(records));
   progress_.setValue(done);
   PassEvents();
   return !progress_.wasCanceled();

@@ -182,10 +182,10 @@ void Import::Run() {
     StartFitsUpTo(index + ahead);
     const FittedFile fitted = WaitForNextFit();
     const QString& file = files_[index];
-    progress_.setLabelText(QStringLiteral("Importing %1 of %2: %3")
-                               .arg(index + 1)
-                               .arg(files_.size())
-                               .arg(QFileInfo(file).fileName()));
+    progress_.SetText(QStringLiteral("Importing %1 of %2: %3")
+                          .arg(index + 1)
+                          .arg(files_.size())
+                          .arg(QFileInfo(file).fileName()));
     if (!Store(file, fitted)) {
       for (qsizetype later = index + 1; later < files_.size(); ++later) {
         notImported_.push_back({files_[later], QStringLiteral("not tried after the failed post")});

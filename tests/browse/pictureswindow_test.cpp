@@ -295,9 +295,51 @@ TEST_P(PicturesWindowTest, AFailingAutomaticPostReachesTheErrorBoxAndNothingMove
   EXPECT_EQ(Grid(), QStringLiteral("x* r2 r3"));
 }
 
+// Pixels of the text colour on the column just inside a cell's left edge, where only the
+// focus mark is drawn.
+int FocusMarkPixels(const QImage& shot, const QRect& cell, const QColor& mark) {
+  int count = 0;
+  for (int y = cell.top(); y <= cell.bottom(); ++y) {
+    for (int x = cell.left() + 1; x <= cell.left() + 3; ++x) {
+      count += shot.pixelColor(x, y) == mark ? 1 : 0;
+    }
+  }
+  return count;
+}
+
+TEST_P(PicturesWindowTest, TheCurrentRecordIsSelectedAndTheFocusMarkedApart) {
+  AddRecords(5);
+  table->Open();
+  Show();
+  ThumbnailView& view = window->View();
+  const auto selectedRows = [&] {
+    QList<int> rows;
+    for (const QModelIndex& index : view.selectionModel()->selectedIndexes()) rows << index.row();
+    return rows;
+  };
+  EXPECT_EQ(selectedRows(), QList<int>{0});
+  QTest::keyClick(&view, Qt::Key_Right);
+  QTest::keyClick(&view, Qt::Key_Right);
+  EXPECT_EQ(selectedRows(), QList<int>{0}) << "the focus moves, the selection stays";
+  const QImage shot = view.viewport()->grab().toImage();
+  const QColor text = view.palette().color(QPalette::Text);
+  const QRect current = view.visualRect(window->Model().index(0));
+  const QRect focused = view.visualRect(window->Model().index(2));
+  const QRect neither = view.visualRect(window->Model().index(1));
+  EXPECT_EQ(shot.pixelColor(current.left() + 2, current.bottom() - 2),
+            view.palette().color(QPalette::Highlight));
+  EXPECT_GT(FocusMarkPixels(shot, focused, text), 10);
+  EXPECT_EQ(FocusMarkPixels(shot, neither, text), 0);
+  QTest::keyClick(&view, Qt::Key_Return);
+  EXPECT_EQ(selectedRows(), QList<int>{2});
+  table->Last();
+  EXPECT_EQ(selectedRows(), QList<int>{4});
+}
+
 TEST_P(PicturesWindowTest, ThumbnailsAreNamedWithTheirPlaces) {
   Database().AddRecord(QStringLiteral("Harbour"), std::nullopt);
   Database().AddRecord(QStringLiteral("Orchard"), std::nullopt);
+  Database().AddRecord(QStringLiteral(" "), std::nullopt);
   table->Open();
   Show();
   QAccessibleInterface* grid = QAccessible::queryAccessibleInterface(&window->View());
@@ -305,8 +347,9 @@ TEST_P(PicturesWindowTest, ThumbnailsAreNamedWithTheirPlaces) {
   QStringList names;
   for (int i = 0; i < grid->childCount(); ++i)
     names.push_back(grid->child(i)->text(QAccessible::Name));
-  EXPECT_EQ(names.join(QLatin1Char('|')),
-            QStringLiteral("Harbour, record 1 of 2|Orchard, record 2 of 2"));
+  EXPECT_EQ(
+      names.join(QLatin1Char('|')),
+      QStringLiteral("Harbour, record 1 of 3|Orchard, record 2 of 3|Record 3, record 3 of 3"));
   EXPECT_EQ(window->windowTitle(), QStringLiteral("Pictures"));
   EXPECT_EQ(grid->text(QAccessible::Name), QStringLiteral("Thumbnails"));
 }

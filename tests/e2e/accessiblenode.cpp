@@ -12,6 +12,9 @@ AccessibleNode AccessibleNode::FromJson(const QJsonObject& object) {
     node.extents =
         QRect(extents[0].toInt(), extents[1].toInt(), extents[2].toInt(), extents[3].toInt());
   }
+  if (const QJsonValue rows = object.value(QStringLiteral("selectedRows")); rows.isDouble()) {
+    node.selectedRows = rows.toInt();
+  }
   for (const QJsonValue state : object.value(QStringLiteral("states")).toArray()) {
     node.states.append(state.toString());
   }

@@ -12,9 +12,10 @@
 struct AccessibleNode {
   QString role;
   QString name;
-  QString description;           // our controls carry their component name here
+  QString description;
   std::optional<QRect> extents;  // on the screen
   QStringList states;
+  std::optional<int> selectedRows;  // of a table or list
   std::vector<AccessibleNode> children;
 
   [[nodiscard]] static AccessibleNode FromJson(const QJsonObject& object);
@@ -29,8 +30,8 @@ struct AccessibleNode {
     }
     return nullptr;
   }
-  [[nodiscard]] const AccessibleNode* FindComponent(const QString& componentName) const {
-    return Find([&](const AccessibleNode& node) { return node.description == componentName; });
+  [[nodiscard]] const AccessibleNode* FindNamed(const QString& accessibleName) const {
+    return Find([&](const AccessibleNode& node) { return node.name == accessibleName; });
   }
   // The innermost focused node (a focused container may hold the focused control).
   [[nodiscard]] const AccessibleNode* FindFocused() const {

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Prints, as JSON, the accessible tree of the program with the given process id.
 
-Each node: role, name, description, extents (x, y, width, height on the screen), states.
+Each node: role, name, description, extents (x, y, width, height on the screen), states, and
+for a table or list the number of its selected rows (selectedRows).
 Usage: atspi_tree.py PID
 """
 import json
@@ -14,6 +15,7 @@ STATES = {
     "showing": pyatspi.STATE_SHOWING,
     "enabled": pyatspi.STATE_ENABLED,
     "active": pyatspi.STATE_ACTIVE,
+    "selected": pyatspi.STATE_SELECTED,
 }
 
 
@@ -24,12 +26,17 @@ def node(accessible):
     except NotImplementedError:
         extents = None
     state = accessible.getState()
+    try:
+        selected_rows = accessible.queryTable().nSelectedRows
+    except NotImplementedError:
+        selected_rows = None
     return {
         "role": accessible.getRoleName(),
         "name": accessible.name or "",
         "description": accessible.description or "",
         "extents": extents,
         "states": [name for name, value in STATES.items() if state.contains(value)],
+        "selectedRows": selected_rows,
         "children": [node(accessible.getChildAtIndex(i)) for i in range(accessible.childCount)],
     }
 

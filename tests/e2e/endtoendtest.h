@@ -20,6 +20,8 @@ class EndToEndTest : public ::testing::Test {
  protected:
   static constexpr const char* kMainWindowTitle = "Pixhold Demo";
   static constexpr const char* kApplicationTitle = "pixhold";
+  // The load button as screen readers know it: what it does, and its caption.
+  static inline const QString kLoadButton = QString::fromUtf8("Load picture (載入相片)");
 
   void SetUp() override;
 

@@ -12,9 +12,8 @@
 
 namespace {
 
-// Controls by their accessible names: the load button by its caption, the navigator's
-// buttons by their hints.
-const QString kLoadButton = QString::fromUtf8("載入相片");
+// Controls by their accessible names: the load button by what it does and its caption, the
+// navigator's buttons by their hints.
 const QString kPostButton = QStringLiteral("Post edit");
 const QString kImageArea = QStringLiteral("Picture");
 const QString kDialogTitle = QStringLiteral("Open");

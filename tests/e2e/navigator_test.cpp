@@ -10,7 +10,7 @@
 namespace {
 
 // Controls by their accessible names: the navigator's buttons carry their hints.
-const QString kNameBox = QStringLiteral("Name");
+const QString kNameBox = QStringLiteral("Picture name");
 const QString kFirst = QStringLiteral("First record");
 const QString kNext = QStringLiteral("Next record");
 const QString kInsert = QStringLiteral("Insert record");

@@ -215,7 +215,7 @@ TEST_F(PictureTransferEndToEnd, DatabaseFilesKeepTheirLocksThroughTheDialogsDrop
   EXPECT_EQ(DragOntoImageArea(*program, database), "dropped");
   EXPECT_EQ(boxText(), QStringLiteral("Cannot open file %1.").arg(database));
   locksKept("after the database file was dropped");
-  Click(*program, QString::fromUtf8("載入相片"));
+  Click(*program, kLoadButton);
   ASSERT_NE(program->WaitForWindow(QStringLiteral("Open")), 0u);
   locksKept("while the load dialog shows the database's folder");
   typeText(folder + QLatin1Char('/'));
@@ -254,7 +254,7 @@ TEST_F(PictureTransferEndToEnd, DatabaseFilesKeepTheirLocksThroughTheDialogsDrop
                {database, QStringLiteral("SELECT count(*) FROM jpegpic")});
   ASSERT_TRUE(reader.waitForFinished());
   EXPECT_EQ(reader.readAllStandardOutput().trimmed(), "2");
-  Click(*program, QString::fromUtf8("載入相片"));
+  Click(*program, kLoadButton);
   ASSERT_NE(program->WaitForWindow(QStringLiteral("Open")), 0u);
   typeText(later);
   ASSERT_TRUE(PressReturnUntilClosed(*program, QStringLiteral("Open")));

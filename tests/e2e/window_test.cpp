@@ -13,6 +13,8 @@ namespace {
 
 using MainWindowTest = EndToEndTest;
 
+const QString kNameBox = QStringLiteral("Picture name");
+
 TEST_F(MainWindowTest, MissingDataSourceShowsTheErrorBoxBeforeTheWindow) {
   auto program = Start(WithoutDataSource());
   ExpectErrorBoxThenWindow(*program);
@@ -27,7 +29,7 @@ TEST_F(MainWindowTest, WindowShowsItsDescriptionAndClosesWithAltF4) {
   // The outer size is the description's; without a window manager there is no frame and the
   // client area takes the classic frame's inner size.
   const AccessibleNode tree = program->WaitForTree(
-      [](const AccessibleNode& t) { return t.FindComponent("BitBtn1") != nullptr; });
+      [](const AccessibleNode& t) { return t.FindNamed(kLoadButton) != nullptr; });
   const QRect client = program->ClientGeometry(window);
   const std::optional<QMargins> frame = program->FrameExtents(window);
   if (frame) {
@@ -39,7 +41,7 @@ TEST_F(MainWindowTest, WindowShowsItsDescriptionAndClosesWithAltF4) {
             "_NET_WM_ICON_NAME(UTF8_STRING) = \"pixhold\"");
 
   for (const DescribedWindow::Place& expected : DescribedWindow::kPlaces) {
-    const QRect place = PlaceIn(client, tree.FindComponent(expected.name));
+    const QRect place = PlaceIn(client, tree.FindNamed(QString::fromUtf8(expected.accessibleName)));
     if (expected.place.width() == 0) {
       EXPECT_EQ(place.topLeft(), expected.place.topLeft()) << expected.name;
       EXPECT_EQ(place.height(), expected.place.height()) << expected.name;
@@ -69,19 +71,21 @@ TEST_F(MainWindowTest, WindowShowsItsDescriptionAndClosesWithAltF4) {
   // Focus starts in the name box; Tab and Shift+Tab swap with the load button; Right on the
   // load button reaches the navigator bar.
   // AT-SPI learns of a focus change a moment after it happens.
-  const auto focusReaches = [&](const char* component) {
+  const auto focusReaches = [&](const QString& control) {
     const AccessibleNode now = program->WaitForTree(
         [&](const AccessibleNode& t) {
           const AccessibleNode* node = t.FindFocused();
-          return node != nullptr && node->description == QLatin1String(component);
+          return node != nullptr && node->name == control;
         },
         5000);
     const AccessibleNode* node = now.FindFocused();
-    return node ? node->description : QString();
+    return node ? node->name : QString();
   };
-  EXPECT_EQ(focusReaches("DBEdit1"), "DBEdit1");
-  const std::pair<const char*, const char*> steps[] = {
-      {"Tab", "BitBtn1"}, {"shift+Tab", "DBEdit1"}, {"Tab", "BitBtn1"}, {"Right", "DBNavigator1"}};
+  EXPECT_EQ(focusReaches(kNameBox), kNameBox);
+  const std::pair<const char*, QString> steps[] = {{"Tab", kLoadButton},
+                                                   {"shift+Tab", kNameBox},
+                                                   {"Tab", kLoadButton},
+                                                   {"Right", QStringLiteral("Record navigator")}};
   for (const auto& [keys, expected] : steps) {
     program->Key(window, keys);
     EXPECT_EQ(focusReaches(expected), expected) << keys;
