@@ -183,6 +183,8 @@ QString RunStoredPicturePath(const QByteArray& bytes) {
     picture.LoadFromBytes(bytes);
     (void)picture.Bitmap();
   });
+}
+
 QString RunNaturalOrderPath(const QByteArray& bytes) {
   // Every pair is compared, so a long list would only slow the search down.
   const QStringList names = NamesOf(bytes).mid(0, kMaxOrderedNames);
