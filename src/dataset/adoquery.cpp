@@ -499,7 +499,7 @@ void TADOQuery::Refresh() {
   // leaves say so when their pictures are asked for, rather than show a later state.
   if (d.kept) d.kept->Release();
   ResultCopy result = d.connection->ForRead([&](const std::shared_ptr<OdbcConnection>& from) {
-    return ReadTableAgain(from, *d.connection, d.sql, d.shape, d.columns, d.rows);
+    return ReadTableAgain(from, *d.connection, d.sql, d.shape, d.columns, d.rows, d.kept.get());
   });
   if (!SameLayout(result.columns, d.columns)) d.Raise(DataSetMessages::kLayoutChanged);
   // The record that was current stays current when it can still be found by its key.

@@ -105,12 +105,13 @@ bool PostgreSqlDialect::ConnectionLost(const EOdbcError& error) const {
 ResultCopy PostgreSqlDialect::ReadTableAgain(const TableSource& source, const QString& sql,
                                              const TableShape& shape,
                                              const std::vector<OdbcColumn>& heldColumns,
-                                             const std::vector<StoredRow>& held) const {
+                                             const std::vector<StoredRow>& held,
+                                             KeptResult* heldKept) const {
   std::optional<ResultCopy> resynced =
-      ResyncTable(*source.over, *this, sql, shape, heldColumns, held,
+      ResyncTable(*source.over, *this, sql, shape, heldColumns, {held, heldKept},
                   EngineDigest{Sha256Of, Sha256HexOf}, kRowsPerRead);
   if (resynced) return std::move(*resynced);
-  return SqlDialect::ReadTableAgain(source, sql, shape, heldColumns, held);
+  return SqlDialect::ReadTableAgain(source, sql, shape, heldColumns, held, heldKept);
 }
 
 QString PostgreSqlDialect::SmallQuery(const QString& sql) const {

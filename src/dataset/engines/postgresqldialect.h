@@ -20,7 +20,8 @@ class PostgreSqlDialect : public SqlDialect {
   [[nodiscard]] ResultCopy ReadTableAgain(const TableSource& source, const QString& sql,
                                           const TableShape& shape,
                                           const std::vector<OdbcColumn>& heldColumns,
-                                          const std::vector<StoredRow>& held) const override;
+                                          const std::vector<StoredRow>& held,
+                                          KeptResult* heldKept) const override;
   // psqlODBC reads every statement that begins with SELECT through its cursor (declare, fetch,
   // close: two round trips more); it tells statements by their first word, so one that begins
   // with a comment is sent as it is.

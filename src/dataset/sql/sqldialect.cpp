@@ -29,7 +29,7 @@ ResultCopy SqlDialect::ReadTable(const TableSource& source, const QString& sql,
 
 ResultCopy SqlDialect::ReadTableAgain(const TableSource& source, const QString& sql,
                                       const TableShape& shape, const std::vector<OdbcColumn>&,
-                                      const std::vector<StoredRow>&) const {
+                                      const std::vector<StoredRow>&, KeptResult*) const {
   return ReadTable(source, sql,
                    [&](const std::vector<OdbcColumn>&) -> const TableShape& { return shape; });
 }

@@ -63,13 +63,15 @@ class SqlDialect {
                                              const TableShapeOf& shapeOf) const;
   // Reads the table's query again for Refresh, the table's shape known from the open; held are
   // the rows the table holds now, in the layout of the open (heldColumns), which the read leaves
-  // as they are (a failed read leaves the table with them) but may share values of. The
+  // as they are (a failed read leaves the table with them) but may share values of; heldKept is
+  // where they leave their long values (StoredRow::keptRow), null where they hold them all. The
   // result's columns are the query's as they are now: a layout that differs from heldColumns is
   // the caller's to report. The fallback reads the whole result as ReadTable does.
   [[nodiscard]] virtual ResultCopy ReadTableAgain(const TableSource& source, const QString& sql,
                                                   const TableShape& shape,
                                                   const std::vector<OdbcColumn>& heldColumns,
-                                                  const std::vector<StoredRow>& held) const;
+                                                  const std::vector<StoredRow>& held,
+                                                  KeptResult* heldKept) const;
   // A query of a few rows (the table's probe, a count, a read-back) in the form the driver
   // answers in the fewest round trips. The fallback: as it is.
   [[nodiscard]] virtual QString SmallQuery(const QString& sql) const;
