@@ -9,7 +9,6 @@
 #include "dataset/engines/valuedigest.h"
 #include "dataset/sql/catalogrows.h"
 #include "dataset/sql/resultcopy.h"
-#include "dataset/sql/tableresync.h"
 #include "dataset/sql/tableshape.h"
 #include "odbc/datasourcesetting.h"
 #include "odbc/odbcconnection.h"
@@ -52,9 +51,6 @@ constexpr int kConnectTimeOut = 15;
 // certification failure (1213 under 40001) or a failed commit (1180 under HY000) is a refusal
 // by its state already.
 constexpr int kRefusalsUnderLinkState[] = {1047};
-
-// The rows of Refresh read whole in one statement, which the driver holds all at once.
-constexpr std::size_t kRowsPerRead = 300;
 
 // The digest the server computes of a stored value, as Sha256HexOf gives it of a value held.
 QString Sha256Of(const QString& term) { return QStringLiteral("SHA2(%1, 256)").arg(term); }
@@ -220,14 +216,6 @@ ResultCopy MySqlDialect::ReadTable(const TableSource& source, const QString& sql
   return ReadTableResult(source.over, *this, sql, true);
 }
 
-ResultCopy MySqlDialect::ReadTableAgain(const TableSource& source, const QString& sql,
-                                        const TableShape& shape,
-                                        const std::vector<OdbcColumn>& heldColumns,
-                                        const std::vector<StoredRow>& held,
-                                        KeptResult* heldKept) const {
-  std::optional<ResultCopy> resynced =
-      ResyncTable(*source.over, *this, sql, shape, heldColumns, {held, heldKept},
-                  EngineDigest{Sha256Of, Sha256HexOf}, kRowsPerRead);
-  if (resynced) return std::move(*resynced);
-  return SqlDialect::ReadTableAgain(source, sql, shape, heldColumns, held, heldKept);
+std::optional<EngineDigest> MySqlDialect::Digest() const {
+  return EngineDigest{Sha256Of, Sha256HexOf};
 }

@@ -26,14 +26,9 @@ class MySqlDialect : public SqlDialect {
   // the pictures stay in its result behind a static cursor (staticcursorresult.h).
   [[nodiscard]] ResultCopy ReadTable(const TableSource& source, const QString& sql,
                                      const TableShapeOf& shapeOf) const override;
-  // Re-synchronises the copy where the table has a key (see ResyncTable), the server's SHA2()
-  // for the digests: a picture still as it was comes from the static cursor's result held
-  // here, not over the link again, and only new and changed rows come whole, 300 a statement.
-  [[nodiscard]] ResultCopy ReadTableAgain(const TableSource& source, const QString& sql,
-                                          const TableShape& shape,
-                                          const std::vector<OdbcColumn>& heldColumns,
-                                          const std::vector<StoredRow>& held,
-                                          KeptResult* heldKept) const override;
+  // SHA2(x, 256): on Refresh a picture still as it was comes from the static cursor's result
+  // held here, not over the link again.
+  [[nodiscard]] std::optional<EngineDigest> Digest() const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
   [[nodiscard]] QString Quote(const QString& identifier) const override;
   // Floating-point values arrive and are bound exactly (FLOAT's too, as the double it is).
