@@ -71,9 +71,9 @@ QString WholeRowsQuery(const SqlDialect& dialect, const std::vector<OdbcColumn>&
       .arg(from, names.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")));
 }
 
-// The held rows with the long values they leave in kept read from there (a row whose value
-// cannot be read there keeps its place in kept, so that it shares nothing). Nothing to read
-// without kept.
+// The held rows with the long binary values they leave in kept read from there, the only ones
+// a row shares (a row whose value cannot be read there keeps its place in kept, so that it
+// shares nothing). Nothing to read without kept.
 std::vector<StoredRow> WithKeptValues(const HeldRows& held,
                                       const std::vector<OdbcColumn>& columns) {
   if (!held.kept) return {};
@@ -82,7 +82,9 @@ std::vector<StoredRow> WithKeptValues(const HeldRows& held,
     if (row.keptRow == 0) continue;
     try {
       for (std::size_t i = 0; i < columns.size(); ++i) {
-        if (columns[i].IsLong()) row.values[i] = held.kept->Value(row.keptRow, int(i), columns[i]);
+        if (columns[i].IsLongBinary()) {
+          row.values[i] = held.kept->Value(row.keptRow, int(i), columns[i]);
+        }
       }
       row.keptRow = 0;
     } catch (const Exception&) {
