@@ -532,7 +532,7 @@ void TADOQuery::Refresh() {
   if (d.kept) d.kept->Release();
   ResultCopy result = d.OnWorker(TableWork::ReadingAgain, [&] {
     return d.connection->ForRead([&](const std::shared_ptr<OdbcConnection>& from) {
-      return ReadTableAgain(from, *d.connection, d.sql, d.shape, d.columns, d.rows);
+      return ReadTableAgain(from, *d.connection, d.sql, d.shape, d.columns, d.rows, d.kept.get());
     });
   });
   if (!SameLayout(result.columns, d.columns)) d.Raise(DataSetMessages::kLayoutChanged);

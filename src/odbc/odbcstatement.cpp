@@ -11,6 +11,9 @@
 namespace {
 
 constexpr qsizetype kChunkBytes = 256 * 1024;
+// Room for a first text of NarrowText, more as needed; and the most room kept for the next.
+constexpr qsizetype kFirstTextBytes = 4096;
+constexpr qsizetype kLongestKeptText = 1024 * 1024;
 // The most room a name buffer can be given (its length is an SQLSMALLINT).
 constexpr std::size_t kLongestName = 32767;
 
@@ -318,9 +321,35 @@ QVariant OdbcStatement::Value(SQLUSMALLINT column, OdbcValueType type) {
 }
 
 std::optional<QByteArray> OdbcStatement::NarrowText(SQLUSMALLINT column) {
-  bool isNull = false;
-  QByteArray text = ReadLong(column, SQL_C_CHAR, 1, isNull);
-  if (isNull) return std::nullopt;
+  // Read straight into the storage of the last text, not through the chunk: a text per row
+  // (a picture's literal) then costs neither a copy nor new memory, and a driver that pads
+  // what it copies to the buffer's end (SQLite's strncpy) pads little.
+  const OdbcApi& api = OdbcApi::Instance();
+  QByteArray& text = narrowText_;
+  // Still held by the caller: new storage rather than a copy of the old text.
+  if (!text.isDetached()) text = QByteArray();
+  text.resize(std::max(text.capacity(), kFirstTextBytes));
+  qsizetype filled = 0;
+  for (;;) {
+    SQLLEN indicator = 0;
+    const SQLRETURN result = api.GetData(statement_.Get(), column, SQL_C_CHAR, text.data() + filled,
+                                         SQLLEN(text.size() - filled), &indicator);
+    if (result == SQL_NO_DATA) break;
+    statement_.Check(result);
+    if (indicator == SQL_NULL_DATA) return std::nullopt;
+    const qsizetype room = text.size() - filled - 1;  // and the terminator
+    if (indicator != SQL_NO_TOTAL && indicator <= room) {
+      filled += qsizetype(indicator);
+      break;
+    }
+    filled += room;
+    text.resize(indicator == SQL_NO_TOTAL ? 2 * text.size()
+                                          : filled + qsizetype(indicator) - room + 1);
+  }
+  text.resize(filled);
+  // The storage of a long text is not kept for the next: it would stay as long as the
+  // statement.
+  if (text.capacity() > kLongestKeptText) return std::exchange(text, QByteArray());
   return text;
 }
 

@@ -83,6 +83,9 @@ class OdbcStatement {
 
   OdbcHandle statement_;
   QByteArray chunk_;
+  // The text NarrowText read last; its storage takes the next one once the caller let go of
+  // it.
+  QByteArray narrowText_;
   bool longDataInPieces_ = false;
   OdbcCancelTimer* timer_ = nullptr;  // the connection's, which outlives the statement
 };

@@ -1,7 +1,7 @@
 // Refresh shows what other clients stored since the open, row by row: changed and unchanged
 // pictures, names changed under a picture that stayed, new, deleted and emptied rows. Where the
-// engine compares pictures by a digest it computes (PostgreSQL), a picture that stayed is not
-// read again: the copy keeps the very bytes it held.
+// engine compares pictures by a digest it computes (PostgreSQL, MariaDB), a picture that stayed
+// is not read again: the copy keeps the very bytes it held.
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -86,7 +86,10 @@ class TableRefresh : public TableTest {
     return records.join(QLatin1Char(' '));
   }
   // Whether the engine's Refresh leaves a picture that stayed where the copy holds it.
-  bool SharesPicturesThatStayed() { return Database().Engine() == TestEngine::PostgreSQL; }
+  bool SharesPicturesThatStayed() { return Database().Engine() != TestEngine::SQLite; }
+  // Whether the open leaves the pictures in the driver's result (MariaDB), which gives new
+  // bytes at each read; the first Refresh takes them from there into the copy.
+  bool OpenLeavesPicturesWithTheDriver() { return Database().Engine() == TestEngine::MariaDB; }
 };
 
 TEST_P(TableRefresh, ShowsWhatOthersStoredAndKeepsPicturesThatStayed) {
@@ -95,6 +98,7 @@ TEST_P(TableRefresh, ShowsWhatOthersStoredAndKeepsPicturesThatStayed) {
   Database().AddRecord(QStringLiteral("r2"), Picture('B'));
   Database().AddRecord(QStringLiteral("r3"), std::nullopt);
   table->Open();
+  if (OpenLeavesPicturesWithTheDriver()) table->Refresh();
   const std::map<qint64, Held> before = HeldPictures();
   const QString other = QString::fromUtf8(c.other);
   if (!other.isEmpty()) {

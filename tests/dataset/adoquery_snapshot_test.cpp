@@ -9,7 +9,9 @@
 
 #include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "dataset/datasetmessages.h"
 #include "dataset/field.h"
@@ -239,8 +241,9 @@ INSTANTIATE_TEST_SUITE_P(Engines, SqliteLog,
                          EngineRowName);
 
 // SQLite keeps whatever is stored in the picture column (a blob, text, a number); the table
-// reads each value from its snapshot as the driver's own read of bytes gives it, its error
-// included.
+// reads each value as the driver's own read of bytes gives it, its error included, wherever it
+// reads it from: its snapshot (WAL), its own copy made at open (rollback journal, StepAPI), the
+// driver's whole result.
 struct StoredPictureCase {
   const char* name;
   const char* literal;  // as SQL writes it; %1: every byte value in turn, as a blob
@@ -251,28 +254,55 @@ const StoredPictureCase kStoredPictureCases[] = {
     {"Null", "NULL"},
     {"TextShapedAsABlobLiteral", "'X''41'''"},
     {"LowerCaseLiteralText", "'x''6a7B'''"},
+    {"LiteralTextWithoutDigits", "'X'''"},
     {"PlainText", "'hello'"},
+    {"EmptyText", "''"},
     {"Number", "42"},
     {"LiteralTextWithAnOddNumberOfDigits", "'X''414'''"},
     {"LiteralTextWithANonDigit", "'X''4G'''"},
 };
+struct StoredPictureSource {
+  const char* name;
+  DataSource dataSource;
+};
+const StoredPictureSource kStoredPictureSources[] = {
+    {"", kProgram}, {"RollbackJournal", kProgramRollbackJournal}, {"WholeResults", kWhole}};
+struct StoredPictureRead {
+  std::string name;
+  DataSource dataSource;
+  const char* literal;
+};
+std::vector<StoredPictureRead> StoredPictureReads() {
+  std::vector<StoredPictureRead> reads;
+  for (const StoredPictureSource& source : kStoredPictureSources) {
+    for (const StoredPictureCase& stored : kStoredPictureCases) {
+      reads.push_back({std::string(source.name) + stored.name, source.dataSource, stored.literal});
+    }
+  }
+  return reads;
+}
+const std::vector<StoredPictureRead> kStoredPictureReads = StoredPictureReads();
 
-class SqliteStoredPicture : public TableTest {};
+using SqliteStoredPicture = TableSnapshot;
 
 TEST_P(SqliteStoredPicture, ReadsAsTheDriversReadOfBytes) {
+  const StoredPictureRead& c = kStoredPictureReads[GetParam().row];
   QString everyByte;
   for (int i = 0; i < 256; ++i) everyByte += QStringLiteral("%1").arg(i, 2, 16, QLatin1Char('0'));
-  const QString literal = QString::fromUtf8(kStoredPictureCases[GetParam().row].literal)
-                              .arg(QStringLiteral("X'%1'").arg(everyByte.toUpper()));
+  const QString literal =
+      QString::fromUtf8(c.literal).arg(QStringLiteral("X'%1'").arg(everyByte.toUpper()));
   Database().Execute(
       QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES ('r1', %1)").arg(literal));
   std::optional<QVariant> driver;
   const QString driverError = MessageOf(
       [&] { driver = Database().Query(QStringLiteral("SELECT Pic FROM jpegpic")).at(0).at(0); });
-  table->Open();
+  UseDataSource(c.dataSource);
   std::optional<QVariant> read;
-  const QString readError =
-      MessageOf([&] { read = table->StoredValue(0, table->FieldByName(QStringLiteral("Pic"))); });
+  // Where the table copies every picture at open, the open meets the driver's error.
+  const QString readError = MessageOf([&] {
+    table->Open();
+    read = table->StoredValue(0, table->FieldByName(QStringLiteral("Pic")));
+  });
   EXPECT_EQ(readError, driverError);
   ASSERT_EQ(read.has_value(), driver.has_value());
   if (!read) return;
@@ -282,9 +312,9 @@ TEST_P(SqliteStoredPicture, ReadsAsTheDriversReadOfBytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, SqliteStoredPicture,
-                         ::testing::ValuesIn(OnEveryEngine(kStoredPictureCases,
+                         ::testing::ValuesIn(OnEveryEngine(kStoredPictureReads,
                                                            [](TestEngine engine,
-                                                              const StoredPictureCase&) {
+                                                              const StoredPictureRead&) {
                                                              return engine == TestEngine::SQLite;
                                                            })),
                          EngineRowName);

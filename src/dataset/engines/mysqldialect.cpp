@@ -8,6 +8,7 @@
 
 #include "dataset/engines/valuedigest.h"
 #include "dataset/sql/catalogrows.h"
+#include "dataset/sql/resultcopy.h"
 #include "dataset/sql/tableshape.h"
 #include "odbc/datasourcesetting.h"
 #include "odbc/odbcconnection.h"
@@ -62,6 +63,9 @@ constexpr QLatin1String kMariaDbTakesNoWrites(
     "SUBSTRING_INDEX(CURRENT_USER(), '@', -1) AS host) u WHERE p.GRANTEE = CONCAT('''', "
     "LEFT(u.name, CHAR_LENGTH(u.name) - CHAR_LENGTH(u.host) - 1), '''@''', u.host, '''') AND "
     "p.PRIVILEGE_TYPE IN ('READ_ONLY ADMIN', 'SUPER')))");
+
+// The digest the server computes of a stored value, as Sha256HexOf gives it of a value held.
+QString Sha256Of(const QString& term) { return QStringLiteral("SHA2(%1, 256)").arg(term); }
 
 // The option bits the data source sets: Connector/ODBC writes them as OPTIONS and also reads
 // the older OPTION.
@@ -132,7 +136,7 @@ std::optional<ColumnEquality> MySqlDialect::Equality(const TableShape& shape,
   const QString name = Quote(columns[column].name);
   // A picture is compared by its digest, not sent up again.
   if (columns[column].IsLongBinary()) {
-    return ColumnEquality{QStringLiteral("SHA2(%1, 256) <=> ?").arg(name), Sha256HexOf(value)};
+    return ColumnEquality{Sha256Of(name) + QStringLiteral(" <=> ?"), Sha256HexOf(value)};
   }
   const QString& charset = FactsOf(shape).charset[column];
   if (charset.isEmpty()) return ColumnEquality{name + QStringLiteral(" <=> ?"), value};
@@ -177,22 +181,27 @@ void MySqlDialect::ProbeTable(OdbcConnection& connection, const std::vector<Odbc
   auto facts = std::make_shared<MySqlFacts>();
   facts->charset.assign(columns.size(), QString());
   shape.engine = facts;
-  // One query tells all: a row per column, each with what holds for the whole table.
-  const std::vector<StoredRow> rows = CatalogRows(
-      connection, *this,
-      QStringLiteral(
-          "SELECT t.TABLE_TYPE, v.IS_UPDATABLE, (SELECT COUNT(*) FROM information_schema.TRIGGERS "
-          "g WHERE g.EVENT_OBJECT_SCHEMA = t.TABLE_SCHEMA AND g.EVENT_OBJECT_TABLE = "
-          "t.TABLE_NAME), "
-          "c.COLUMN_NAME, c.IS_GENERATED, c.EXTRA, c.CHARACTER_SET_NAME, c.COLUMN_KEY, "
-          "%1 "
-          "FROM information_schema.TABLES t JOIN information_schema.COLUMNS c "
-          "ON c.TABLE_SCHEMA = t.TABLE_SCHEMA AND c.TABLE_NAME = t.TABLE_NAME "
-          "LEFT JOIN information_schema.VIEWS v "
-          "ON v.TABLE_SCHEMA = t.TABLE_SCHEMA AND v.TABLE_NAME = t.TABLE_NAME "
-          "WHERE t.TABLE_SCHEMA = DATABASE() AND t.TABLE_NAME = ?")
-          .arg(mariaDb_ ? kMariaDbTakesNoWrites : QLatin1String("0")),
-      shape.table);
+  // One query tells all: a row per column, each with what holds for the whole table. Every
+  // catalog table is asked for the table's own schema and name, so the server looks at that
+  // table alone: one joined to another by those columns is read for every database of the
+  // server.
+  const QString name = shape.table;
+  const std::vector<StoredRow> rows =
+      ReadWholeResult(
+          connection, *this,
+          QStringLiteral(
+              "SELECT (SELECT TABLE_TYPE FROM information_schema.TABLES "
+              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?), "
+              "(SELECT IS_UPDATABLE FROM information_schema.VIEWS "
+              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?), "
+              "(SELECT COUNT(*) FROM information_schema.TRIGGERS "
+              "WHERE EVENT_OBJECT_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = ?), "
+              "c.COLUMN_NAME, c.IS_GENERATED, c.EXTRA, c.CHARACTER_SET_NAME, c.COLUMN_KEY, %1 "
+              "FROM information_schema.COLUMNS c WHERE c.TABLE_SCHEMA = DATABASE() AND "
+              "c.TABLE_NAME = ?")
+              .arg(mariaDb_ ? kMariaDbTakesNoWrites : QLatin1String("0")),
+          {name, name, name, name})
+          .rows;
   if (rows.empty()) return;
   const std::vector<QVariant>& table = rows.front().values;
   shape.modifiable = (table[0].toString() != QLatin1String("VIEW") ||
@@ -219,4 +228,8 @@ void MySqlDialect::ProbeTable(OdbcConnection& connection, const std::vector<Odbc
 ResultCopy MySqlDialect::ReadTable(const TableSource& source, const QString& sql,
                                    const TableShapeOf&) const {
   return ReadTableResult(source.over, *this, sql, true);
+}
+
+std::optional<EngineDigest> MySqlDialect::Digest() const {
+  return EngineDigest{Sha256Of, Sha256HexOf};
 }

@@ -26,6 +26,9 @@ class MySqlDialect : public SqlDialect {
   // the pictures stay in its result behind a static cursor (staticcursorresult.h).
   [[nodiscard]] ResultCopy ReadTable(const TableSource& source, const QString& sql,
                                      const TableShapeOf& shapeOf) const override;
+  // SHA2(x, 256): on Refresh a picture still as it was comes from the static cursor's result
+  // held here, not over the link again.
+  [[nodiscard]] std::optional<EngineDigest> Digest() const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
   [[nodiscard]] QString Quote(const QString& identifier) const override;
   // Floating-point values arrive and are bound exactly (FLOAT's too, as the double it is).

@@ -5,7 +5,6 @@
 
 #include "dataset/engines/valuedigest.h"
 #include "dataset/sql/catalogrows.h"
-#include "dataset/sql/tableresync.h"
 #include "dataset/sql/tableshape.h"
 #include "odbc/datasourcesetting.h"
 #include "odbc/odbcerror.h"
@@ -37,9 +36,6 @@ constexpr DriverSetting kSettings[] = {
     // pictures of 30 KB the open's peak memory is then still that of psql reading the same rows.
     {"Fetch", "700"},
 };
-// The rows of Refresh read whole in one statement, where the driver holds them all at once
-// beside the rows the table holds: fewer than a chunk of the open's cursor.
-constexpr std::size_t kRowsPerRead = 300;
 
 // The digest the server computes of a stored value, as Sha256HexOf gives it of a value held.
 QString Sha256Of(const QString& term) {
@@ -97,15 +93,8 @@ bool PostgreSqlDialect::ConnectionLost(const EOdbcError& error) const {
                    error.SqlState()) != std::end(kServerEndedSession);
 }
 
-ResultCopy PostgreSqlDialect::ReadTableAgain(const TableSource& source, const QString& sql,
-                                             const TableShape& shape,
-                                             const std::vector<OdbcColumn>& heldColumns,
-                                             const std::vector<StoredRow>& held) const {
-  std::optional<ResultCopy> resynced =
-      ResyncTable(*source.over, *this, sql, shape, heldColumns, held,
-                  EngineDigest{Sha256Of, Sha256HexOf}, kRowsPerRead);
-  if (resynced) return std::move(*resynced);
-  return SqlDialect::ReadTableAgain(source, sql, shape, heldColumns, held);
+std::optional<EngineDigest> PostgreSqlDialect::Digest() const {
+  return EngineDigest{Sha256Of, Sha256HexOf};
 }
 
 QString PostgreSqlDialect::SmallQuery(const QString& sql) const {

@@ -15,12 +15,8 @@ class PostgreSqlDialect : public SqlDialect {
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
                                            int timeoutSeconds) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
-  // Re-synchronises the copy where the table has a key (see ResyncTable): a picture still as it
-  // was is not read again, and only new and changed rows come whole, 300 a statement.
-  [[nodiscard]] ResultCopy ReadTableAgain(const TableSource& source, const QString& sql,
-                                          const TableShape& shape,
-                                          const std::vector<OdbcColumn>& heldColumns,
-                                          const std::vector<StoredRow>& held) const override;
+  // SHA-256 in hexadecimal (encode(sha256(x), 'hex')).
+  [[nodiscard]] std::optional<EngineDigest> Digest() const override;
   // psqlODBC reads every statement that begins with SELECT through its cursor (declare, fetch,
   // close: two round trips more); it tells statements by their first word, so one that begins
   // with a comment is sent as it is.

@@ -17,7 +17,12 @@ unsigned char NotADigit(unsigned char c) {
 
 }  // namespace
 
-std::optional<QByteArray> SqliteBlobFromLiteral(const QByteArray& text) {
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
+// Twice the characters a vector where the processor has AVX2 (chosen when the program loads).
+__attribute__((target_clones("avx2", "default")))
+#endif
+std::optional<QByteArray>
+SqliteBlobFromLiteral(const QByteArray& text) {
   const qsizetype length = text.size() - 3;
   if (length < 0 || length % 2 != 0 || (text[0] != 'X' && text[0] != 'x') || text[1] != '\'' ||
       text.back() != '\'') {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "dataset/engines/sqliteblobliteral.h"
 #include "dataset/engines/sqlitefileaccess.h"
 #include "dataset/engines/sqlitesnapshot.h"
 #include "dataset/engines/sqlitestorage.h"
@@ -109,6 +110,22 @@ QString LockWaitSettings(const QString& dataSource, int timeoutSeconds) {
   return QStringLiteral(";Timeout=%1").arg(wanted);
 }
 
+// The driver holds a blob as the text of its literal and, asked for bytes, decodes it a digit
+// at a time with a search of the digits (most of the time of reading a table of pictures): the
+// literal is taken as it is and decoded here. Anything else there (text or a number stored in
+// the column, a literal that is not clean) reads as the driver makes it bytes, its error
+// included: once a value was read to its end, the driver answers the next read of it with that
+// end and then reads it from the start.
+QVariant BlobValue(OdbcStatement& statement, SQLUSMALLINT number) {
+  const std::optional<QByteArray> literal = statement.NarrowText(number);
+  if (!literal) return QVariant(QMetaType::fromType<QByteArray>());
+  if (std::optional<QByteArray> bytes = SqliteBlobFromLiteral(*literal)) {
+    return QVariant(std::move(*bytes));
+  }
+  (void)statement.Value(number, OdbcValueType::Binary);  // the end of the text's read
+  return statement.Value(number, OdbcValueType::Binary);
+}
+
 }  // namespace
 
 QString SqliteDialect::ConnectionSettings(const QString& dataSource, int timeoutSeconds) const {
@@ -162,7 +179,7 @@ ResultCopy SqliteDialect::ReadTable(const TableSource& source, const QString& sq
 QVariant SqliteDialect::ReadValue(OdbcStatement& statement, SQLUSMALLINT number,
                                   const OdbcColumn& column) const {
   const OdbcValueType declared = column.ValueType();
-  if (declared == OdbcValueType::Binary) return statement.Value(number, declared);
+  if (declared == OdbcValueType::Binary) return BlobValue(statement, number);
   return SqliteValueFromText(statement.Value(number, OdbcValueType::Text), declared);
 }
 

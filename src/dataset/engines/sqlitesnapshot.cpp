@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "dataset/engines/sqliteblobliteral.h"
 #include "dataset/sql/databaseerror.h"
 #include "dataset/sql/resultcopy.h"
 #include "dataset/sql/sqldialect.h"
@@ -89,24 +88,9 @@ QVariant SqliteSnapshot::Value(qint64 row, int /*index*/, const OdbcColumn& colu
   if (!connection_) throw EDatabaseError(StorageMessages::kKeptRowMissing);
   OdbcStatement& statement = ValueRead(column);
   const CursorClose close(statement);
-  const auto select = [&] {
-    statement.ExecutePrepared({QVariant::fromValue(rowIds_.at(std::size_t(row - 1)))});
-    // Within the snapshot a row read once is always there; only a damaged file loses it.
-    if (!statement.Fetch()) throw EDatabaseError(StorageMessages::kKeptRowMissing);
-  };
-  select();
-  if (column.ValueType() == OdbcValueType::Binary) {
-    // The driver holds a blob as the text of its literal and, asked for bytes, decodes it a
-    // digit at a time with a search of the digits (most of the time of an export): the
-    // literal is taken as it is and decoded here.
-    const std::optional<QByteArray> literal = statement.NarrowText(1);
-    if (!literal) return QVariant(QMetaType::fromType<QByteArray>());
-    if (std::optional<QByteArray> bytes = SqliteBlobFromLiteral(*literal)) {
-      return QVariant(std::move(*bytes));
-    }
-    // Anything else there (text stored in the column) reads as the driver makes it bytes.
-    select();
-  }
+  statement.ExecutePrepared({QVariant::fromValue(rowIds_.at(std::size_t(row - 1)))});
+  // Within the snapshot a row read once is always there; only a damaged file loses it.
+  if (!statement.Fetch()) throw EDatabaseError(StorageMessages::kKeptRowMissing);
   return dialect_.ReadValue(statement, 1, column);
 }
 

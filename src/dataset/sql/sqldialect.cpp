@@ -6,6 +6,14 @@
 #include "odbc/odbcerror.h"
 #include "odbc/odbcstatement.h"
 
+namespace {
+
+// The rows of Refresh read whole in one statement, which the driver may hold all at once
+// beside the rows the table holds.
+constexpr std::size_t kRowsPerRead = 300;
+
+}  // namespace
+
 QString SqlDialect::ConnectionSettings(const QString&, int) const { return {}; }
 
 bool SqlDialect::ConnectionLost(const EOdbcError& error) const {
@@ -28,11 +36,20 @@ ResultCopy SqlDialect::ReadTable(const TableSource& source, const QString& sql,
 }
 
 ResultCopy SqlDialect::ReadTableAgain(const TableSource& source, const QString& sql,
-                                      const TableShape& shape, const std::vector<OdbcColumn>&,
-                                      const std::vector<StoredRow>&) const {
+                                      const TableShape& shape,
+                                      const std::vector<OdbcColumn>& heldColumns,
+                                      const std::vector<StoredRow>& held,
+                                      KeptResult* heldKept) const {
+  if (const std::optional<EngineDigest> digest = Digest()) {
+    std::optional<ResultCopy> resynced = ResyncTable(*source.over, *this, sql, shape, heldColumns,
+                                                     {held, heldKept}, *digest, kRowsPerRead);
+    if (resynced) return std::move(*resynced);
+  }
   return ReadTable(source, sql,
                    [&](const std::vector<OdbcColumn>&) -> const TableShape& { return shape; });
 }
+
+std::optional<EngineDigest> SqlDialect::Digest() const { return std::nullopt; }
 
 QString SqlDialect::SmallQuery(const QString& sql) const { return sql; }
 

@@ -11,6 +11,7 @@
 #include "dataset/sql/columnequality.h"
 #include "dataset/sql/databasefiles.h"
 #include "dataset/sql/resultcopy.h"
+#include "dataset/sql/tableresync.h"
 #include "dataset/sql/tablesource.h"
 #include "odbc/odbccolumn.h"
 
@@ -63,13 +64,21 @@ class SqlDialect {
                                              const TableShapeOf& shapeOf) const;
   // Reads the table's query again for Refresh, the table's shape known from the open; held are
   // the rows the table holds now, in the layout of the open (heldColumns), which the read leaves
-  // as they are (a failed read leaves the table with them) but may share values of. The
+  // as they are (a failed read leaves the table with them) but may share values of; heldKept is
+  // where they leave their long values (StoredRow::keptRow), null where they hold them all. The
   // result's columns are the query's as they are now: a layout that differs from heldColumns is
-  // the caller's to report. The fallback reads the whole result as ReadTable does.
-  [[nodiscard]] virtual ResultCopy ReadTableAgain(const TableSource& source, const QString& sql,
-                                                  const TableShape& shape,
-                                                  const std::vector<OdbcColumn>& heldColumns,
-                                                  const std::vector<StoredRow>& held) const;
+  // the caller's to report. Where the engine computes digests of stored pictures (Digest), the
+  // copy is re-synchronised (ResyncTable): a picture still as it was is not read again, and only
+  // new and changed rows come whole, 300 a statement; otherwise, and where the table has no
+  // key, the whole result is read as ReadTable reads it.
+  [[nodiscard]] ResultCopy ReadTableAgain(const TableSource& source, const QString& sql,
+                                          const TableShape& shape,
+                                          const std::vector<OdbcColumn>& heldColumns,
+                                          const std::vector<StoredRow>& held,
+                                          KeptResult* heldKept) const;
+  // The digest of a stored long binary value that the engine computes itself, for Refresh to
+  // compare instead of reading the value again. The fallback: none.
+  [[nodiscard]] virtual std::optional<EngineDigest> Digest() const;
   // A query of a few rows (the table's probe, a count, a read-back) in the form the driver
   // answers in the fewest round trips. The fallback: as it is.
   [[nodiscard]] virtual QString SmallQuery(const QString& sql) const;

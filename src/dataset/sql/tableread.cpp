@@ -21,7 +21,7 @@ TableRead ReadTable(const std::shared_ptr<OdbcConnection>& over, const TableConn
 ResultCopy ReadTableAgain(const std::shared_ptr<OdbcConnection>& over,
                           const TableConnection& connection, const QString& sql,
                           const TableShape& shape, const std::vector<OdbcColumn>& heldColumns,
-                          const std::vector<StoredRow>& held) {
+                          const std::vector<StoredRow>& held, KeptResult* heldKept) {
   return connection.Dialect().ReadTableAgain(connection.SourceOver(over), sql, shape, heldColumns,
-                                             held);
+                                             held, heldKept);
 }

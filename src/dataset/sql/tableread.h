@@ -30,4 +30,4 @@ struct TableRead {
                                         const TableConnection& connection, const QString& sql,
                                         const TableShape& shape,
                                         const std::vector<OdbcColumn>& heldColumns,
-                                        const std::vector<StoredRow>& held);
+                                        const std::vector<StoredRow>& held, KeptResult* heldKept);

@@ -7,6 +7,7 @@
 #include <future>
 #include <thread>
 
+#include "base/exception.h"
 #include "dataset/sql/sqldialect.h"
 #include "dataset/sql/tableshape.h"
 
@@ -68,6 +69,29 @@ QString WholeRowsQuery(const SqlDialect& dialect, const std::vector<OdbcColumn>&
   for (std::size_t i = 0; i < count; ++i) keys.push_back(oneKey);
   return QStringLiteral("SELECT * FROM %1 WHERE (%2) IN (%3)")
       .arg(from, names.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")));
+}
+
+// The held rows with the long binary values they leave in kept read from there, the only ones
+// a row shares (a row whose value cannot be read there keeps its place in kept, so that it
+// shares nothing). Nothing to read without kept.
+std::vector<StoredRow> WithKeptValues(const HeldRows& held,
+                                      const std::vector<OdbcColumn>& columns) {
+  if (!held.kept) return {};
+  std::vector<StoredRow> rows = held.rows;
+  for (StoredRow& row : rows) {
+    if (row.keptRow == 0) continue;
+    try {
+      for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].IsLongBinary()) {
+          row.values[i] = held.kept->Value(row.keptRow, int(i), columns[i]);
+        }
+      }
+      row.keptRow = 0;
+    } catch (const Exception&) {
+      // Read whole again from the database, as a changed row is.
+    }
+  }
+  return rows;
 }
 
 // Per held row, per column: the digest of its long binary value; empty where none is held
@@ -152,10 +176,12 @@ bool ShareHeldPictures(Resync& resync, const std::vector<OdbcColumn>& columns,
 std::optional<ResultCopy> ResyncTable(OdbcConnection& connection, const SqlDialect& dialect,
                                       const QString& sql, const TableShape& shape,
                                       const std::vector<OdbcColumn>& heldColumns,
-                                      const std::vector<StoredRow>& held,
-                                      const EngineDigest& digest, std::size_t rowsPerRead) {
+                                      const HeldRows& heldRows, const EngineDigest& digest,
+                                      std::size_t rowsPerRead) {
   if (shape.key.empty() || !HasLongBinary(heldColumns)) return std::nullopt;
   const QString from = DerivedTable(sql);
+  const std::vector<StoredRow> withKept = WithKeptValues(heldRows, heldColumns);
+  const std::vector<StoredRow>& held = heldRows.kept ? withKept : heldRows.rows;
   HeldDigests digests;
   std::vector<std::future<void>> hashing = StartHashing(digests, held, heldColumns, digest);
   // The digests' statement names the columns of the open: one added, dropped or retyped since
