@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -61,6 +62,72 @@ qint64 FreeBytes(const QString& folder) {
 // MariaDB's driver holds the whole result itself (a static cursor), and the table leaves the
 // pictures there: no copy of the program's own to keep on disk.
 bool KeepsItsOwnCopy(TestEngine engine) { return engine != TestEngine::MariaDB; }
+
+// A memory control group of this test's own under the process's own, made for the test and
+// removed after it: writing a process's id into Join() puts it under the limit.
+class MemoryGroup {
+ public:
+  // Made with the limit (bytes), or with a reason why not (Refusal).
+  explicit MemoryGroup(qint64 limit) {
+    QFile groups(QStringLiteral("/proc/self/cgroup"));
+    if (!groups.open(QIODevice::ReadOnly)) {
+      refusal_ = QStringLiteral("no /proc/self/cgroup");
+      return;
+    }
+    for (const QByteArray& line : groups.readAll().split('\n')) {
+      const QList<QByteArray> parts = line.split(':');
+      if (parts.size() < 3) continue;
+      const QString path = QString::fromUtf8(parts.mid(2).join(':'));
+      const QString name = QStringLiteral("/pixhold-test-%1").arg(::getpid());
+      if (parts[1].split(',').contains("memory")) {
+        Make(QStringLiteral("/sys/fs/cgroup/memory") + path + name,
+             {{"memory.limit_in_bytes", limit}, {"memory.memsw.limit_in_bytes", limit}});
+      } else if (parts[0] == "0" && parts[1].isEmpty()) {
+        Make(QStringLiteral("/sys/fs/cgroup") + path + name,
+             {{"memory.max", limit}, {"memory.swap.max", 0}});
+      }
+      if (!folder_.isEmpty()) return;
+    }
+    if (refusal_.isEmpty()) refusal_ = QStringLiteral("no memory controller");
+  }
+  ~MemoryGroup() {
+    if (!folder_.isEmpty()) QDir().rmdir(folder_);
+  }
+  [[nodiscard]] const QString& Refusal() const { return refusal_; }
+  // Puts the calling process under the limit.
+  [[nodiscard]] bool Join() const { return Write(QStringLiteral("cgroup.procs"), ::getpid()); }
+
+ private:
+  struct Setting {
+    const char* file;
+    qint64 value;
+  };
+  void Make(const QString& folder, const std::vector<Setting>& settings) {
+    if (!QDir().mkdir(folder)) {
+      refusal_ = QStringLiteral("cannot make %1").arg(folder);
+      return;
+    }
+    folder_ = folder;
+    // The first setting is the limit; the other (no swap) may be missing where swap is off.
+    if (!Write(QString::fromLatin1(settings[0].file), settings[0].value)) {
+      refusal_ = QStringLiteral("cannot limit %1").arg(folder);
+      QDir().rmdir(folder_);
+      folder_.clear();
+      return;
+    }
+    for (std::size_t i = 1; i < settings.size(); ++i) {
+      (void)Write(QString::fromLatin1(settings[i].file), settings[i].value);
+    }
+  }
+  [[nodiscard]] bool Write(const QString& file, qint64 value) const {
+    QFile setting(folder_ + QLatin1Char('/') + file);
+    return setting.open(QIODevice::WriteOnly) && setting.write(QByteArray::number(value)) > 0 &&
+           setting.flush();
+  }
+
+  QString folder_;
+  QString refusal_;
+};
 
 class TableSpill : public TableTest {
  protected:
@@ -183,6 +250,38 @@ TEST_P(TableSpill, FileIsGoneWhenTheProcessIsKilled) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   EXPECT_EQ(FreeBytes(cacheFolder), free);
   EXPECT_TRUE(QDir(cacheFolder).isEmpty());
+}
+
+// 2,048 pictures of 64 KB (128 MB) under a limit of 100 MB for what the open takes: the copy
+// beyond its budget goes to disk, the process lives and reads every picture.
+TEST_P(TableSpill, OpensUnderAMemoryLimitSmallerThanTheTable) {
+  if (!KeepsItsOwnCopy(Database().Engine())) GTEST_SKIP() << "the driver holds the pictures itself";
+  const MemoryGroup group(100 << 20);
+  if (!group.Refusal().isEmpty())
+    GTEST_SKIP() << "no memory limit: " << group.Refusal().toStdString();
+  qunsetenv("PIXHOLD_COPY_MEMORY_BYTES");  // the budget the limit leaves
+  const QByteArray picture = Picture(64 * 1024, 1);
+  AddPictures({picture});
+  for (int doubling = 0; doubling < 11; ++doubling) {
+    Database().Execute(
+        QStringLiteral("INSERT INTO jpegpic (PicName, Pic) SELECT PicName, Pic FROM jpegpic"));
+  }
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (!group.Join()) ::_exit(3);
+    table->Open();
+    int read = 0;
+    for (; !table->Eof(); table->Next()) {
+      if (table->FieldByName(QStringLiteral("Pic")).AsBytes() != picture) ::_exit(4);
+      ++read;
+    }
+    ::_exit(read == 2048 ? 0 : 5);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A write's or a refresh's outcome on the spilled copy, another client having done `other`
