@@ -29,19 +29,6 @@ using Engine = BenchTable::Engine;
 constexpr qsizetype kPictureBytes = 50 * 1000 * 1000;
 constexpr double kGoal = 2.0;  // extra peak of a Post, in pictures
 
-// A picture of the size whose bytes differ with the seed (a different picture each time).
-QByteArray Picture(qsizetype size, int seed) {
-  QByteArray bytes(size, Qt::Uninitialized);
-  quint32 state = 2463534242u + quint32(seed);
-  for (char& byte : bytes) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    byte = char(state);
-  }
-  return bytes;
-}
-
 std::unique_ptr<TADOQuery> OpenTable(const QString& dataSource) {
   auto table = std::make_unique<TADOQuery>(QStringLiteral("ADOTAble1"));
   table->SetSQL(QString::fromLatin1(BenchTable::kSql));
@@ -63,7 +50,7 @@ QString TableWithPicture(Engine engine, qsizetype bytes) {
   OdbcConnection connection(QStringLiteral("DSN=") + dataSource);
   OdbcStatement(connection)
       .Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES ('old', ?)"),
-               {QVariant(Picture(bytes, 1))});
+               {QVariant(BenchTable::Noise(bytes, 1))});
   return dataSource;
 }
 
@@ -74,7 +61,7 @@ const std::map<QString, std::function<qint64(Engine, qsizetype)>> kCases = {
        std::unique_ptr<TADOQuery> table = OpenTable(BenchTable::DataSourceName(engine, 0));
        table->Insert();
        table->FieldByName(QStringLiteral("PicName")).SetAsString(QStringLiteral("new"));
-       table->FieldByName(QStringLiteral("Pic")).SetAsBytes(Picture(bytes, 2));
+       table->FieldByName(QStringLiteral("Pic")).SetAsBytes(BenchTable::Noise(bytes, 2));
        return Measure([&] { table->Post(); });
      }},
     {QStringLiteral("update"),
@@ -82,7 +69,7 @@ const std::map<QString, std::function<qint64(Engine, qsizetype)>> kCases = {
      [](Engine engine, qsizetype bytes) {
        std::unique_ptr<TADOQuery> table = OpenTable(TableWithPicture(engine, bytes));
        table->Edit();
-       table->FieldByName(QStringLiteral("Pic")).SetAsBytes(Picture(bytes, 2));
+       table->FieldByName(QStringLiteral("Pic")).SetAsBytes(BenchTable::Noise(bytes, 2));
        return Measure([&] { table->Post(); });
      }},
     {QStringLiteral("open+read"),
