@@ -221,6 +221,23 @@ TEST_P(TableSpill, OpenOnADiskWithoutRoomSaysWhatItNeedsAndStaysClosed) {
   EXPECT_EQ(FreeBytes(cacheFolder), free);
 }
 
+TEST_P(TableSpill, RefreshOnADiskWithoutRoomKeepsTheCopyItHad) {
+  if (!KeepsItsOwnCopy(Database().Engine())) GTEST_SKIP() << "the driver holds the pictures itself";
+  if (!CacheOnASmallDisk(256 * 1024))
+    GTEST_SKIP() << "no tmpfs here: " << mountRefusal.toStdString();
+  const QByteArray ours = Picture(40 * 4096, 1);
+  AddPictures({ours});
+  table->Open();
+  Database().AddRecord(QStringLiteral("r2"), Picture(40 * 4096, 2));
+  Database().AddRecord(QStringLiteral("r3"), Picture(40 * 4096, 3));
+  EXPECT_TRUE(MessageOf([&] {
+                table->Refresh();
+              }).startsWith(StorageMessages::CopyNeedsRoom(0, cacheFolder, 0).section(' ', 0, 3)));
+  ASSERT_TRUE(table->Active());
+  EXPECT_EQ(table->RecordCount(), 1);
+  EXPECT_TRUE(SameBytes(table->FieldByName(QStringLiteral("Pic")).Value(), ours));
+}
+
 TEST_P(TableSpill, FileIsGoneWhenTheProcessIsKilled) {
   if (!KeepsItsOwnCopy(Database().Engine())) GTEST_SKIP() << "the driver holds the pictures itself";
   if (!CacheOnASmallDisk(8 << 20)) GTEST_SKIP() << "no tmpfs here: " << mountRefusal.toStdString();
