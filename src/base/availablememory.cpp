@@ -42,15 +42,47 @@ qint64 SystemAvailable() {
   return kUnlimited;
 }
 
-// The least room under a limit of the group at path (below root) and each group above it.
-qint64 GroupsAvailable(const QString& root, QString path, const QString& limitFile,
-                       const QString& usageFile) {
+// The files of a memory control group, in version 2 or 1 of the interface.
+struct GroupFiles {
+  const char* root;
+  const char* limit;
+  const char* usage;
+  // The keys in memory.stat of the page cache of files that the group's usage counts: the
+  // kernel gives it back under the limit, so it is room too (a table's pictures read from a
+  // file, or written to the copy's, fill it).
+  const char* activeFiles;
+  const char* inactiveFiles;
+};
+constexpr GroupFiles kVersion2 = {"/sys/fs/cgroup", "/memory.max", "/memory.current", "active_file",
+                                  "inactive_file"};
+constexpr GroupFiles kVersion1 = {"/sys/fs/cgroup/memory", "/memory.limit_in_bytes",
+                                  "/memory.usage_in_bytes", "total_active_file",
+                                  "total_inactive_file"};
+
+qint64 FileCache(const QString& folder, const GroupFiles& files) {
+  const std::optional<QByteArray> stat = FileText(folder + QStringLiteral("/memory.stat"));
+  if (!stat) return 0;
+  qint64 cache = 0;
+  for (const QByteArray& line : stat->split('\n')) {
+    const QList<QByteArray> parts = line.split(' ');
+    if (parts.size() == 2 && (parts[0] == files.activeFiles || parts[0] == files.inactiveFiles)) {
+      cache += parts[1].toLongLong();
+    }
+  }
+  return cache;
+}
+
+// The least room under a limit of the group at path and each group above it.
+qint64 GroupsAvailable(QString path, const GroupFiles& files) {
   qint64 least = kUnlimited;
   for (;;) {
-    const QString folder = root + path;
-    const std::optional<qint64> limit = BytesIn(folder + limitFile);
-    const std::optional<qint64> usage = BytesIn(folder + usageFile);
-    if (limit && usage) least = std::min(least, std::max<qint64>(0, *limit - *usage));
+    const QString folder = QLatin1String(files.root) + path;
+    const std::optional<qint64> limit = BytesIn(folder + QLatin1String(files.limit));
+    const std::optional<qint64> usage = BytesIn(folder + QLatin1String(files.usage));
+    if (limit && usage) {
+      const qint64 used = *usage - FileCache(folder, files);
+      least = std::min(least, std::max<qint64>(0, *limit - used));
+    }
     if (path.isEmpty() || path == QLatin1String("/")) break;
     path.truncate(std::max<qsizetype>(0, path.lastIndexOf(QLatin1Char('/'))));
   }
@@ -66,13 +98,9 @@ qint64 CgroupAvailable() {
     if (parts.size() < 3) continue;
     const QString path = QString::fromUtf8(parts.mid(2).join(':'));
     if (parts[0] == "0" && parts[1].isEmpty()) {
-      least = std::min(
-          least, GroupsAvailable(QStringLiteral("/sys/fs/cgroup"), path,
-                                 QStringLiteral("/memory.max"), QStringLiteral("/memory.current")));
+      least = std::min(least, GroupsAvailable(path, kVersion2));
     } else if (parts[1].split(',').contains("memory")) {
-      least = std::min(least, GroupsAvailable(QStringLiteral("/sys/fs/cgroup/memory"), path,
-                                              QStringLiteral("/memory.limit_in_bytes"),
-                                              QStringLiteral("/memory.usage_in_bytes")));
+      least = std::min(least, GroupsAvailable(path, kVersion1));
     }
   }
   return least;

@@ -4,7 +4,8 @@
 
 // The memory this process may still take, in bytes: the least of what the system has
 // available (MemAvailable) and what every memory control group above the process leaves under
-// its limit (cgroup v2 and v1).
+// its limit (cgroup v2 and v1), the cache of files it counts taken as room, as the kernel gives
+// it back.
 [[nodiscard]] qint64 AvailableMemory();
 
 // Raises a clear error, before anything is allocated, when a single value of that many bytes
