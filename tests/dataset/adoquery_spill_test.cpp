@@ -272,6 +272,9 @@ TEST_P(TableSpill, FileIsGoneWhenTheProcessIsKilled) {
 // 2,048 pictures of 64 KB (128 MB) under a limit of 100 MB for what the open takes: the copy
 // beyond its budget goes to disk, the process lives and reads every picture.
 TEST_P(TableSpill, OpensUnderAMemoryLimitSmallerThanTheTable) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer holds freed memory back on purpose";
+#endif
   if (!KeepsItsOwnCopy(Database().Engine())) GTEST_SKIP() << "the driver holds the pictures itself";
   const MemoryGroup group(100 << 20);
   if (!group.Refusal().isEmpty())
