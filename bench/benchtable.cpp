@@ -216,6 +216,18 @@ QByteArray BenchTable::Picture(int row) {
   return picture.insert(2, QByteArray("\xff\xfe\x00", 3) + length + comment);
 }
 
+QByteArray BenchTable::Noise(qsizetype size, int seed) {
+  QByteArray bytes(size, Qt::Uninitialized);
+  quint32 state = 2463534242u + quint32(seed);
+  for (char& byte : bytes) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    byte = char(state);
+  }
+  return bytes;
+}
+
 void BenchTable::Fill(const QString& dataSourceName, int rows) {
   OdbcConnection connection(QStringLiteral("DSN=") + dataSourceName);
   connection.SetAutoCommit(false);

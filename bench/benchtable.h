@@ -43,6 +43,8 @@ class BenchTable {
   // Pictures are 300x300 q90 photos (about 30 KB each), a few different ones in turn, each
   // with a comment naming the row, so that no two rows hold the same bytes.
   [[nodiscard]] static QByteArray Picture(int row);
+  // A picture of the size that is noise, different for each seed: nothing compresses it.
+  [[nodiscard]] static QByteArray Noise(qsizetype size, int seed);
   // Adds rows named p1, p2, ... with pictures to jpegpic on the data source, in one
   // transaction.
   static void Fill(const QString& dataSourceName, int rows);

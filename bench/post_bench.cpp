@@ -29,19 +29,6 @@ using Engine = BenchTable::Engine;
 constexpr qsizetype kPictureBytes = 50 * 1000 * 1000;
 constexpr double kGoal = 2.0;  // extra peak of a Post, in pictures
 
-// A picture of the size whose bytes differ with the seed (a different picture each time).
-QByteArray Picture(qsizetype size, int seed) {
-  QByteArray bytes(size, Qt::Uninitialized);
-  quint32 state = 2463534242u + quint32(seed);
-  for (char& byte : bytes) {
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    byte = char(state);
-  }
-  return bytes;
-}
-
 // The extra peak of the step that follows the preparation, in bytes.
 qint64 Measure(const std::function<void()>& step) {
   const qint64 before = ProcessMemory::RestartPeak();
@@ -55,7 +42,7 @@ QString TableWithPicture(Engine engine, qsizetype bytes) {
   OdbcConnection connection(QStringLiteral("DSN=") + dataSource);
   OdbcStatement(connection)
       .Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES ('old', ?)"),
-               {QVariant(Picture(bytes, 1))});
+               {QVariant(BenchTable::Noise(bytes, 1))});
   return dataSource;
 }
 
@@ -67,7 +54,7 @@ const std::map<QString, std::function<qint64(Engine, qsizetype)>> kCases = {
            BenchTable::OpenedTable(BenchTable::DataSourceName(engine, 0));
        table->Insert();
        table->FieldByName(QStringLiteral("PicName")).SetAsString(QStringLiteral("new"));
-       table->FieldByName(QStringLiteral("Pic")).SetAsBytes(Picture(bytes, 2));
+       table->FieldByName(QStringLiteral("Pic")).SetAsBytes(BenchTable::Noise(bytes, 2));
        return Measure([&] { table->Post(); });
      }},
     {QStringLiteral("update"),
@@ -75,7 +62,7 @@ const std::map<QString, std::function<qint64(Engine, qsizetype)>> kCases = {
      [](Engine engine, qsizetype bytes) {
        std::unique_ptr<TADOQuery> table = BenchTable::OpenedTable(TableWithPicture(engine, bytes));
        table->Edit();
-       table->FieldByName(QStringLiteral("Pic")).SetAsBytes(Picture(bytes, 2));
+       table->FieldByName(QStringLiteral("Pic")).SetAsBytes(BenchTable::Noise(bytes, 2));
        return Measure([&] { table->Post(); });
      }},
     {QStringLiteral("open+read"),

@@ -10,6 +10,7 @@
 #include "dataset/datasource.h"
 #include "dataset/field.h"
 #include "dataset/sql/databaseerror.h"
+#include "dataset/sql/heldvalue.h"
 #include "dataset/sql/keptresult.h"
 #include "dataset/sql/resultcopy.h"
 #include "dataset/sql/rowwriter.h"
@@ -48,10 +49,15 @@ struct TADOQuery::Impl {
   std::vector<std::unique_ptr<Field>> fields;
   std::vector<StoredRow> rows;
   // Where rows leave their long values (the driver's result, or a snapshot of the database), and
-  // per column the long value last read from there with the row it belongs to (the display asks
-  // for a picture twice).
+  // per column the long value last read from there or from the copy's file, with where it was
+  // read (the display asks for a picture twice).
   std::shared_ptr<KeptResult> kept;
-  std::vector<std::pair<qint64, QVariant>> lastKept;
+  struct LastRead {
+    qint64 keptRow = 0;  // read from the kept result, or
+    QVariant spilled;    // read from the copy's file (see SpilledValue)
+    QVariant value;
+  };
+  std::vector<LastRead> lastKept;
   int current = -1;
   int reads = 0;
   bool bof = true;
@@ -220,26 +226,31 @@ struct TADOQuery::Impl {
   // A value of a stored row, read from the kept result when the row left it there. A failed
   // read (the driver lost its result, the database file was damaged) raises the driver's text.
   [[nodiscard]] QVariant StoredValue(const StoredRow& row, std::size_t column) const {
-    if (!LeftInKept(row, column)) return row.values[column];
+    if (!LeftInKept(row, column)) return HeldValue(row.values[column]);
     return Kept().Value(row.keptRow, int(column), columns[column]);
   }
   // The same through a one-value cache per column, for the current record, whose long value
   // the display asks for twice, and for export: the value last read from the kept result stays
   // until another row's is asked for.
   const QVariant& CachedValue(const StoredRow& row, std::size_t column) {
-    if (!LeftInKept(row, column)) return row.values[column];
-    auto& last = lastKept[column];
-    if (last.first != row.keptRow) {
+    const QVariant& held = row.values[column];
+    const bool kept = LeftInKept(row, column);
+    if (!kept && !IsSpilled(held)) return held;
+    LastRead& last = lastKept[column];
+    if (kept ? last.keptRow != row.keptRow : !SameSpilledValue(last.spilled, held)) {
       last = {};
-      last.second = StoredValue(row, column);
-      last.first = row.keptRow;
+      last.value = StoredValue(row, column);
+      if (kept) {
+        last.keptRow = row.keptRow;
+      } else {
+        last.spilled = held;
+      }
     }
-    return last.second;
+    return last.value;
   }
 
   // The row with every value held here: what an edit starts from and a write compares.
   StoredRow Whole(const StoredRow& row) {
-    if (row.keptRow == 0) return row;
     StoredRow whole = row;
     for (std::size_t i = 0; i < columns.size(); ++i) whole.values[i] = CachedValue(row, i);
     whole.keptRow = 0;

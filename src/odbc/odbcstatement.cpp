@@ -4,6 +4,7 @@
 #include <string>
 #include <utility>
 
+#include "base/availablememory.h"
 #include "odbc/odbcapi.h"
 #include "odbc/odbcconnection.h"
 #include "odbc/odbcerror.h"
@@ -386,7 +387,12 @@ QByteArray OdbcStatement::ReadLong(SQLUSMALLINT column, SQLSMALLINT cType, int t
       value.append(chunk_.constData(), qsizetype(indicator));
       break;
     }
-    if (value.isEmpty() && indicator != SQL_NO_TOTAL) value.reserve(qsizetype(indicator));
+    if (value.isEmpty() && indicator != SQL_NO_TOTAL) {
+      CheckRoomInMemory(indicator);
+      value.reserve(qsizetype(indicator));
+    } else if (value.size() + room > value.capacity()) {
+      CheckRoomInMemory(value.size() + room);
+    }
     value.append(chunk_.constData(), room);
   }
   return value;

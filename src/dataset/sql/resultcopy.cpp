@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "dataset/sql/heldvalue.h"
 #include "dataset/sql/sqldialect.h"
 #include "dataset/sql/staticcursorresult.h"
 #include "odbc/odbcconnection.h"
@@ -39,18 +40,22 @@ bool SameLayout(const std::vector<OdbcColumn>& a, const std::vector<OdbcColumn>&
 namespace {
 
 // Runs the query on statement and reads every row; with leaveLong, long values stay in the
-// driver's result and each row notes its place there.
+// driver's result and each row notes its place there; otherwise those beyond the memory budget
+// go to the copy's file (CopyHolder).
 ResultCopy ReadAll(OdbcStatement& statement, const SqlDialect& dialect, const QString& sql,
                    const std::vector<QVariant>& parameters, bool leaveLong) {
   statement.Execute(sql, parameters);
   ResultCopy result;
   result.columns = statement.Columns();
+  CopyHolder holder;
   qint64 position = 0;
   while (statement.Fetch()) {
     StoredRow row = StoredRow::Known(dialect.ReadRow(statement, result.columns, leaveLong));
     if (leaveLong) row.keptRow = ++position;
+    holder.Hold(row.values, result.columns);
     result.rows.push_back(std::move(row));
   }
+  holder.Finish();
   return result;
 }
 

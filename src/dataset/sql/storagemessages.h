@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "base/sizetext.h"
+
 // The texts of the write-through and the reads under the picture table: they stand alone, like
 // the driver's own messages.
 namespace StorageMessages {
@@ -51,4 +53,21 @@ inline const QString kWriteNotStored = QStringLiteral(
 inline const QString kKeptRowMissing = QStringLiteral(
     "The record's values can no longer be read from the query's result; refresh to read them "
     "again");
+// The disk that keeps the table's copy beyond memory has no room for it: how much the copy
+// needs there and how much is free, in one unit.
+[[nodiscard]] inline QString CopyNeedsRoom(qint64 needed, const QString& folder, qint64 free) {
+  return QStringLiteral("The table's copy needs %1 in %2; %3 are free")
+      .arg(SizeText(needed), folder, SizeText(free, needed));
+}
+// No folder takes the private file for the copy beyond memory.
+[[nodiscard]] inline QString CopyHasNoFile(const QString& folders, const QString& why) {
+  return QStringLiteral(
+             "The table's copy cannot be kept on disk: no private file can be made "
+             "in %1 (%2)")
+      .arg(folders, why);
+}
+// The copy kept on disk failed to read back.
+[[nodiscard]] inline QString CopyUnreadable(const QString& folder, const QString& why) {
+  return QStringLiteral("The table's copy kept on disk in %1 cannot be read: %2").arg(folder, why);
+}
 }  // namespace StorageMessages

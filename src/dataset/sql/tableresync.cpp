@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "base/exception.h"
+#include "dataset/sql/heldvalue.h"
 #include "dataset/sql/sqldialect.h"
 #include "dataset/sql/tableshape.h"
 
@@ -113,7 +114,7 @@ std::vector<std::future<void>> StartHashing(HeldDigests& digests,
       digests[r].resize(columns.size());
       for (std::size_t i = 0; i < columns.size(); ++i) {
         if (columns[i].IsLongBinary() && row.known[i] && !row.values[i].isNull()) {
-          digests[r][i] = digest.of(row.values[i]).toString();
+          digests[r][i] = digest.of(HeldValue(row.values[i])).toString();
         }
       }
     }
