@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "odbc/odbcapi.h"
+#include "odbc/odbccanceltimer.h"
 #include "odbc/odbcconnection.h"
 #include "odbc/odbcerror.h"
 
@@ -116,14 +117,42 @@ OdbcStatement::OdbcStatement(const OdbcConnection& connection)
   if (connection.StatementSeconds() > 0) (void)SetQueryTimeout(connection.StatementSeconds());
 }
 
+// The connection's cancel timer, where it has one, armed for one call's work: the call continues
+// the arming its statement's result holds, or arms the timer anew. When the call ends, by return
+// or by throw, the timer is let go, unless the call succeeded and leaves a result to be read
+// (HoldForResult): the result's reading then holds it until it ends or is closed.
+class OdbcStatement::TimedStep {
+ public:
+  explicit TimedStep(OdbcStatement& statement)
+      : statement_(statement), heldByResult_(statement.timerArmed_) {
+    if (statement_.timer_ == nullptr || heldByResult_) return;
+    statement_.timer_->Arm(statement_);
+    statement_.timerArmed_ = true;
+  }
+  ~TimedStep() {
+    if (!hold_) statement_.StopTimer();
+  }
+  TimedStep(const TimedStep&) = delete;
+  TimedStep& operator=(const TimedStep&) = delete;
+
+  // The call leaves a result whose reading is timed from the call's start.
+  void HoldForResult() noexcept { hold_ = true; }
+  // The call read on in a result: its reading keeps the arming it had (none, for a result
+  // repositioned outside it).
+  void KeepResultsHold() noexcept { hold_ = heldByResult_; }
+
+ private:
+  OdbcStatement& statement_;
+  const bool heldByResult_;
+  bool hold_ = false;
+};
+
 OdbcStatement::~OdbcStatement() { StopTimer(); }
 
-void OdbcStatement::StartTimer() {
-  if (timer_ != nullptr) timer_->Arm(*this);
-}
-
 void OdbcStatement::StopTimer() noexcept {
-  if (timer_ != nullptr) timer_->Disarm(*this);
+  if (!timerArmed_) return;
+  timer_->Disarm(*this);
+  timerArmed_ = false;
 }
 
 bool OdbcStatement::SetQueryTimeout(int seconds) {
@@ -159,20 +188,19 @@ void OdbcStatement::Run(const std::vector<QVariant>& parameters, Call call) {
     BindParameter(statement_.Get(), statement_, SQLUSMALLINT(i + 1), parameters[i],
                   longDataInPieces_, buffers[i]);
   }
-  StartTimer();
+  TimedStep step(*this);
   SQLRETURN result = call();
   const bool inPieces = result == SQL_NEED_DATA;
   if (inPieces) result = PutValuesInPieces(statement_.Get());
   // The diagnostics are collected here, before the reset's call on the handle clears them.
   if (result != SQL_NO_DATA && !SQL_SUCCEEDED(result)) {
-    StopTimer();
     const EOdbcError error = EOdbcError::FromHandle(SQL_HANDLE_STMT, statement_.Get());
     // A failed piece leaves the statement waiting for the rest.
     if (inPieces) Cancel();
     throw error;
   }
   // A statement without a result is done.
-  if (timer_ != nullptr && ColumnCount() == 0) StopTimer();
+  if (timer_ != nullptr && ColumnCount() != 0) step.HoldForResult();
 }
 
 void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& parameters) {
@@ -186,10 +214,9 @@ void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& par
 void OdbcStatement::Prepare(const QString& sql) {
   CloseCursor();
   std::u16string text = sql.toStdU16String();
-  StartTimer();
+  const TimedStep step(*this);
   statement_.Check(OdbcApi::Instance().Prepare(
       statement_.Get(), reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size())));
-  StopTimer();
 }
 
 void OdbcStatement::ExecutePrepared(const std::vector<QVariant>& parameters) {
@@ -205,10 +232,8 @@ void OdbcStatement::ExecuteThrough(const QString& sql) {
 
 std::vector<OdbcColumn> OdbcStatement::Describe(const QString& sql) {
   Prepare(sql);
-  StartTimer();
-  std::vector<OdbcColumn> columns = Columns();
-  StopTimer();
-  return columns;
+  const TimedStep step(*this);
+  return Columns();
 }
 
 SQLSMALLINT OdbcStatement::ConciseType(SQLUSMALLINT column) {
@@ -267,20 +292,21 @@ std::vector<OdbcColumn> OdbcStatement::Columns() {
 }
 
 bool OdbcStatement::Fetch() {
+  TimedStep step(*this);
   const SQLRETURN result = OdbcApi::Instance().Fetch(statement_.Get());
-  if (result == SQL_NO_DATA) {
-    StopTimer();
-    return false;
-  }
+  if (result == SQL_NO_DATA) return false;
   statement_.Check(result);
+  step.KeepResultsHold();
   return true;
 }
 
 bool OdbcStatement::FetchAbsolute(qint64 row) {
+  TimedStep step(*this);
   const SQLRETURN result =
       OdbcApi::Instance().FetchScroll(statement_.Get(), SQL_FETCH_ABSOLUTE, SQLLEN(row));
   if (result == SQL_NO_DATA) return false;
   statement_.Check(result);
+  step.KeepResultsHold();
   return true;
 }
 
@@ -372,7 +398,7 @@ qint64 OdbcStatement::RowCount() {
 std::vector<QString> OdbcStatement::PrimaryKeys(const QString& table) {
   CloseCursor();
   std::u16string name = table.toStdU16String();
-  StartTimer();
+  const TimedStep step(*this);
   statement_.Check(OdbcApi::Instance().PrimaryKeys(statement_.Get(), nullptr, 0, nullptr, 0,
                                                    reinterpret_cast<SQLWCHAR*>(name.data()),
                                                    SQLSMALLINT(name.size())));
@@ -391,7 +417,7 @@ std::vector<QString> OdbcStatement::PrimaryKeys(const QString& table) {
 std::vector<QString> OdbcStatement::BestRowIdentifier(const QString& table) {
   CloseCursor();
   std::u16string name = table.toStdU16String();
-  StartTimer();
+  const TimedStep step(*this);
   statement_.Check(
       OdbcApi::Instance().SpecialColumns(statement_.Get(), SQL_BEST_ROWID, nullptr, 0, nullptr, 0,
                                          reinterpret_cast<SQLWCHAR*>(name.data()),
