@@ -5,7 +5,6 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QFutureWatcher>
-#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -17,6 +16,7 @@
 
 #include "base/exception.h"
 #include "base/exceptionsink.h"
+#include "base/workpool.h"
 #include "dataset/adoquery.h"
 #include "dataset/datasetstate.h"
 #include "dataset/field.h"
@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int kMaxFitThreads = 4;
 constexpr qsizetype kListedFiles = 20;
 
 // A file's picture as the load command would store it, or why it has none.
@@ -81,7 +80,6 @@ class Import {
   QStringList files_;
   TADOQuery& table_;
   TImage& image_;
-  QThreadPool pool_;
   // The database's part of each post runs here (TADOQuery::PostWait) while this thread waits
   // with its events running: a post may wait for another program's lock up to the command
   // time-out. The table's own wait is given back at the end.
@@ -102,7 +100,6 @@ Import::Import(const QStringList& files, QList<NotImportedFile> leftOut, TADOQue
       progress_(QStringLiteral("Import pictures"), parent),
       notImported_(std::move(leftOut)),
       leftOut_(notImported_.size()) {
-  pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kMaxFitThreads));
   posts_.setMaxThreadCount(1);
   progress_.setRange(0, static_cast<int>(files_.size()));
   tablePostWait_ = std::exchange(table_.PostWait, [this](const std::function<void()>& write) {
@@ -112,14 +109,15 @@ Import::Import(const QStringList& files, QList<NotImportedFile> leftOut, TADOQue
 
 Import::~Import() {
   table_.PostWait = std::move(tablePostWait_);
-  // Fits not started are dropped; running ones are waited for by the pool.
-  pool_.clear();
+  // Fits not started are dropped; running ones are waited for, as they hold pictures.
+  for (QFuture<FittedFile>& fit : inFlight_) fit.cancel();
+  for (QFuture<FittedFile>& fit : inFlight_) fit.waitForFinished();
 }
 
 void Import::StartFitsUpTo(qsizetype end) {
   for (; started_ < std::min(end, files_.size()); ++started_) {
     inFlight_.push_back(
-        QtConcurrent::run(&pool_, FitForImport, files_[started_], table_.OpenFiles()));
+        QtConcurrent::run(&WorkPool(), FitForImport, files_[started_], table_.OpenFiles()));
   }
 }
 
@@ -182,7 +180,7 @@ void Import::Run() {
   table_.CheckBrowseMode();
   // One fit more than threads: the pool stays busy while a post runs, and no more pictures
   // than that are held at once, however many files there are.
-  const qsizetype ahead = pool_.maxThreadCount() + 1;
+  const qsizetype ahead = WorkPool().maxThreadCount() + 1;
   for (qsizetype index = 0; index < files_.size(); ++index) {
     StartFitsUpTo(index + ahead);
     const FittedFile fitted = WaitForNextFit();
