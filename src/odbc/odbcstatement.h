@@ -67,7 +67,7 @@ class OdbcStatement {
   void Cancel() noexcept;
 
  private:
-  // Holds the connection's cancel timer armed for one call's work (see the source).
+  // Holds the connection's cancel timer armed for one call's work (odbctimedstep.h).
   class TimedStep;
 
   // Binds the parameters and runs the statement by call (ExecDirect, or Execute of the
