@@ -8,6 +8,8 @@
 //   pixhold-import-bench fit FILE               prints one fit's extra peak in bytes
 //   pixhold-import-bench import ENGINE FILE...  imports into a new empty table; prints the
 //                                               wall seconds and the extra peak in bytes
+//   pixhold-import-bench pngs                   the peak of folders of large PNGs dropped,
+//                                               with and without the decode budget
 // The extra peak of an import is split into what it costs once, the stored rows' bytes (the
 // table keeps them), and the rest: the fits in flight, which the goal weighs.
 #include <QApplication>
@@ -20,16 +22,19 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include <unistd.h>
 
+#include "base/workpool.h"
 #include "benchprocess.h"
 #include "benchtable.h"
 #include "dataset/adoquery.h"
 #include "dataset/field.h"
 #include "odbc/odbcconnection.h"
 #include "odbc/odbcstatement.h"
+#include "picture/decodememory.h"
 #include "picture/jpegencode.h"
 #include "picturearea/image.h"
 #include "picturearea/loadpicturecommand.h"
@@ -42,7 +47,6 @@ namespace {
 using Engine = BenchTable::Engine;
 
 constexpr int kPhotoQuality = 90;
-constexpr int kMaxImportThreads = 4;  // the import's own cap
 
 struct PhotoSet {
   const char* name;
@@ -148,6 +152,43 @@ double PostSeconds(Engine engine, const std::vector<TJPEGImage>& fitted) {
   return Seconds(timer);
 }
 
+// Dropped folders of large PNGs into SQLite: four of 15000 x 15000 (within the pixel bound;
+// 900 MB each decoded, more than the whole budget) and eight of 8000 x 8000 (256 MB each). The
+// import's extra peak with the decode budget, and with a budget so large that it never waits (as
+// before there was one: each fit in flight decodes at once).
+int MeasureLargePngs() {
+  std::printf("%-24s %-24s %8s %8s\n", "folder", "", "wall s", "peak MB");
+  for (const auto& [count, side] : {std::pair{4, 15000}, std::pair{8, 8000}}) {
+    QTemporaryDir folder;
+    QImage large(side, side, QImage::Format_RGB32);
+    large.fill(qRgb(20, 140, 60));
+    const QString first = folder.filePath(QStringLiteral("large-1.png"));
+    if (!large.save(first, "PNG")) {
+      std::fprintf(stderr, "cannot write %s\n", qPrintable(first));
+      return 1;
+    }
+    large = QImage();
+    QStringList importing{QStringLiteral("import"), QStringLiteral("SQLite"), first};
+    for (int i = 2; i <= count; ++i) {
+      const QString other = folder.filePath(QStringLiteral("large-%1.png").arg(i));
+      if (!QFile::copy(first, other)) return 1;
+      importing.push_back(other);
+    }
+    const QString name = QStringLiteral("%1 x %2x%2 PNGs").arg(count).arg(side);
+    for (const char* budget : {"", "100000"}) {
+      qputenv("PIXHOLD_DECODE_BUDGET_MB", budget);
+      const std::vector<double> import = Measured(importing);
+      std::printf("%-24s %-24s %8.2f %8.1f\n", qPrintable(name),
+                  *budget == 0 ? "with the decode budget" : "without (never waits)", import.at(0),
+                  import.at(1) / 1e6);
+    }
+  }
+  qunsetenv("PIXHOLD_DECODE_BUDGET_MB");
+  std::printf("decode budget: %.1f MB; threads of the work pool: %d\n",
+              double(PictureDecodeMemory().Budget()) / 1e6, WorkPool().maxThreadCount());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -161,7 +202,9 @@ int main(int argc, char* argv[]) {
     return MeasureImport(EngineNamed(arguments[1]), arguments.mid(2));
   }
 
-  const int cores = std::clamp(QThread::idealThreadCount(), 1, kMaxImportThreads);
+  if (arguments.value(0) == QLatin1String("pngs")) return MeasureLargePngs();
+
+  const int cores = WorkPool().maxThreadCount();
   std::printf("%-14s %-7s %6s %6s %6s %6s %6s | %6s %6s %6s %6s %6s %6s\n", "set", "engine", "wall",
               "fits", "posts", "goal", "wall/", "peak", "fixed", "rows", "flight", "1 fit",
               "flight/");

@@ -103,7 +103,7 @@ QString RunOtherPicturePath(const QByteArray& bytes) {
       QString::fromLatin1(kKinds[static_cast<unsigned char>(bytes[0]) % std::size(kKinds)]));
   if (format.isEmpty()) return QStringLiteral("kind not read here");
   return MessageOf([&] {
-    TJPEGImage fitted = FitBitmapToJpeg(DecodeOtherPicture(bytes.mid(1), format), kBoxSide,
+    TJPEGImage fitted = FitBitmapToJpeg(DecodeOtherPicture(bytes.mid(1), format).picture, kBoxSide,
                                         kBoxSide, kStoredQuality);
     (void)fitted.SaveToBytes();
   });

@@ -1,5 +1,8 @@
 #include "base/exceptionsink.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 #include <cstdio>
 
 #include "base/exception.h"
@@ -35,6 +38,15 @@ void ReportException(std::exception_ptr error) noexcept {
     CurrentSink()(error);
   } catch (...) {
     // A sink that fails has nowhere left to report to.
+  }
+}
+
+void ReportFromWorker(std::exception_ptr error) noexcept {
+  QCoreApplication* const application = QCoreApplication::instance();
+  if (application == nullptr ||
+      !QMetaObject::invokeMethod(
+          application, [error] { ReportException(error); }, Qt::QueuedConnection)) {
+    ReportException(error);
   }
 }
 

@@ -20,6 +20,10 @@ ExceptionSink SetExceptionSink(ExceptionSink sink);
 // Hands the exception to the current sink (the default sink writes to stderr).
 void ReportException(std::exception_ptr error) noexcept;
 
+// From a thread of the program's own: hands the exception to the sink on the application's
+// thread, where the window can show it (at once when there is no application).
+void ReportFromWorker(std::exception_ptr error) noexcept;
+
 template <class Body>
 void Guarded(Body&& body) noexcept {
   try {

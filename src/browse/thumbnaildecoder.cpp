@@ -4,9 +4,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <algorithm>
 #include <deque>
 
+#include "base/workpool.h"
 #include "picture/thumbnailpicture.h"
 
 struct ThumbnailDecoder::Queue {
@@ -19,29 +19,29 @@ struct ThumbnailDecoder::Queue {
   QMutex mutex;
   std::deque<Job> jobs;
   int draining = 0;  // threads taking jobs
+  // Results go to the decoder while it is there; a drain still queued behind other work of the
+  // pool when it goes finds nothing to do.
+  ThumbnailDecoder* decoder = nullptr;
 };
 
 ThumbnailDecoder::ThumbnailDecoder(QObject* parent)
     : QObject(parent), queue_(std::make_shared<Queue>()) {
-  // Leave a core to the window's thread and the rest of the machine.
-  pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 4));
+  queue_->decoder = this;
 }
 
 ThumbnailDecoder::~ThumbnailDecoder() {
-  {
-    const QMutexLocker lock(&queue_->mutex);
-    queue_->jobs.clear();
-  }
-  pool_.waitForDone();
+  const QMutexLocker lock(&queue_->mutex);
+  queue_->jobs.clear();
+  queue_->decoder = nullptr;
 }
 
 void ThumbnailDecoder::Request(quint64 key, QByteArray bytes, int side) {
   awaited_.insert(key);
   const QMutexLocker lock(&queue_->mutex);
   queue_->jobs.push_back({key, std::move(bytes), side});
-  if (queue_->draining < pool_.maxThreadCount()) {
+  if (queue_->draining < WorkPool().maxThreadCount()) {
     ++queue_->draining;
-    pool_.start([this] { Drain(); });
+    WorkPool().start([queue = queue_] { Drain(*queue); });
   }
 }
 
@@ -60,17 +60,17 @@ void ThumbnailDecoder::DropUnless(const std::function<bool(quint64)>& keep) {
   }
 }
 
-void ThumbnailDecoder::Drain() {
+void ThumbnailDecoder::Drain(Queue& queue) {
   for (;;) {
     Queue::Job job;
     {
-      const QMutexLocker lock(&queue_->mutex);
-      if (queue_->jobs.empty()) {
-        --queue_->draining;
+      const QMutexLocker lock(&queue.mutex);
+      if (queue.jobs.empty()) {
+        --queue.draining;
         return;
       }
-      job = std::move(queue_->jobs.front());
-      queue_->jobs.pop_front();
+      job = std::move(queue.jobs.front());
+      queue.jobs.pop_front();
     }
     QImage picture;
     try {
@@ -78,12 +78,15 @@ void ThumbnailDecoder::Drain() {
     } catch (...) {
       picture = QImage();  // shown as a broken picture, never as an error box
     }
-    // Queued: it runs on the decoder's thread, and not at all once the decoder is gone.
+    const QMutexLocker lock(&queue.mutex);
+    if (queue.decoder == nullptr) continue;
+    // Queued: it runs on the decoder's thread, and not at all once the decoder is gone (its
+    // events go with it).
     QMetaObject::invokeMethod(
-        this,
-        [this, key = job.key, picture = std::move(picture)] {
-          awaited_.erase(key);
-          emit Decoded(key, picture);
+        queue.decoder,
+        [decoder = queue.decoder, key = job.key, picture = std::move(picture)] {
+          decoder->awaited_.erase(key);
+          emit decoder->Decoded(key, picture);
         },
         Qt::QueuedConnection);
   }

@@ -1,5 +1,6 @@
 #include "odbc/odbccanceltimer.h"
 
+#include "base/exceptionsink.h"
 #include "odbc/odbcstatement.h"
 
 OdbcCancelTimer::OdbcCancelTimer(int seconds) : limit_(seconds), watcher_([this] { Watch(); }) {}
@@ -31,7 +32,20 @@ void OdbcCancelTimer::Disarm(const OdbcStatement& statement) noexcept {
   if (armed_ == &statement) armed_ = nullptr;
 }
 
+bool OdbcCancelTimer::Watches(const OdbcStatement& statement) const {
+  std::lock_guard lock(mutex_);
+  return armed_ == &statement;
+}
+
 void OdbcCancelTimer::Watch() {
+  try {
+    WatchArmed();
+  } catch (...) {
+    ReportFromWorker(std::current_exception());
+  }
+}
+
+void OdbcCancelTimer::WatchArmed() {
   std::unique_lock lock(mutex_);
   while (!ending_) {
     if (armed_ == nullptr) {

@@ -1,3 +1,4 @@
+// Internal to the ODBC library: statements arm the timer through OdbcStatement only.
 #pragma once
 
 #include <chrono>
@@ -23,12 +24,16 @@ class OdbcCancelTimer {
   // Its work is over (nothing when another statement was armed since). Once this returns, the
   // timer no longer touches the statement.
   void Disarm(const OdbcStatement& statement) noexcept;
+  // Whether the statement's work is being watched now.
+  [[nodiscard]] bool Watches(const OdbcStatement& statement) const;
 
  private:
+  // The watcher thread's body; what fails in it goes to the window.
   void Watch();
+  void WatchArmed();
 
   const std::chrono::seconds limit_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable changed_;
   OdbcStatement* armed_ = nullptr;
   std::chrono::steady_clock::time_point deadline_;

@@ -1,6 +1,7 @@
 #include "odbc/odbcconnection.h"
 
 #include "odbc/odbcapi.h"
+#include "odbc/odbccanceltimer.h"
 
 namespace {
 

@@ -5,8 +5,9 @@
 #include <memory>
 #include <vector>
 
-#include "odbc/odbccanceltimer.h"
 #include "odbc/odbchandle.h"
+
+class OdbcCancelTimer;
 
 // One connection to a data source, with its own environment. Connects without any prompt:
 // a data source that needs a login must carry it in its own settings.

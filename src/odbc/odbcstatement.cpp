@@ -8,6 +8,7 @@
 #include "odbc/odbcapi.h"
 #include "odbc/odbcconnection.h"
 #include "odbc/odbcerror.h"
+#include "odbc/odbctimedstep.h"
 
 namespace {
 
@@ -122,12 +123,10 @@ OdbcStatement::OdbcStatement(const OdbcConnection& connection)
 
 OdbcStatement::~OdbcStatement() { StopTimer(); }
 
-void OdbcStatement::StartTimer() {
-  if (timer_ != nullptr) timer_->Arm(*this);
-}
-
 void OdbcStatement::StopTimer() noexcept {
-  if (timer_ != nullptr) timer_->Disarm(*this);
+  if (!timerArmed_) return;
+  timer_->Disarm(*this);
+  timerArmed_ = false;
 }
 
 bool OdbcStatement::SetQueryTimeout(int seconds) {
@@ -163,20 +162,19 @@ void OdbcStatement::Run(const std::vector<QVariant>& parameters, Call call) {
     BindParameter(statement_.Get(), statement_, SQLUSMALLINT(i + 1), parameters[i],
                   longDataInPieces_, buffers[i]);
   }
-  StartTimer();
+  TimedStep step(*this);
   SQLRETURN result = call();
   const bool inPieces = result == SQL_NEED_DATA;
   if (inPieces) result = PutValuesInPieces(statement_.Get());
   // The diagnostics are collected here, before the reset's call on the handle clears them.
   if (result != SQL_NO_DATA && !SQL_SUCCEEDED(result)) {
-    StopTimer();
     const EOdbcError error = EOdbcError::FromHandle(SQL_HANDLE_STMT, statement_.Get());
     // A failed piece leaves the statement waiting for the rest.
     if (inPieces) Cancel();
     throw error;
   }
   // A statement without a result is done.
-  if (timer_ != nullptr && ColumnCount() == 0) StopTimer();
+  if (timer_ != nullptr && ColumnCount() != 0) step.HoldForResult();
 }
 
 void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& parameters) {
@@ -190,10 +188,9 @@ void OdbcStatement::Execute(const QString& sql, const std::vector<QVariant>& par
 void OdbcStatement::Prepare(const QString& sql) {
   CloseCursor();
   std::u16string text = sql.toStdU16String();
-  StartTimer();
+  const TimedStep step(*this);
   statement_.Check(OdbcApi::Instance().Prepare(
       statement_.Get(), reinterpret_cast<SQLWCHAR*>(text.data()), SQLINTEGER(text.size())));
-  StopTimer();
 }
 
 void OdbcStatement::ExecutePrepared(const std::vector<QVariant>& parameters) {
@@ -209,10 +206,8 @@ void OdbcStatement::ExecuteThrough(const QString& sql) {
 
 std::vector<OdbcColumn> OdbcStatement::Describe(const QString& sql) {
   Prepare(sql);
-  StartTimer();
-  std::vector<OdbcColumn> columns = Columns();
-  StopTimer();
-  return columns;
+  const TimedStep step(*this);
+  return Columns();
 }
 
 SQLSMALLINT OdbcStatement::ConciseType(SQLUSMALLINT column) {
@@ -271,20 +266,21 @@ std::vector<OdbcColumn> OdbcStatement::Columns() {
 }
 
 bool OdbcStatement::Fetch() {
+  TimedStep step(*this);
   const SQLRETURN result = OdbcApi::Instance().Fetch(statement_.Get());
-  if (result == SQL_NO_DATA) {
-    StopTimer();
-    return false;
-  }
+  if (result == SQL_NO_DATA) return false;
   statement_.Check(result);
+  step.KeepResultsHold();
   return true;
 }
 
 bool OdbcStatement::FetchAbsolute(qint64 row) {
+  TimedStep step(*this);
   const SQLRETURN result =
       OdbcApi::Instance().FetchScroll(statement_.Get(), SQL_FETCH_ABSOLUTE, SQLLEN(row));
   if (result == SQL_NO_DATA) return false;
   statement_.Check(result);
+  step.KeepResultsHold();
   return true;
 }
 
@@ -407,7 +403,7 @@ qint64 OdbcStatement::RowCount() {
 std::vector<QString> OdbcStatement::PrimaryKeys(const QString& table) {
   CloseCursor();
   std::u16string name = table.toStdU16String();
-  StartTimer();
+  const TimedStep step(*this);
   statement_.Check(OdbcApi::Instance().PrimaryKeys(statement_.Get(), nullptr, 0, nullptr, 0,
                                                    reinterpret_cast<SQLWCHAR*>(name.data()),
                                                    SQLSMALLINT(name.size())));
@@ -426,7 +422,7 @@ std::vector<QString> OdbcStatement::PrimaryKeys(const QString& table) {
 std::vector<QString> OdbcStatement::BestRowIdentifier(const QString& table) {
   CloseCursor();
   std::u16string name = table.toStdU16String();
-  StartTimer();
+  const TimedStep step(*this);
   statement_.Check(
       OdbcApi::Instance().SpecialColumns(statement_.Get(), SQL_BEST_ROWID, nullptr, 0, nullptr, 0,
                                          reinterpret_cast<SQLWCHAR*>(name.data()),

@@ -67,13 +67,14 @@ class OdbcStatement {
   void Cancel() noexcept;
 
  private:
-  // The connection's cancel timer, where it has one, for the work that starts now, and the
-  // end of that work.
-  void StartTimer();
+  // Holds the connection's cancel timer armed for one call's work (odbctimedstep.h).
+  class TimedStep;
+
   // Binds the parameters and runs the statement by call (ExecDirect, or Execute of the
   // prepared one), raising the driver's failure.
   template <typename Call>
   void Run(const std::vector<QVariant>& parameters, Call call);
+  // The end of the work the cancel timer watches.
   void StopTimer() noexcept;
   SQLSMALLINT ColumnCount();
   // A result column's concise SQL type.
@@ -88,4 +89,5 @@ class OdbcStatement {
   QByteArray narrowText_;
   bool longDataInPieces_ = false;
   OdbcCancelTimer* timer_ = nullptr;  // the connection's, which outlives the statement
+  bool timerArmed_ = false;  // the timer watches this statement's work (its result's reading)
 };

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
+#include <functional>
+
 #include "base/exception.h"
 #include "picture/picturelimits.h"
 #include "picture/regularfile.h"
@@ -59,21 +62,26 @@ QByteArray OtherPictureFormat(const QString& extensionOrType) {
   return QImageReader::supportedImageFormats().contains(format) ? format : QByteArray();
 }
 
-QImage DecodeOtherPicture(const QByteArray& bytes, const QByteArray& format) {
-  QByteArray data = bytes;
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::ReadOnly);
-  QImageReader reader(&buffer, format);
-  // Only the reader of the kind named: the content picks no other one.
+namespace {
+
+// A reader of the kind named alone: the content picks no other one.
+void ReadOnlyAs(QImageReader& reader, const QByteArray& format) {
+  reader.setFormat(format);
   reader.setDecideFormatFromContent(false);
   reader.setAutoTransform(false);
-  if (format == "png" && !PngChunksFit(bytes)) Refuse(QStringLiteral("its data is cut short"));
+}
+
+// The bytes the picture that the reader's header describes takes decoded, once it is found
+// within the bounds; start is the data's beginning (a GIF's screen size is there) and
+// totalBytes its length.
+qint64 DecodedBytes(QImageReader& reader, const QByteArray& start, const QByteArray& format,
+                    qint64 totalBytes) {
   const QSize frame = reader.size();
   if (!frame.isValid() || frame.isEmpty()) {
     Refuse(reader.error() == QImageReader::UnknownError ? QStringLiteral("its size cannot be read")
                                                         : reader.errorString());
   }
-  const QSize size = frame.expandedTo(GifScreenSize(bytes, format));
+  const QSize size = frame.expandedTo(GifScreenSize(start, format));
   const qint64 pixels = qint64(size.width()) * size.height();
   if (pixels > kMaxPicturePixels || size.width() > kMaxPictureWidth) {
     Refuse(QStringLiteral("it is %1 x %2 pixels, more than %3 in all")
@@ -83,21 +91,63 @@ QImage DecodeOtherPicture(const QByteArray& bytes, const QByteArray& format) {
   }
   // A few bytes must not buy the decoding of a vast picture whose missing rows are filled in:
   // the same bound as for JPEG and bitmap data (no compression of these kinds gets near it).
-  if (bytes.size() < FewestDataBytesFor(pixels)) {
+  if (totalBytes < FewestDataBytesFor(pixels)) {
     Refuse(QStringLiteral("%1 bytes cannot hold a picture of %2 x %3 pixels")
-               .arg(bytes.size())
+               .arg(totalBytes)
                .arg(size.width())
                .arg(size.height()));
   }
+  const int bits = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+  return pixels * std::max<qint64>(kDecodedBytesPerPixel, bits / 8);
+}
+
+// Decodes bytes within the bounds; beforeRead gets the decoded size once it is known to be
+// within them.
+QImage Decode(const QByteArray& bytes, const QByteArray& format,
+              const std::function<void(qint64)>& beforeRead) {
+  if (format == "png" && !PngChunksFit(bytes)) Refuse(QStringLiteral("its data is cut short"));
+  QByteArray data = bytes;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  ReadOnlyAs(reader, format);
+  beforeRead(DecodedBytes(reader, bytes, format, bytes.size()));
   // Qt's own budget (128 MB by default) is the process's; it is raised to ours, which the
-  // size checked above keeps to.
+  // size checked before keeps to.
   QImageReader::setAllocationLimit(int(kMaxDecodedBytes / (1024 * 1024)) + 1);
   QImage image;
   if (!reader.read(&image) || image.isNull()) Refuse(reader.errorString());
   return image;
 }
 
-QImage ReadOtherPictureFile(const QString& path, const QByteArray& format) {
+// The bytes a PNG file's picture takes decoded, from its header chunk (which comes first),
+// without the PNG library: that reads on to the data and takes memory for what other chunks
+// claim before the chunks are checked. Zero for a header it cannot tell; the decode then says.
+qint64 PngDecodedBytes(QIODevice& file) {
+  const QByteArray start = file.peek(26);
+  if (start.size() < 26 || start.mid(12, 4) != "IHDR") return 0;
+  const auto word = [&](int at) {
+    qint64 value = 0;
+    for (int i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(start[at + i]);
+    return value;
+  };
+  const qint64 pixels = word(16) * word(20);
+  if (pixels > kMaxPicturePixels) return 0;
+  // Sixteen bits a channel decode to 8 bytes a pixel.
+  return pixels * (start[24] == 16 ? 2 : 1) * kDecodedBytesPerPixel;
+}
+
+}  // namespace
+
+DecodedPicture DecodeOtherPicture(const QByteArray& bytes, const QByteArray& format) {
+  DecodedPicture decoded;
+  decoded.picture = Decode(bytes, format, [&](qint64 decodedBytes) {
+    decoded.room = PictureDecodeMemory().Take(decodedBytes);
+  });
+  return decoded;
+}
+
+DecodedPicture ReadOtherPictureFile(const QString& path, const QByteArray& format) {
   QFile file;
   OpenRegularFile(file, path);
   if (file.size() > kMaxFileBytes) {
@@ -105,5 +155,18 @@ QImage ReadOtherPictureFile(const QString& path, const QByteArray& format) {
                .arg(file.size())
                .arg(kMaxPicturePixels));
   }
-  return DecodeOtherPicture(file.readAll(), format);
+  // The room covers the file's bytes too: they are read only once it is there.
+  qint64 decodedBytes = 0;
+  if (format == "png") {
+    decodedBytes = PngDecodedBytes(file);
+  } else {
+    QImageReader header(&file);
+    ReadOnlyAs(header, format);
+    decodedBytes = DecodedBytes(header, file.peek(16), format, file.size());
+    file.seek(0);
+  }
+  DecodedPicture decoded;
+  decoded.room = PictureDecodeMemory().Take(file.size() + decodedBytes);
+  decoded.picture = Decode(file.readAll(), format, [](qint64) {});
+  return decoded;
 }

@@ -4,7 +4,7 @@
 #include <exception>
 #include <utility>
 
-#include "base/exception.h"
+#include "base/exceptionsink.h"
 
 namespace {
 
@@ -82,8 +82,8 @@ void BackgroundFileBatches::Write() {
 void BackgroundFileBatches::AddToBatch(const File& file) {
   try {
     batch_->Add(file.path, file.bytes, file.existing);
-  } catch (const Exception& error) {
-    Note({{file.path, error.Message()}}, 1);
+  } catch (...) {
+    Note({{file.path, ExceptionMessage(std::current_exception())}}, 1);
   }
   if (batch_->Full()) CommitInBackground();
 }
@@ -98,8 +98,13 @@ void BackgroundFileBatches::CommitInBackground() {
 
 void BackgroundFileBatches::FinishCommit() {
   if (!commit_.valid()) return;
-  // Counted as written only once on disk under their names.
-  Note(commit_.get(), committingFiles_);
+  // Counted as written only once on disk under their names: none of a commit that failed as a
+  // whole, which is reported once.
+  try {
+    Note(commit_.get(), committingFiles_);
+  } catch (...) {
+    Note({{QString(), ExceptionMessage(std::current_exception())}}, 1);
+  }
 }
 
 void BackgroundFileBatches::Note(const QList<FileBatch::Failure>& failures, qsizetype files) {

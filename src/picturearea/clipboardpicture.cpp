@@ -1,5 +1,6 @@
 #include "picturearea/clipboardpicture.h"
 
+#include <QImageReader>
 #include <QMimeData>
 
 #include "base/exception.h"
@@ -10,16 +11,26 @@ namespace {
 
 const QString kJpegType = QStringLiteral("image/jpeg");
 
+// The reader's format for a clipboard type of picture bytes other than JPEG: the kinds a file
+// may have, and whatever else a reader here takes (image/bmp, image/ppm, image/xpm…), which
+// the platform would otherwise decode without our bounds.
+QByteArray ReaderFormat(const QString& type) {
+  if (const QByteArray format = OtherPictureFormat(type); !format.isEmpty()) return format;
+  if (!type.startsWith(QLatin1String("image/"))) return {};
+  const QList<QByteArray> formats = QImageReader::imageFormatsForMimeType(type.toLatin1());
+  return formats.isEmpty() ? QByteArray() : formats.constFirst();
+}
+
 // The first type the data offers that we decode ourselves.
 QString PictureType(const QMimeData& data) {
   for (const QString& type : data.formats()) {
-    if (type == kJpegType || !OtherPictureFormat(type).isEmpty()) return type;
+    if (type == kJpegType || !ReaderFormat(type).isEmpty()) return type;
   }
   return {};
 }
 
 QImage Decode(const QByteArray& bytes, const QString& type) {
-  if (type != kJpegType) return DecodeOtherPicture(bytes, OtherPictureFormat(type));
+  if (type != kJpegType) return DecodeOtherPicture(bytes, ReaderFormat(type)).picture;
   TJPEGImage picture;
   picture.LoadFromBytes(bytes);
   return picture.Bitmap();

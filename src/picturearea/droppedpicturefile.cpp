@@ -54,13 +54,14 @@ TJPEGImage FitDroppedFileForRecord(const QString& path, const DatabaseFiles& dat
   const QString extension = QFileInfo(path).suffix();
   const QByteArray format = OtherPictureFormat(extension);
   if (format.isEmpty()) throw Exception(UnknownPictureExtension(extension));
-  QImage picture;
+  DecodedPicture decoded;
   try {
-    picture = ReadOtherPictureFile(path, format);
+    decoded = ReadOtherPictureFile(path, format);
   } catch (const EFOpenError&) {
     throw;
   } catch (const Exception& error) {
     throw Exception(PictureFileUnreadable(path, error.Message()));
   }
-  return FitBitmapForRecord(picture);
+  // Its room in the decode budget is held until the fit is done with it.
+  return FitBitmapForRecord(decoded.picture);
 }

@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QFutureWatcher>
-#include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -16,6 +15,7 @@
 
 #include "base/exception.h"
 #include "base/exceptionsink.h"
+#include "base/workpool.h"
 #include "controls/inputheldwait.h"
 #include "controls/waitingbox.h"
 #include "dataset/adoquery.h"
@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr int kMaxFitThreads = 4;
 constexpr qsizetype kListedFiles = 20;
 
 // A file's picture as the load command would store it, or why it has none.
@@ -82,7 +81,6 @@ class Import {
   QStringList files_;
   TADOQuery& table_;
   TImage& image_;
-  QThreadPool pool_;
   // The database's part of each post runs on the table's worker while this thread waits as
   // for the fits, the progress dialog taking input (TADOQuery::Wait): a post may wait for
   // another program's lock up to the command time-out. The table's own wait is given back at
@@ -103,7 +101,6 @@ Import::Import(const QStringList& files, QList<NotImportedFile> leftOut, TADOQue
       progress_(QStringLiteral("Import pictures"), parent),
       notImported_(std::move(leftOut)),
       leftOut_(notImported_.size()) {
-  pool_.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, kMaxFitThreads));
   progress_.setRange(0, static_cast<int>(files_.size()));
   tableWait_ = std::exchange(
       table_.Wait, [this](TableWait& wait) { WaitForTableWithInputHeld(wait, &progress_); });
@@ -111,14 +108,15 @@ Import::Import(const QStringList& files, QList<NotImportedFile> leftOut, TADOQue
 
 Import::~Import() {
   table_.Wait = std::move(tableWait_);
-  // Fits not started are dropped; running ones are waited for by the pool.
-  pool_.clear();
+  // Fits not started are dropped; running ones are waited for, as they hold pictures.
+  for (QFuture<FittedFile>& fit : inFlight_) fit.cancel();
+  for (QFuture<FittedFile>& fit : inFlight_) fit.waitForFinished();
 }
 
 void Import::StartFitsUpTo(qsizetype end) {
   for (; started_ < std::min(end, files_.size()); ++started_) {
     inFlight_.push_back(
-        QtConcurrent::run(&pool_, FitForImport, files_[started_], table_.OpenFiles()));
+        QtConcurrent::run(&WorkPool(), FitForImport, files_[started_], table_.OpenFiles()));
   }
 }
 
@@ -177,7 +175,7 @@ void Import::Run() {
   table_.CheckBrowseMode();
   // One fit more than threads: the pool stays busy while a post runs, and no more pictures
   // than that are held at once, however many files there are.
-  const qsizetype ahead = pool_.maxThreadCount() + 1;
+  const qsizetype ahead = WorkPool().maxThreadCount() + 1;
   for (qsizetype index = 0; index < files_.size(); ++index) {
     StartFitsUpTo(index + ahead);
     const FittedFile fitted = WaitForNextFit();

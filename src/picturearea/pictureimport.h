@@ -20,13 +20,14 @@ struct NotImportedFile {
 // order (InNaturalNameOrder), a record is inserted, named after the file (without folder and
 // extension, cut to the name field's size), given the file's picture as a drop gives it
 // (FitDroppedFileForRecord), shown, and posted. A file that cannot be fitted is left out (its
-// insert cancelled); a failed post cancels that record too and stops the import. Fits run on worker
-// threads a few files ahead of the posts, which stay in file order; the database's part of each
-// post (which may wait for another program's lock up to the command time-out) runs on the table's
-// worker while this one waits (TADOQuery::Wait, WaitWithInputHeld): the window keeps painting.
-// After half a second a progress dialog shows the count and the current file, and its Cancel stops
-// after the current record. The files not imported, with `leftOut` (dropped addresses that are no
-// local files) first, are reported in one failure at the end, each with its reason; a table that
-// cannot take records fails as the load command does, and a folder without picture files says so.
+// insert cancelled); a failed post cancels that record too and stops the import. Fits run on the
+// program's work pool (base/workpool.h) a few files ahead of the posts, which stay in file order;
+// the database's part of each post (which may wait for another program's lock up to the command
+// time-out) runs on the table's worker while this one waits (TADOQuery::Wait, WaitWithInputHeld):
+// the window keeps painting. After half a second a progress dialog shows the count and the current
+// file, and its Cancel stops after the current record. The files not imported, with `leftOut`
+// (dropped addresses that are no local files) first, are reported in one failure at the end, each
+// with its reason; a table that cannot take records fails as the load command does, and a folder
+// without picture files says so.
 void ImportPictures(const QStringList& paths, TADOQuery& table, TImage& image,
                     QWidget* parent = nullptr, QList<NotImportedFile> leftOut = {});

@@ -10,6 +10,7 @@
 
 #include <set>
 
+#include "base/workpool.h"
 #include "browse/thumbnaildecoder.h"
 #include "picture/jpegencode.h"
 #include "picture/jpegerror.h"
@@ -94,8 +95,8 @@ TEST(ThumbnailDecoder, DropsWhatHasNotStarted) {
   QDeadlineTimer deadline(20000);
   while (awaitsAny() && !deadline.hasExpired()) QTest::qWait(10);
   ASSERT_FALSE(awaitsAny());
-  // At most one running on each of its threads was past dropping.
-  EXPECT_LE(decoded.size(), 5);
+  // At most one running on each thread of the work pool was past dropping, and the one kept.
+  EXPECT_LE(decoded.size(), WorkPool().maxThreadCount() + 1);
   // The one kept comes back, in whatever order the threads finish.
   std::set<quint64> keys;
   for (const QList<QVariant>& signal : decoded) keys.insert(signal.at(0).value<quint64>());

@@ -48,6 +48,8 @@ enum class Source {
   ClipboardPngNotAPicture,
   ClipboardJpegCut,
   ClipboardEmptyPng,  // an owner that handed nothing over
+  ClipboardBmp,       // bytes of a kind only Qt's own readers take
+  ClipboardBmpHeaderClaimingHugeSize,
   UnknownKindFileAndImage,
   DatabaseFile,  // the open SQLite database's own file: never opened here
   LinkToDatabaseNamedJpg,
@@ -91,6 +93,11 @@ const PictureInCase kPicturesIn[] = {
     {"paste_picture_never_handed_over", Way::PasteKeys, Source::ClipboardEmptyPng, Table::Writable,
      "The picture on the clipboard cannot be read: the program that holds it did not hand it "
      "over"},
+    {"paste_bmp_bytes", Way::PasteKeys, Source::ClipboardBmp, Table::Writable, ""},
+    {"paste_bmp_header_claiming_16000_by_15000", Way::PasteKeys,
+     Source::ClipboardBmpHeaderClaimingHugeSize, Table::Writable,
+     "The picture on the clipboard cannot be read: 60 bytes cannot hold a picture of 16000 x "
+     "15000 pixels"},
     {"drop_failing_file", Way::Drop, Source::FailingFile, Table::Writable, "JPEG error #52"},
     {"paste_failing_file", Way::PasteKeys, Source::FailingFile, Table::Writable, "JPEG error #52"},
     {"drop_database_file", Way::Drop, Source::DatabaseFile, Table::Writable, "Cannot open file %1"},
@@ -158,6 +165,31 @@ QByteArray PngHeaderClaiming(quint32 width, quint32 height) {
   header.append("\x08\x02\x00\x00\x00", 5);
   return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
          PngChunk("IDAT", QByteArray(16, '\0')) + PngChunk("IEND", {});
+}
+
+// The 54 bytes of a bitmap's headers claiming width x height at 32 bits a pixel, and a few
+// bytes of pixels: 60 in all.
+QByteArray BitmapHeaderClaiming(quint32 width, quint32 height) {
+  QByteArray bytes;
+  const auto put = [&](quint32 value, int size) {
+    for (int i = 0; i < size; ++i) bytes.append(char(value >> (8 * i)));
+  };
+  bytes.append("BM");
+  put(60, 4);
+  put(0, 4);
+  put(54, 4);
+  for (const quint32 field : {40u, width, height}) put(field, 4);
+  put(1, 2);
+  put(32, 2);
+  for (int field = 0; field < 6; ++field) put(0, 4);
+  bytes.append(6, '\0');
+  return bytes;
+}
+
+QByteArray ReadWholeFile(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+  return file.readAll();
 }
 
 void PutOnClipboard(const QString& type, const QByteArray& bytes) {
@@ -246,6 +278,14 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
       break;
     case Source::ClipboardEmptyPng:
       PutOnClipboard(QStringLiteral("image/png"), QByteArray());
+      break;
+    case Source::ClipboardBmp:
+      PutOnClipboard(QStringLiteral("image/bmp"),
+                     ReadWholeFile(WriteBitmapFile(files.filePath("pasted.bmp"), 500, 260, 3)));
+      expectedFrom = files.filePath("pasted.bmp");
+      break;
+    case Source::ClipboardBmpHeaderClaimingHugeSize:
+      PutOnClipboard(QStringLiteral("image/bmp"), BitmapHeaderClaiming(16000, 15000));
       break;
     case Source::TransparentClipboardImage:
       QGuiApplication::clipboard()->setImage(HalfTransparent(false));

@@ -4,10 +4,9 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <future>
-#include <thread>
 
 #include "base/exception.h"
+#include "base/workpool.h"
 #include "dataset/sql/heldvalue.h"
 #include "dataset/sql/sqldialect.h"
 #include "dataset/sql/tableshape.h"
@@ -99,12 +98,11 @@ std::vector<StoredRow> WithKeptValues(const HeldRows& held,
 // (never equal to a digest read).
 using HeldDigests = std::vector<std::vector<QString>>;
 
-// Hashes the held pictures on a few threads while the statements wait on the server: on one
-// thread 2,000 pictures of 30 KB take longer than the round trips. Done when every part is.
-std::vector<std::future<void>> StartHashing(HeldDigests& digests,
-                                            const std::vector<StoredRow>& held,
-                                            const std::vector<OdbcColumn>& columns,
-                                            const EngineDigest& digest) {
+// Hashes the held pictures on the work pool's threads while the statements wait on the server: on
+// one thread 2,000 pictures of 30 KB take longer than the round trips. Done when every part is.
+std::vector<PooledWork<void>> StartHashing(HeldDigests& digests, const std::vector<StoredRow>& held,
+                                           const std::vector<OdbcColumn>& columns,
+                                           const EngineDigest& digest) {
   digests.assign(held.size(), {});
   const auto hashRows = [&digests, &held, &columns, &digest](std::size_t first, std::size_t step) {
     for (std::size_t r = first; r < held.size(); r += step) {
@@ -119,10 +117,10 @@ std::vector<std::future<void>> StartHashing(HeldDigests& digests,
       }
     }
   };
-  const std::size_t parts = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
-  std::vector<std::future<void>> hashing;
+  const auto parts = std::size_t(WorkPool().maxThreadCount());
+  std::vector<PooledWork<void>> hashing;
   for (std::size_t part = 0; part < parts; ++part) {
-    hashing.push_back(std::async(std::launch::async, hashRows, part, parts));
+    hashing.emplace_back([hashRows, part, parts] { hashRows(part, parts); });
   }
   return hashing;
 }
@@ -184,7 +182,7 @@ std::optional<ResultCopy> ResyncTable(OdbcConnection& connection, const SqlDiale
   const std::vector<StoredRow> withKept = WithKeptValues(heldRows, heldColumns);
   const std::vector<StoredRow>& held = heldRows.kept ? withKept : heldRows.rows;
   HeldDigests digests;
-  std::vector<std::future<void>> hashing = StartHashing(digests, held, heldColumns, digest);
+  std::vector<PooledWork<void>> hashing = StartHashing(digests, held, heldColumns, digest);
   // The digests' statement names the columns of the open: one added, dropped or retyped since
   // would go unseen there.
   ResultCopy layout = ReadWholeResult(connection, dialect,
@@ -194,7 +192,7 @@ std::optional<ResultCopy> ResyncTable(OdbcConnection& connection, const SqlDiale
   Resync resync;
   resync.result =
       ReadWholeResult(connection, dialect, DigestQuery(dialect, heldColumns, digest, from));
-  for (std::future<void>& part : hashing) part.get();
+  for (PooledWork<void>& part : hashing) part.Get();
   if (!ShareHeldPictures(resync, heldColumns, held, shape.key, digests)) return std::nullopt;
 
   for (std::size_t first = 0; first < resync.toRead.size(); first += rowsPerRead) {

@@ -39,8 +39,8 @@ struct HeldRows {
 // query's order; a row whose key and digest match a held row takes the held value (shared, not
 // copied) with the short values just read, and rows new or changed are then read whole by key,
 // at most rowsPerRead a statement, so that no more than that many pictures are in flight; the
-// held pictures are hashed on a few threads meanwhile (digest.of must allow that); those left
-// in held.kept are read from there first, on this thread, and a row whose picture cannot be
+// held pictures are hashed on the program's work pool meanwhile (digest.of must allow that); those
+// left in held.kept are read from there first, on this thread, and a row whose picture cannot be
 // read there is read whole again like a changed one. A row gone before its whole read is no
 // longer in the result. Every statement is a small query of the dialect (SmallQuery). The layout is
 // read first: when it differs from heldColumns, the result holds the new columns and no rows, for
