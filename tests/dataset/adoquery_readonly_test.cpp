@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "dataset/field.h"
+#include "dataset/sql/storagemessages.h"
 #include "messageof.h"
 #include "privateserver.h"
 #include "tabletest.h"
@@ -233,5 +234,24 @@ INSTANTIATE_TEST_SUITE_P(PgCluster, TableOnServerTakingNoWrites,
                            return c.server == NoWrites::StandbyAlone;
                          })),
                          EngineRowName);
+// The driver manager finds the entry's driver in an odbc.ini that the user can only read, but
+// the driver then reads none of the entry's settings, its file included, and opens an empty
+// database in memory: the table says so instead of "no such table".
+class TableOverOdbcIniNotWritable : public TableTest {};
+
+TEST_P(TableOverOdbcIniNotWritable, SaysThatTheDataSourceNamesNoFile) {
+  const QByteArray ini = QFile::encodeName(TestDatabase::OdbcIniPath());
+  const QByteArray folder = QFile::encodeName(TestDatabase::Folder());
+  Database().Disconnect();
+  ASSERT_EQ(chmod(ini.constData(), 0444), 0);
+  ASSERT_EQ(chmod(folder.constData(), 0755), 0);
+  const QString seen = RunAsNobody([&] { return MessageOf([&] { table->Open(); }); });
+  ASSERT_EQ(chmod(folder.constData(), 0700), 0);
+  ASSERT_EQ(chmod(ini.constData(), 0644), 0);
+  EXPECT_EQ(seen, StorageMessages::kNoDatabaseFile);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, TableOverOdbcIniNotWritable,
+                         ::testing::Values(EngineRow{TestEngine::SQLite, 0, {}}), EngineRowName);
 
 }  // namespace

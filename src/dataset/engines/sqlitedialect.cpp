@@ -9,7 +9,9 @@
 #include "dataset/engines/sqlitestorage.h"
 #include "dataset/sql/catalogrows.h"
 #include "dataset/sql/connectionstring.h"
+#include "dataset/sql/databaseerror.h"
 #include "dataset/sql/resultcopy.h"
+#include "dataset/sql/storagemessages.h"
 #include "dataset/sql/tableshape.h"
 #include "odbc/datasourcesetting.h"
 #include "odbc/odbcconnection.h"
@@ -139,7 +141,9 @@ QString SqliteDialect::ConnectionSettings(const QString& dataSource, int timeout
 DatabaseFiles SqliteDialect::OpenFiles(OdbcConnection& connection) const {
   const bool wal = InWalMode(connection);
   const QString path = MainFile(connection);
-  if (path.isEmpty()) return {};  // a database in memory
+  // The driver opens a database in memory, empty, where the data source gives it no file (also
+  // where the driver manager skipped the odbc.ini that holds the entry): no table is there.
+  if (path.isEmpty()) throw EDatabaseError(StorageMessages::kNoDatabaseFile);
   const QString log = path + QStringLiteral("-wal");
   const QString index = path + QStringLiteral("-shm");
   const QString journal = path + QStringLiteral("-journal");

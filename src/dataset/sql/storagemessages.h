@@ -49,6 +49,13 @@ inline const QString kWriteOutcomeUnknown = QStringLiteral(
 inline const QString kWriteNotStored = QStringLiteral(
     "The connection to the database was lost before the change was stored, and nothing in the "
     "database was changed; post the record again to store it");
+// A SQLite data source whose driver found no database file to open, and opened an empty one in
+// memory. The driver reads the entry through the driver manager, which skips an odbc.ini that
+// the user cannot write, though it found the entry's driver there.
+inline const QString kNoDatabaseFile = QStringLiteral(
+    "The data source names no SQLite database file, so the driver opened an empty database in "
+    "memory. Set Database= in its entry to the file's full path, in an odbc.ini file that you "
+    "can write (the driver does not read one that you cannot)");
 // Where the table left a row's long values (see KeptResult) no longer has that row.
 inline const QString kKeptRowMissing = QStringLiteral(
     "The record's values can no longer be read from the query's result; refresh to read them "
