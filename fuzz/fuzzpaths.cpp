@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -98,9 +99,15 @@ QString RunFilePaths(const QByteArray& bytes) {
 
 QString RunOtherPicturePath(const QByteArray& bytes) {
   if (bytes.isEmpty()) return {};
-  static const char* const kKinds[] = {"png", "gif", "tiff", "webp"};
-  const QByteArray format = OtherPictureFormat(
-      QString::fromLatin1(kKinds[static_cast<unsigned char>(bytes[0]) % std::size(kKinds)]));
+  // The other kinds of a drop, then the clipboard's further kinds that Qt's own readers take.
+  static const char* const kKinds[] = {"png", "gif", "tiff", "webp", "bmp", "ppm",
+                                       "pgm", "pbm", "xpm",  "xbm",  "ico"};
+  constexpr std::size_t kOtherKinds = 4;
+  const std::size_t kind = static_cast<unsigned char>(bytes[0]) % std::size(kKinds);
+  const QByteArray name(kKinds[kind]);
+  const QByteArray format = kind < kOtherKinds ? OtherPictureFormat(QString::fromLatin1(name))
+                            : QImageReader::supportedImageFormats().contains(name) ? name
+                                                                                   : QByteArray();
   if (format.isEmpty()) return QStringLiteral("kind not read here");
   return MessageOf([&] {
     TJPEGImage fitted = FitBitmapToJpeg(DecodeOtherPicture(bytes.mid(1), format).picture, kBoxSide,

@@ -25,8 +25,10 @@
 // RunFitPath and then RunPreviewPath: the two readers of a chosen file, for one fuzz target.
 [[nodiscard]] QString RunFilePaths(const QByteArray& bytes);
 
-// The first byte picks a kind (PNG, GIF, TIFF, WebP, as far as they are read here); the rest
-// is decoded as a pasted or dropped picture of that kind is, fitted into 300 x 300 and encoded.
+// The first byte picks a kind (PNG, GIF, TIFF, WebP, as far as they are read here, or one of
+// the further kinds a clipboard may offer that Qt's own readers take: BMP, PPM, PGM, PBM, XPM,
+// XBM, ICO); the rest is decoded as a pasted or dropped picture of that kind is, fitted into
+// 300 x 300 and encoded.
 [[nodiscard]] QString RunOtherPicturePath(const QByteArray& bytes);
 
 // The bytes, as UTF-16, split at each U+000A into picture names, each made into an export
