@@ -314,6 +314,58 @@ INSTANTIATE_TEST_SUITE_P(
                                       })),
     EngineRowName);
 
+// After a change whose picture came in by the load button, a drop or a paste ends, the area
+// shows what the record then holds: the stored picture again after Cancel, the loaded one
+// (not a decoding of its stored bytes) after Post.
+struct ChangeEndCase {
+  const char* name;
+  Way way;    // PasteKeys pastes a clipboard image; Drop and DropOnNameBox drop a JPEG file
+  bool load;  // the load button instead
+  bool post;  // Post instead of Cancel
+};
+
+const ChangeEndCase kChangeEnds[] = {
+    {"load_then_cancel", Way::Drop, true, false},
+    {"drop_then_cancel", Way::Drop, false, false},
+    {"paste_then_cancel", Way::PasteKeys, false, false},
+    {"load_then_post", Way::Drop, true, true},
+};
+
+class PictureAfterChange : public PictureWindowTest {};
+
+TEST_P(PictureAfterChange, TheAreaShowsWhatTheRecordHolds) {
+  const ChangeEndCase& row = kChangeEnds[GetParam().row];
+  Database().AddRecord(QStringLiteral("Harbour"), kStoredBefore);
+  const QString jpeg = WriteFile(files.filePath("photo.jpg"), StoredPicture(640, 480, 1));
+  QGuiApplication::clipboard()->setImage(TestPattern(500, 260, 3));
+  Show();
+  if (row.load) {
+    const DialogAnswer answer(jpeg);
+    form->BitBtn1Click(nullptr);
+  } else if (row.way == Way::PasteKeys) {
+    QTest::keyClick(form->DBEdit1, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+  } else {
+    DropFiles(form.get(), {jpeg});
+  }
+  QApplication::processEvents();
+  ASSERT_EQ(Table().State(), DataSetState::dsEdit);
+  const QImage loaded = form->Image1->Graphic()->Bitmap();
+  if (row.post) {
+    Table().Post();
+  } else {
+    Table().Cancel();
+  }
+  EXPECT_TRUE(errors->messages.empty());
+  ASSERT_NE(form->Image1->Graphic(), nullptr);
+  if (row.post) {
+    EXPECT_TRUE(SamePixels(form->Image1->Graphic()->Bitmap(), loaded));
+  } else {
+    EXPECT_EQ(form->Image1->Graphic()->Bitmap().size(), QSize(50, 40));  // kStoredBefore's
+  }
+}
+
+PIXHOLD_ON_EVERY_ENGINE(PictureAfterChange, kChangeEnds);
+
 // Copy and save take the field's current bytes: the stored picture, or the fitted one after
 // a load that is not posted yet.
 struct PictureOutCase {
