@@ -5,7 +5,9 @@
 
 // The progress window of a long command (import, export): modal to its window, shown only
 // once the command has run for half a second (on its own timer, whatever Qt's estimate), kept
-// open at the end of its range until the command finishes, with Cancel.
+// open at the end of its range until the command finishes, with Cancel. A question the command
+// asks meanwhile goes through HeldBack: modal as the window is, the later one of the two would
+// take every click and key, so the window is never over a question nor shown while one is open.
 class DelayedProgressDialog : public QProgressDialog {
   Q_OBJECT
 
@@ -18,6 +20,27 @@ class DelayedProgressDialog : public QProgressDialog {
   void Start();   // the delay begins
   void Finish();  // hidden, and not shown later
 
+  // Runs ask() with the window hidden and its delay stopped; after it the window is back, or
+  // its delay starts again.
+  template <class Ask>
+  auto HeldBack(Ask&& ask) {
+    const Hold hold(*this);
+    return ask();
+  }
+
  private:
+  class Hold {
+   public:
+    explicit Hold(DelayedProgressDialog& dialog);
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    DelayedProgressDialog& dialog_;
+    bool wasShown_;
+    bool wasWaiting_;
+  };
+
   QTimer delay_;
 };
