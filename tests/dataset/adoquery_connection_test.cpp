@@ -1067,16 +1067,7 @@ class TableOverReplacedFile : public TableTest {
 // user hears why and keeps the record; Refresh reads the file now at the path.
 TEST_P(TableOverReplacedFile, WritesAreRefusedAndRefreshReadsTheFileNowThere) {
   const FileFaultCase& c = Case();
-  AddRecords(2);
-  if (c.rollbackJournal) (void)Database().Query(QStringLiteral("PRAGMA journal_mode = DELETE"));
-  const QString backup = TestDatabase::Folder() + QStringLiteral("/backup.sqlite");
-  QFile::remove(backup);
-  Database().Execute(QStringLiteral("VACUUM INTO ?"), {backup});
-  if (!c.rollbackJournal) {
-    OdbcConnection toBackup(QStringLiteral("Driver=SQLite3;Database=") + backup);
-    OdbcStatement(toBackup).Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
-  }
-  Database().Execute(QStringLiteral("UPDATE jpegpic SET PicName = 'later' WHERE PicName = 'r2'"));
+  const QString backup = SqliteBackupThenLaterChange(c.rollbackJournal);
   table->Open();
   RunAll(*table, c.before);
   Cause(c.fault, backup);

@@ -42,6 +42,31 @@ inline const QString kWriteOutcomeUnknown = QStringLiteral(
              "program and start it again to read the file now there")
       .arg(path);
 }
+// The database file was written over in place under the table (a backup copied back), in
+// rollback-journal mode: no log of the table's stays beside it, so the file now there can be
+// read afresh.
+[[nodiscard]] inline QString DatabaseFileWrittenOverInPlace(const QString& path) {
+  return QStringLiteral(
+             "The database file %1 was written over since the table opened it (a backup copied "
+             "back over it?), so the change was not stored. Cancel the change and refresh to "
+             "read the file now there, then apply the change again")
+      .arg(path);
+}
+// The same in WAL mode: the old log beside the file hides what was copied in from every
+// reader, and whoever opens the file next replays it into the file; nothing of the program may
+// delete it, since another program may have it open.
+[[nodiscard]] inline QString DatabaseFileWrittenOverBesideItsLog(const QString& path) {
+  return QStringLiteral(
+             "The database file %1 was written over since the table opened it (a backup copied "
+             "back over it?), so nothing more is written to it. Its old log %1-wal is still "
+             "beside it: every program reads the file through that log, and whoever opens the "
+             "file next replays the log into it, which undoes what was copied in. To put a "
+             "backup back, close this program (and any other that has the file open) first, delete "
+             "%1-wal and %1-shm and copy the "
+             "backup again; or restore it with the sqlite3 shell's .restore command, which is "
+             "safe while the program runs")
+      .arg(path);
+}
 // The connection died during a change, and the row read again on a new connection shows that
 // the database did not store it. The driver's text follows on the next line.
 inline const QString kWriteNotStored = QStringLiteral(
