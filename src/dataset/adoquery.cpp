@@ -53,7 +53,8 @@ struct TADOQuery::Impl {
   bool bof = true;
   bool eof = true;
   bool modified = false;
-  bool busy = false;  // Post's write runs through PostWait
+  bool busy = false;       // Post's write runs through PostWait
+  bool appending = false;  // the record being inserted goes after the last (Append)
   // The record being edited or inserted, with the fields written since it began.
   StoredRow buffer;
   std::vector<bool> changed;
@@ -154,6 +155,18 @@ struct TADOQuery::Impl {
     AfterScroll();
   }
 
+  // Insert (append false) and Append: the new record's place is known before anyone hears
+  // of it.
+  void BeginInsert(bool append) {
+    CheckBrowseMode();
+    if (!owner.CanModify()) Raise(DataSetMessages::kReadOnly);
+    buffer = StoredRow::Known(NullValues(columns));
+    changed.assign(columns.size(), false);
+    appending = append;
+    SetState(DataSetState::dsInsert);
+    Scrolled();
+  }
+
   // First (toLast false) and Last.
   void MoveToEnd(bool toLast) {
     CheckBrowseMode();
@@ -205,7 +218,7 @@ struct TADOQuery::Impl {
   // The place of the record being inserted (see RecordIndex), else -1.
   [[nodiscard]] int InsertedAt() const {
     if (state != DataSetState::dsInsert) return -1;
-    return current < 0 ? int(rows.size()) : current;
+    return current < 0 || appending ? int(rows.size()) : current;
   }
 
   // A value of a stored row, read from the kept result when the row left it there. A failed
@@ -390,15 +403,9 @@ void TADOQuery::Next() { impl_->Step(+1); }
 
 void TADOQuery::Prior() { impl_->Step(-1); }
 
-void TADOQuery::Insert() {
-  Impl& d = *impl_;
-  d.CheckBrowseMode();
-  if (!CanModify()) d.Raise(DataSetMessages::kReadOnly);
-  d.buffer = StoredRow::Known(NullValues(d.columns));
-  d.changed.assign(d.columns.size(), false);
-  d.SetState(DataSetState::dsInsert);
-  d.Scrolled();
-}
+void TADOQuery::Insert() { impl_->BeginInsert(false); }
+
+void TADOQuery::Append() { impl_->BeginInsert(true); }
 
 void TADOQuery::Edit() {
   Impl& d = *impl_;
@@ -427,7 +434,7 @@ void TADOQuery::Post() {
           [&](OdbcConnection& to) { return d.Writer(to).Insert(d.buffer, d.changed); },
           [&](OdbcConnection& to) { return d.Writer(to).InsertLost(d.buffer, d.changed); }, false);
     });
-    const int at = d.current < 0 ? int(d.rows.size()) : d.current;
+    const int at = d.InsertedAt();
     d.rows.insert(d.rows.begin() + at, std::move(stored));
     d.current = at;
   } else {

@@ -146,7 +146,8 @@ FittedFile Import::WaitForNextFit() {
 bool Import::Store(const QString& file, const FittedFile& fitted) {
   bool fitFailed = false;
   try {
-    table_.Insert();
+    // After the last record, where Refresh would show it, so the places stay right.
+    table_.Append();
     Field& name = table_.FieldByName(kNameFieldName);
     name.SetAsString(RecordName(file, name));
     PutPictureIntoRecord(table_, image_, [&] {

@@ -80,6 +80,39 @@ class PictureImport : public PictureWindowTest {
   }
 };
 
+// The table's places as the bound controls see them, first to last, without moving.
+QString NamesByPlace(TADOQuery& table) {
+  QStringList names;
+  const Field& name = table.FieldByName(kNameFieldName);
+  for (int place = 0; place < table.RecordCount(); ++place) {
+    names.push_back(table.RecordValue(place, name).toString());
+  }
+  return names.join(QLatin1Char(' '));
+}
+
+// Imported records stand where a read of the table puts them, after the records there, in name
+// order, and the last one is current: every record number (Go to, Find, the Pictures window)
+// is right before and after Refresh.
+TEST_P(PictureImport, RecordsStandWhereRefreshPutsThemAndTheLastIsCurrent) {
+  for (const char* name : {"r1", "r2", "r3"}) {
+    Database().AddRecord(QString::fromLatin1(name), std::nullopt);
+  }
+  QStringList paths;
+  for (const char* name : {"b.jpg", "a.jpg", "c.jpg"}) {
+    paths.push_back(WriteFile(files.filePath(name), StoredPicture(20, 10)));
+  }
+  Show();
+  Table().MoveTo(1);
+  DropFiles(form.get(), paths);
+  EXPECT_TRUE(errors->messages.empty());
+  EXPECT_EQ(NamesByPlace(Table()), "r1 r2 r3 a b c");
+  EXPECT_EQ(Table().RecordIndex(), 5);
+  EXPECT_EQ(form->DBEdit1->text(), "c");
+  Table().Refresh();
+  EXPECT_EQ(NamesByPlace(Table()), "r1 r2 r3 a b c");
+  EXPECT_EQ(Table().RecordIndex(), 5);
+}
+
 TEST_P(PictureImport, StoresEachFileInNameOrderAndListsTheOnesLeftOutInOneBox) {
   Database().AddRecord(QStringLiteral("r1"), StoredPicture(50, 40));
   const QString longName = QString(60, QLatin1Char('n'));
