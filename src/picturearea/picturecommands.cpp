@@ -146,10 +146,12 @@ void PictureCommands::SaveAs() {
   const QByteArray picture = CurrentPicture();
   if (picture.isEmpty()) return;
   // The name as the box shows it, typed but not yet written into the record or not.
-  const QString path = saveDialog_->Execute(ProposedPictureFileName(nameBox_.text()));
-  if (path.isEmpty()) return;
   // Put in place of the database file, the picture would take the table's data away.
-  if (table_.OpenFiles().Holds(path)) throw EFCreateError(path);
+  const DatabaseFiles databaseFiles = table_.OpenFiles();
+  const QString path =
+      saveDialog_->Execute(ProposedPictureFileName(nameBox_.text()), databaseFiles);
+  if (path.isEmpty()) return;
+  if (databaseFiles.Holds(path)) throw EFCreateError(path);
   WriteFileAtomically(path, picture);
 }
 

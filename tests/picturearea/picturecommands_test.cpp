@@ -42,6 +42,8 @@ enum class Source {
   ClipboardImage,
   TransparentClipboardImage,
   FailingFile,
+  EmptyFile,
+  TextAsBitmap,
   ClipboardPng,
   LargeClipboardPng,  // past Qt's own 128 MB budget, within ours
   ClipboardPngClaimingHugeSize,
@@ -91,8 +93,16 @@ const PictureInCase kPicturesIn[] = {
     {"paste_picture_never_handed_over", Way::PasteKeys, Source::ClipboardEmptyPng, Table::Writable,
      "The picture on the clipboard cannot be read: the program that holds it did not hand it "
      "over"},
-    {"drop_failing_file", Way::Drop, Source::FailingFile, Table::Writable, "JPEG error #52"},
-    {"paste_failing_file", Way::PasteKeys, Source::FailingFile, Table::Writable, "JPEG error #52"},
+    {"drop_bitmap_under_a_jpeg_name", Way::Drop, Source::FailingFile, Table::Writable,
+     "The picture file %1 cannot be read: it is a Windows bitmap, not a JPEG picture, whatever "
+     "its name"},
+    {"paste_bitmap_under_a_jpeg_name", Way::PasteKeys, Source::FailingFile, Table::Writable,
+     "The picture file %1 cannot be read: it is a Windows bitmap, not a JPEG picture, whatever "
+     "its name"},
+    {"drop_empty_jpeg_file", Way::Drop, Source::EmptyFile, Table::Writable,
+     "The picture file %1 cannot be read: the file is empty"},
+    {"drop_text_under_a_bitmap_name", Way::Drop, Source::TextAsBitmap, Table::Writable,
+     "The picture file %1 cannot be read: its content is not a Windows bitmap"},
     {"drop_database_file", Way::Drop, Source::DatabaseFile, Table::Writable, "Cannot open file %1"},
     {"drop_link_to_database_file", Way::Drop, Source::LinkToDatabaseNamedJpg, Table::Writable,
      "Cannot open file %1"},
@@ -193,6 +203,12 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();
       }());
+      break;
+    case Source::EmptyFile:
+      path = WriteFile(files.filePath("empty.jpg"), QByteArray());
+      break;
+    case Source::TextAsBitmap:
+      path = WriteFile(files.filePath("notes.bmp"), QByteArray("just some notes"));
       break;
     case Source::DatabaseFile:
       path = TestDatabase::SqliteFile();
@@ -421,8 +437,8 @@ TEST_P(PictureOut, SaveWritesTheExactBytesUnderTheProposedName) {
 PIXHOLD_ON_EVERY_ENGINE(PictureOut, kPicturesOut);
 
 // The save dialog's question before replacing a file: "No" keeps the file and the dialog
-// open (then cancelled), "Yes" replaces it, but never the open database's file: the table
-// would lose its data.
+// open (then cancelled), "Yes" replaces it; the open database's file is refused before any
+// question: the table would lose its data.
 struct OverwriteCase {
   const char* name;
   QMessageBox::StandardButton answer;
@@ -466,8 +482,8 @@ TEST_P(OverwriteQuestion, DecidesWhetherTheFileIsReplaced) {
   });
   answerer.start();
   QTest::keyClick(form->DBEdit1, Qt::Key_S, Qt::ControlModifier);
-  EXPECT_TRUE(question.contains(QFileInfo(target).fileName())) << question.toStdString();
   if (row.databaseFile) {
+    EXPECT_EQ(question, "") << "refused before the question";
     EXPECT_EQ(errors->messages,
               std::vector<QString>{QStringLiteral("Cannot create file %1").arg(target)});
     // The table still has its file.
@@ -477,6 +493,7 @@ TEST_P(OverwriteQuestion, DecidesWhetherTheFileIsReplaced) {
     EXPECT_EQ(StoredRows().at(0).first, "after");
     return;
   }
+  EXPECT_TRUE(question.contains(QFileInfo(target).fileName())) << question.toStdString();
   QFile saved(target);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_TRUE(

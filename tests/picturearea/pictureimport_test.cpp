@@ -151,12 +151,14 @@ TEST_P(PictureImport, StoresEachFileInNameOrderAndListsTheOnesLeftOutInOneBox) {
   EXPECT_EQ(rows[4].first, longName.left(50));  // cut to the field's size
   EXPECT_TRUE(SameBytes(rows[4].second, FittedBytes(paths[4])));
   EXPECT_EQ(errors->messages,
-            std::vector<QString>{QStringLiteral("Files not imported (3 of 7):\n"
-                                                "anim.gif: The picture file %1 cannot be read: "
-                                                "its size cannot be read\n"
-                                                "broken.jpg: JPEG error #52\n"
-                                                "notes.txt: Unknown picture file extension (.txt)")
-                                     .arg(paths[3])});
+            std::vector<QString>{
+                QStringLiteral("Files not imported (3 of 7):\n"
+                               "anim.gif: The picture file %1 cannot be read: "
+                               "its size cannot be read\n"
+                               "broken.jpg: The picture file %2 cannot be read: it is a Windows "
+                               "bitmap, not a JPEG picture, whatever its name\n"
+                               "notes.txt: Unknown picture file extension (.txt)")
+                    .arg(paths[3], paths[2])});
   EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
   EXPECT_EQ(form->DBEdit1->text(), longName.left(50));
   EXPECT_TRUE(watch.labels.isEmpty());  // a quick import shows no progress
