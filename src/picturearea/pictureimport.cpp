@@ -184,6 +184,7 @@ void Import::Run() {
   // One fit more than threads: the pool stays busy while a post runs, and no more pictures
   // than that are held at once, however many files there are.
   const qsizetype ahead = pool_.maxThreadCount() + 1;
+  qsizetype notTried = 0;  // after a Cancel
   for (qsizetype index = 0; index < files_.size(); ++index) {
     StartFitsUpTo(index + ahead);
     const FittedFile fitted = WaitForNextFit();
@@ -199,12 +200,23 @@ void Import::Run() {
       break;
     }
     progress_.setValue(static_cast<int>(index + 1));
-    if (progress_.wasCanceled()) break;
+    if (progress_.wasCanceled()) {
+      notTried = files_.size() - index - 1;
+      break;
+    }
   }
   progress_.Finish();
-  if (!notImported_.isEmpty()) {
-    throw Exception(NotImportedReport(notImported_, files_.size() + leftOut_));
+  QStringList report;
+  if (notTried > 0) {
+    const qsizetype tried = files_.size() - notTried;
+    report.push_back(QStringLiteral("Import cancelled: %1 of %2 files imported, %3 not tried")
+                         .arg(tried - (notImported_.size() - leftOut_))
+                         .arg(files_.size() + leftOut_)
+                         .arg(notTried));
   }
+  if (!notImported_.isEmpty())
+    report.push_back(NotImportedReport(notImported_, files_.size() + leftOut_));
+  if (!report.isEmpty()) throw Exception(report.join(QLatin1Char('\n')));
 }
 
 }  // namespace

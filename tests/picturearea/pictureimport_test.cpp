@@ -392,7 +392,12 @@ TEST_P(LargeImport, CancelStopsAfterTheCurrentRecord) {
   EXPECT_LE(static_cast<int>(rows.size()), watch.recordsAtCancel + 1);
   for (const auto& row : rows) EXPECT_EQ(row.second, fitted) << row.first.toStdString();
   EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
-  EXPECT_EQ(errors->messages, std::vector<QString>{});
+  // The end box counts what went in and what was left out.
+  EXPECT_EQ(errors->messages,
+            std::vector<QString>{QStringLiteral("Import cancelled: %1 of 200 files imported, %2 "
+                                                "not tried")
+                                     .arg(rows.size())
+                                     .arg(200 - rows.size())});
 }
 
 // Another program holds the database's lock while an import runs (on a server: a lock that keeps
@@ -449,7 +454,11 @@ TEST_P(LockedImport, PostWaitsWithProgressAndCancelUntilTheLockGoesOrTheTimeOut)
   EXPECT_EQ(stored.join(' '), QString::fromUtf8(row.stored));
   EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
   if (row.letGo) {
-    EXPECT_EQ(errors->messages, std::vector<QString>{});
+    // A Cancel during the post stops after it; the end box counts what went in.
+    EXPECT_EQ(errors->messages,
+              row.cancel
+                  ? std::vector<QString>{"Import cancelled: 1 of 3 files imported, 2 not tried"}
+                  : std::vector<QString>{});
     return;
   }
   ASSERT_EQ(errors->messages.size(), 1u);
