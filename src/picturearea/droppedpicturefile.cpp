@@ -7,6 +7,7 @@
 
 #include "base/exception.h"
 #include "base/fileerrors.h"
+#include "picture/jpegerror.h"
 #include "picture/otherpicture.h"
 #include "picture/picturekind.h"
 #include "picture/picturerecord.h"
@@ -83,6 +84,16 @@ TJPEGImage FitDroppedFileForRecord(const QString& path, const DatabaseFiles& dat
       picture.LoadFromBytes(stored);
       static_cast<void>(picture.Bitmap());  // raises for damaged data
       return picture;
+    }
+  }
+  if (kind == PictureKind::Jpeg) {
+    // A file whose data ends early is damaged: not stored as a picture half grey.
+    try {
+      return FitPictureFileForRecord(path, true);
+    } catch (const EJPEG& error) {
+      if (!error.DataEndedEarly()) throw;
+      throw Exception(PictureFileUnreadable(
+          path, QStringLiteral("its data ends early, so the file is damaged")));
     }
   }
   if (kind != PictureKind::None) return FitFileForRecord(path, databaseFiles);

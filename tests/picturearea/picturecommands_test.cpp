@@ -44,12 +44,14 @@ enum class Source {
   FailingFile,
   EmptyFile,
   TextAsBitmap,
+  CutJpegFile,  // its data ends two thirds of the way
   ClipboardPng,
   LargeClipboardPng,  // past Qt's own 128 MB budget, within ours
   ClipboardPngClaimingHugeSize,
   ClipboardPngNotAPicture,
   ClipboardJpegCut,
   ClipboardEmptyPng,  // an owner that handed nothing over
+  ClipboardText,
   UnknownKindFileAndImage,
   DatabaseFile,  // the open SQLite database's own file: never opened here
   LinkToDatabaseNamedJpg,
@@ -103,19 +105,23 @@ const PictureInCase kPicturesIn[] = {
      "The picture file %1 cannot be read: the file is empty"},
     {"drop_text_under_a_bitmap_name", Way::Drop, Source::TextAsBitmap, Table::Writable,
      "The picture file %1 cannot be read: its content is not a Windows bitmap"},
+    {"drop_cut_jpeg_file", Way::Drop, Source::CutJpegFile, Table::Writable,
+     "The picture file %1 cannot be read: its data ends early, so the file is damaged"},
     {"drop_database_file", Way::Drop, Source::DatabaseFile, Table::Writable, "Cannot open file %1"},
     {"drop_link_to_database_file", Way::Drop, Source::LinkToDatabaseNamedJpg, Table::Writable,
      "Cannot open file %1"},
     {"paste_copied_database_file", Way::PasteKeys, Source::DatabaseFile, Table::Writable,
      "Cannot open file %1"},
     {"drop_on_read_only_table", Way::Drop, Source::JpegFile, Table::ReadOnly,
-     "ADOTAble1: Cannot modify a read-only dataset"},
+     "Cannot modify a read-only dataset"},
     {"paste_image_on_read_only_table", Way::PasteKeys, Source::ClipboardImage, Table::ReadOnly,
-     "ADOTAble1: Cannot modify a read-only dataset"},
+     "Cannot modify a read-only dataset"},
     {"drop_on_closed_table", Way::Drop, Source::BitmapFile, Table::Closed,
-     "ADOTAble1: Cannot perform this operation on a closed dataset"},
+     "Cannot perform this operation on a closed dataset"},
     {"paste_image_on_closed_table", Way::PasteKeys, Source::ClipboardImage, Table::Closed,
-     "ADOTAble1: Cannot perform this operation on a closed dataset"},
+     "Cannot perform this operation on a closed dataset"},
+    {"paste_text_only", Way::PasteKeys, Source::ClipboardText, Table::Writable,
+     "The clipboard holds no picture and no picture file to paste"},
 };
 
 // A clipboard picture with a transparent half, and the same laid on white.
@@ -207,6 +213,11 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
     case Source::EmptyFile:
       path = WriteFile(files.filePath("empty.jpg"), QByteArray());
       break;
+    case Source::CutJpegFile: {
+      const QByteArray whole = StoredPicture(640, 480, 1);
+      path = WriteFile(files.filePath("cut.jpg"), whole.left(whole.size() * 2 / 3));
+      break;
+    }
     case Source::TextAsBitmap:
       path = WriteFile(files.filePath("notes.bmp"), QByteArray("just some notes"));
       break;
@@ -259,6 +270,9 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
       break;
     case Source::ClipboardJpegCut:
       PutOnClipboard(QStringLiteral("image/jpeg"), StoredPicture(200, 100).left(400));
+      break;
+    case Source::ClipboardText:
+      QGuiApplication::clipboard()->setText(QStringLiteral("just words"));
       break;
     case Source::ClipboardEmptyPng:
       PutOnClipboard(QStringLiteral("image/png"), QByteArray());

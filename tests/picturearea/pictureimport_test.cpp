@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -157,8 +159,9 @@ TEST_P(PictureImport, StoresEachFileInNameOrderAndListsTheOnesLeftOutInOneBox) {
                                "its size cannot be read\n"
                                "broken.jpg: The picture file %2 cannot be read: it is a Windows "
                                "bitmap, not a JPEG picture, whatever its name\n"
-                               "notes.txt: Unknown picture file extension (.txt)")
-                    .arg(paths[3], paths[2])});
+                               "notes.txt: Unknown picture file extension (.txt)\n"
+                               "Names cut to 50 characters (1):\n%3")
+                    .arg(paths[3], paths[2], QFileInfo(paths[4]).fileName())});
   EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
   EXPECT_EQ(form->DBEdit1->text(), longName.left(50));
   EXPECT_TRUE(watch.labels.isEmpty());  // a quick import shows no progress
@@ -227,7 +230,7 @@ TEST_P(PictureImport, TableThatTakesNoRecordsFailsAsTheLoadDoes) {
                              WriteFile(files.filePath("b.jpg"), StoredPicture(64, 48))};
   Show();
   DropFiles(form.get(), paths);
-  const QString readOnly = QStringLiteral("ADOTAble1: Cannot modify a read-only dataset");
+  const QString readOnly = QStringLiteral("Cannot modify a read-only dataset");
   EXPECT_EQ(errors->messages, std::vector<QString>{readOnly});
   EXPECT_EQ(Table().RecordCount(), 1);
   EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
@@ -286,6 +289,8 @@ TEST_P(FolderImport, ImportsThePicturesDirectlyInItInNameOrder) {
   WriteFile(folder + "/notes.txt", QByteArray("notes"));
   WriteFile(folder + "/.hidden.jpg", StoredPicture(64, 48, 3));
   WriteFile(folder + "/sub/inner.jpg", StoredPicture(64, 48, 4));
+  ASSERT_EQ(mkfifo(QFile::encodeName(folder + "/fifo.jpg").constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(folder + "/gone.jpg", folder + "/nowhere.jpg"));
   Show();
   if (row.dropped) {
     DropFiles(form.get(), {folder});
@@ -300,7 +305,15 @@ TEST_P(FolderImport, ImportsThePicturesDirectlyInItInNameOrder) {
   EXPECT_TRUE(SameBytes(rows[0].second, FittedBytes(img2)));
   EXPECT_EQ(rows[1].first, "img10");
   EXPECT_TRUE(SameBytes(rows[1].second, FittedBytes(img10)));
-  EXPECT_EQ(errors->messages, std::vector<QString>{});
+  // Every entry left out is counted and listed.
+  EXPECT_EQ(
+      errors->messages,
+      std::vector<QString>{"Files not imported (5 of 7):\n"
+                           ".hidden.jpg: a hidden file\n"
+                           "fifo.jpg: not a regular file\n"
+                           "notes.txt: not a picture file by its name\n"
+                           "nowhere.jpg: a link that leads nowhere\n"
+                           "sub: a folder (the pictures in folders within are not imported)"});
 }
 
 // The import dialog takes what the list writes for a selection (each name quoted), also
