@@ -903,6 +903,8 @@ TEST_P(TableLosingWriteInFlight, IsSettledByReadingTheRow) {
   EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0), message != nullptr ? *message : QString());
   if (message != nullptr) {
     EXPECT_NE(failure.section(QLatin1Char('\n'), 1), QString()) << "the driver's text follows";
+    EXPECT_TRUE(failure.section(QLatin1Char('\n'), 0, 0).endsWith(QLatin1Char('.')))
+        << "the sentence before it ends with its full stop";
   }
   // The record as the user left it.
   const RecordLeft& left = Case().left;

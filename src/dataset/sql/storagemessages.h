@@ -20,11 +20,12 @@ inline const QString kWriteRefused = QStringLiteral(
     "The database refused the change: a rule of its own (such as a trigger or a row security "
     "policy) turned it away, and nothing in the database was changed");
 // The connection died after a change was sent: the database may or may not hold it, and
-// sending it again could store it twice. The driver's text follows on the next line.
+// sending it again could store it twice. The driver's text follows on the next line, so the
+// sentence ends with its full stop here.
 inline const QString kWriteOutcomeUnknown = QStringLiteral(
     "The connection to the database was lost after the change was sent, so it is not known "
     "whether the database stored it. Cancel the change and refresh to see what was stored, then "
-    "apply the change again if it is missing");
+    "apply the change again if it is missing.");
 // The database file the table opened is no longer at its path (replaced, say by a backup
 // copied over it, or deleted): its connection would write where no one reads.
 [[nodiscard]] inline QString DatabaseFileReplaced(const QString& path) {
@@ -71,7 +72,7 @@ inline const QString kWriteOutcomeUnknown = QStringLiteral(
 // the database did not store it. The driver's text follows on the next line.
 inline const QString kWriteNotStored = QStringLiteral(
     "The connection to the database was lost before the change was stored, and nothing in the "
-    "database was changed; post the record again to store it");
+    "database was changed; post the record again to store it.");
 // Where the table left a row's long values (see KeptResult) no longer has that row.
 inline const QString kKeptRowMissing = QStringLiteral(
     "The record's values can no longer be read from the query's result; refresh to read them "
