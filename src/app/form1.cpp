@@ -82,6 +82,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
 TForm1::~TForm1() {
   // The bound controls go first, then their data source, then the table (closed unposted).
+  pictureAfterCancel_.reset();
   delete scrollArea_;
   DataSource1.reset();
   ADOTAble1.reset();
@@ -137,6 +138,7 @@ void TForm1::ReadDescription() {
   auto* browseCommands = new BrowseCommands(*this, *DataSource1);
   pictureCommands->SetMoreEntries(
       [browseCommands](QMenu& menu) { browseCommands->AddMenuEntries(menu); });
+  pictureAfterCancel_ = std::make_unique<StoredPictureAfterCancel>(*ADOTAble1, *Image1);
 
   // Alt+F4 closes the window also where no window manager offers it.
   AddCommandShortcut(*this, QKeySequence(Qt::ALT | Qt::Key_F4), *this, [this] { close(); });

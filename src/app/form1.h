@@ -7,6 +7,7 @@
 
 class QLabel;
 class QScrollArea;
+class StoredPictureAfterCancel;
 class TADOQuery;
 class TBitBtn;
 class TDataSource;
@@ -69,6 +70,7 @@ class TForm1 : public QWidget {
   void SelectNext(QWidget* from, bool forward);
 
   QScrollArea* scrollArea_ = nullptr;
+  std::unique_ptr<StoredPictureAfterCancel> pictureAfterCancel_;
   double layoutScale_ = 1.0;
   bool frameFitted_ = false;
 };

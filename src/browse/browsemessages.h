@@ -16,6 +16,7 @@ inline const QString kNotFound = QStringLiteral("Not found");
 inline const QString kContinuedFromStart = QStringLiteral("Continued from the start");
 inline const QString kContinuedFromEnd = QStringLiteral("Continued from the end");
 inline const QString kNoRecords = QStringLiteral("No records");
+inline const QString kNoRecordToGoTo = QStringLiteral("The table has no records to go to");
 
 [[nodiscard]] inline QString Number(int number) {
   return QLocale(QLocale::English, QLocale::UnitedStates).toString(number);

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/exception.h"
 #include "base/exceptionsink.h"
 #include "browse/browsemessages.h"
 #include "browse/changelink.h"
@@ -59,6 +60,10 @@ void GoToRecordBox::Open() {
   QWidget* from = QApplication::activeWindow();
   if (from != nullptr && from != parentWidget() && from != this) setParent(from, windowFlags());
   TADOQuery* table = link_->DataSet();
+  // A box that could only refuse every number is not opened.
+  if (table != nullptr && table->Active() && ShownRecordCount(*table) == 0) {
+    throw Exception(BrowseMessages::kNoRecordToGoTo);
+  }
   const int index = table ? table->RecordIndex() : -1;
   number_->setText(index < 0 ? QString() : QString::number(index + 1));
   message_->clear();

@@ -21,7 +21,7 @@ class GoToRecordBox : public QDialog {
   ~GoToRecordBox() override;
 
   // Shows the box (modal to its window, returning at once) with the current record's number
-  // selected.
+  // selected; on a table without records raises that there is none to go to instead.
   void Open();
   // Takes the number typed: moves and closes, or says what it refuses. Raises what the move
   // raises.

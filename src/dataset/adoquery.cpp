@@ -64,6 +64,7 @@ struct TADOQuery::Impl {
   bool eof = true;
   bool modified = false;
   bool closingDown = false;  // the destructor runs: no wait hook
+  bool appending = false;    // the record being inserted goes after the last (Append)
   // The record being edited or inserted, with the fields written since it began.
   StoredRow buffer;
   std::vector<bool> changed;
@@ -169,6 +170,18 @@ struct TADOQuery::Impl {
     AfterScroll();
   }
 
+  // Insert (append false) and Append: the new record's place is known before anyone hears
+  // of it.
+  void BeginInsert(bool append) {
+    CheckBrowseMode();
+    if (!owner.CanModify()) Raise(DataSetMessages::kReadOnly);
+    buffer = StoredRow::Known(NullValues(columns));
+    changed.assign(columns.size(), false);
+    appending = append;
+    SetState(DataSetState::dsInsert);
+    Scrolled({TableChange::Kind::Inserted, InsertedAt()});
+  }
+
   // First (toLast false) and Last.
   void MoveToEnd(bool toLast) {
     CheckBrowseMode();
@@ -220,7 +233,7 @@ struct TADOQuery::Impl {
   // The place of the record being inserted (see RecordIndex), else -1.
   [[nodiscard]] int InsertedAt() const {
     if (state != DataSetState::dsInsert) return -1;
-    return current < 0 ? int(rows.size()) : current;
+    return current < 0 || appending ? int(rows.size()) : current;
   }
 
   // A value of a stored row, read from the kept result when the row left it there. A failed
@@ -428,15 +441,9 @@ void TADOQuery::Next() { impl_.Whole().Step(+1); }
 
 void TADOQuery::Prior() { impl_.Whole().Step(-1); }
 
-void TADOQuery::Insert() {
-  Impl& d = impl_.Whole();
-  d.CheckBrowseMode();
-  if (!CanModify()) d.Raise(DataSetMessages::kReadOnly);
-  d.buffer = StoredRow::Known(NullValues(d.columns));
-  d.changed.assign(d.columns.size(), false);
-  d.SetState(DataSetState::dsInsert);
-  d.Scrolled({TableChange::Kind::Inserted, d.InsertedAt()});
-}
+void TADOQuery::Insert() { impl_.Whole().BeginInsert(false); }
+
+void TADOQuery::Append() { impl_.Whole().BeginInsert(true); }
 
 void TADOQuery::Edit() {
   Impl& d = impl_.Whole();
@@ -464,7 +471,7 @@ void TADOQuery::Post() {
           [&](OdbcConnection& to) { return d.Writer(to).Insert(d.buffer, d.changed); },
           [&](OdbcConnection& to) { return d.Writer(to).InsertLost(d.buffer, d.changed); }, false);
     });
-    const int at = d.current < 0 ? int(d.rows.size()) : d.current;
+    const int at = d.InsertedAt();
     d.rows.insert(d.rows.begin() + at, std::move(stored));
     d.current = at;
   } else {

@@ -92,6 +92,9 @@ class TADOQuery {
   void Next();
   void Prior();
   void Insert();
+  // Insert with the new record's place after the last record, where a read of the table puts a
+  // record just stored; Post leaves it current there.
+  void Append();
   void Edit();
   void Post();
   void Cancel();

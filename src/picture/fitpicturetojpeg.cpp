@@ -20,13 +20,15 @@ namespace {
 // A JPEG source is decoded at full size, but only the pixels that the nearest-pixel draw into
 // the rectangle takes are kept, and the file is read in chunks as decoding goes on, so neither
 // a large photo nor its file sits in memory whole.
-void DrawJpeg(const QString& fileName, QImage& box, int boxWidth, int boxHeight) {
+void DrawJpeg(const QString& fileName, QImage& box, int boxWidth, int boxHeight,
+              bool refuseDamaged) {
   QFile file;
   OpenRegularFile(file, fileName);
   // An empty file is a picture of no pixels, as an image loaded from it is.
   std::optional<JpegDecompressor> decompressor;
   if (!file.peek(1).isEmpty()) {
     decompressor.emplace(file);
+    if (refuseDamaged) decompressor->RefuseMissingData();
   } else if (file.error() != QFileDevice::NoError) {
     throw EReadError();
   }
@@ -49,7 +51,8 @@ void DrawBitmap(const QString& fileName, QImage& box) {
 
 }  // namespace
 
-TJPEGImage FitPictureToJpeg(const QString& fileName, int boxWidth, int boxHeight, int quality) {
+TJPEGImage FitPictureToJpeg(const QString& fileName, int boxWidth, int boxHeight, int quality,
+                            bool refuseDamaged) {
   TJPEGImage result;
   const PictureKind kind = PictureKindOf(fileName);
   if (kind == PictureKind::None) return result;
@@ -57,7 +60,7 @@ TJPEGImage FitPictureToJpeg(const QString& fileName, int boxWidth, int boxHeight
   QImage box(boxWidth, boxHeight, QImage::Format_RGB888);
   box.fill(Qt::white);
   if (kind == PictureKind::Jpeg) {
-    DrawJpeg(fileName, box, boxWidth, boxHeight);
+    DrawJpeg(fileName, box, boxWidth, boxHeight, refuseDamaged);
   } else {
     DrawBitmap(fileName, box);
   }

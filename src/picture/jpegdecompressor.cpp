@@ -118,6 +118,8 @@ void JpegDecompressor::ReadHeader(const std::function<qint64(qint64)>& countEntr
   codec_.errors.missingDataIsFatal = tooMuch;
 }
 
+void JpegDecompressor::RefuseMissingData() { codec_.errors.missingDataIsFatal = true; }
+
 template <class Step>
 void JpegDecompressor::Call(Step&& step) {
   try {

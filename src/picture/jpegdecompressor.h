@@ -37,6 +37,10 @@ class JpegDecompressor {
   [[nodiscard]] int Width() const;
   [[nodiscard]] int Height() const;
 
+  // From now on data that ends early (or breaks off at a marker) fails the decode as
+  // "JPEG error #%d" instead of being filled in grey.
+  void RefuseMissingData();
+
   // Starts decoding; a progressive stream is read whole here. scaleDenominator 2, 4 or 8 has
   // the library decode each side reduced by that much (the drawing settings keep 1).
   void Start(int scaleDenominator = 1);

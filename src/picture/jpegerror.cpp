@@ -1,5 +1,11 @@
 #include "picture/jpegerror.h"
 
+#include <cstdio>
+
+#include <jpeglib.h>
+// After jpeglib.h, which it needs.
+#include <jerror.h>
+
 namespace {
 
 QString JpegErrorMessage(int code) { return QStringLiteral("JPEG error #%1").arg(code); }
@@ -8,6 +14,10 @@ QString JpegErrorMessage(int code) { return QStringLiteral("JPEG error #%1").arg
 
 EJPEG::EJPEG(int libraryCode)
     : Exception(JpegErrorMessage(ReportedCode(libraryCode))), code_(ReportedCode(libraryCode)) {}
+
+bool EJPEG::DataEndedEarly() const noexcept {
+  return code_ == ReportedCode(JWRN_JPEG_EOF) || code_ == ReportedCode(JWRN_HIT_MARKER);
+}
 
 int EJPEG::ReportedCode(int libraryCode) noexcept {
   switch (libraryCode) {

@@ -12,6 +12,9 @@ class EJPEG : public Exception {
   explicit EJPEG(int libraryCode);
 
   [[nodiscard]] int Code() const noexcept { return code_; }
+  // Whether the codec failed because the stream's data ended early or broke off at a marker
+  // (see JpegDecompressor::RefuseMissingData).
+  [[nodiscard]] bool DataEndedEarly() const noexcept;
   [[nodiscard]] const char* ClassName() const noexcept override { return "EJPEG"; }
 
   // The code reported for a library message code.

@@ -5,8 +5,9 @@
 #include "picture/fitbitmaptojpeg.h"
 #include "picture/fitpicturetojpeg.h"
 
-TJPEGImage FitPictureFileForRecord(const QString& path) {
-  return FitPictureToJpeg(path, kRecordPictureSide, kRecordPictureSide, kRecordPictureQuality);
+TJPEGImage FitPictureFileForRecord(const QString& path, bool refuseDamaged) {
+  return FitPictureToJpeg(path, kRecordPictureSide, kRecordPictureSide, kRecordPictureQuality,
+                          refuseDamaged);
 }
 
 TJPEGImage FitBitmapForRecord(const QImage& bitmap) {

@@ -23,5 +23,5 @@ inline constexpr int kRecordPictureQuality = 70;
 // A JPEG or bitmap file (by its extension; any other gives an empty image unopened) and a
 // picture in memory, fitted into the record's square on white at the record's quality, not
 // yet encoded. Neither touches anything but its argument, so both may run on any thread.
-[[nodiscard]] TJPEGImage FitPictureFileForRecord(const QString& path);
+[[nodiscard]] TJPEGImage FitPictureFileForRecord(const QString& path, bool refuseDamaged = false);
 [[nodiscard]] TJPEGImage FitBitmapForRecord(const QImage& bitmap);

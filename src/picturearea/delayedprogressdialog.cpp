@@ -13,6 +13,9 @@ DelayedProgressDialog::DelayedProgressDialog(const QString& title, QWidget* pare
   setAutoClose(false);
   setAutoReset(false);
   setMinimumDuration(std::numeric_limits<int>::max());
+  // Qt's own timer, started at construction with its default duration, would show the window
+  // after four seconds whatever the command does (over an open question too); reset stops it.
+  reset();
   hide();
   delay_.setSingleShot(true);
   connect(&delay_, &QTimer::timeout, this, &QProgressDialog::show);
@@ -31,4 +34,18 @@ void DelayedProgressDialog::SetText(const QString& text) {
 void DelayedProgressDialog::Finish() {
   delay_.stop();
   hide();
+}
+
+DelayedProgressDialog::Hold::Hold(DelayedProgressDialog& dialog)
+    : dialog_(dialog), wasShown_(dialog.isVisible()), wasWaiting_(dialog.delay_.isActive()) {
+  dialog.delay_.stop();
+  dialog.hide();
+}
+
+DelayedProgressDialog::Hold::~Hold() {
+  if (wasShown_) {
+    dialog_.show();
+  } else if (wasWaiting_) {
+    dialog_.Start();
+  }
 }

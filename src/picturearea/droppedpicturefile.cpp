@@ -3,8 +3,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <utility>
+
 #include "base/exception.h"
 #include "base/fileerrors.h"
+#include "picture/jpegerror.h"
 #include "picture/otherpicture.h"
 #include "picture/picturekind.h"
 #include "picture/picturerecord.h"
@@ -28,6 +31,38 @@ QByteArray StoredPictureIn(const QString& path) {
                                                                                : QByteArray();
 }
 
+// What a file's first bytes say it is, in words; empty when they tell nothing known.
+QString KindOfContent(const QByteArray& head) {
+  static const std::pair<QByteArray, const char*> kSignatures[] = {
+      {QByteArray("\xFF\xD8", 2), "a JPEG picture"}, {QByteArray("BM"), "a Windows bitmap"},
+      {QByteArray("\x89PNG", 4), "a PNG picture"},   {QByteArray("GIF8"), "a GIF picture"},
+      {QByteArray("%PDF"), "a PDF document"},
+  };
+  for (const auto& [signature, kind] : kSignatures) {
+    if (head.startsWith(signature)) return QString::fromLatin1(kind);
+  }
+  return {};
+}
+
+// A file whose content is not of the kind its name gives is refused in words, before a reader
+// of that kind fails on it with a bare code (or, for an empty file, a division by zero).
+void CheckContentIsOfItsKind(const QString& path, PictureKind kind) {
+  QFile file;
+  OpenRegularFile(file, path);
+  const QByteArray head = file.read(8);
+  if (head.isEmpty() && file.error() == QFileDevice::NoError) {
+    throw Exception(PictureFileUnreadable(path, QStringLiteral("the file is empty")));
+  }
+  const QString expected = kind == PictureKind::Jpeg ? QStringLiteral("a JPEG picture")
+                                                     : QStringLiteral("a Windows bitmap");
+  const QString found = KindOfContent(head);
+  if (found == expected || head.isEmpty()) return;  // a read error is the reader's to tell
+  throw Exception(PictureFileUnreadable(
+      path, found.isEmpty()
+                ? QStringLiteral("its content is not %1").arg(expected)
+                : QStringLiteral("it is %1, not %2, whatever its name").arg(found, expected)));
+}
+
 }  // namespace
 
 QString PictureFileUnreadable(const QString& path, const QString& reason) {
@@ -42,12 +77,23 @@ bool IsDroppablePictureFile(const QString& path) {
 TJPEGImage FitDroppedFileForRecord(const QString& path, const DatabaseFiles& databaseFiles) {
   if (databaseFiles.Holds(path)) throw EFOpenError(path);
   const PictureKind kind = PictureKindOf(path);
+  if (kind != PictureKind::None) CheckContentIsOfItsKind(path, kind);
   if (kind == PictureKind::Jpeg) {
     if (const QByteArray stored = StoredPictureIn(path); !stored.isEmpty()) {
       TJPEGImage picture;
       picture.LoadFromBytes(stored);
       static_cast<void>(picture.Bitmap());  // raises for damaged data
       return picture;
+    }
+  }
+  if (kind == PictureKind::Jpeg) {
+    // A file whose data ends early is damaged: not stored as a picture half grey.
+    try {
+      return FitPictureFileForRecord(path, true);
+    } catch (const EJPEG& error) {
+      if (!error.DataEndedEarly()) throw;
+      throw Exception(PictureFileUnreadable(
+          path, QStringLiteral("its data ends early, so the file is damaged")));
     }
   }
   if (kind != PictureKind::None) return FitFileForRecord(path, databaseFiles);

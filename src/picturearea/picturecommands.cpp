@@ -13,6 +13,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "base/exception.h"
 #include "base/exceptionsink.h"
 #include "base/fileerrors.h"
 #include "controls/commandentry.h"
@@ -44,6 +45,19 @@ const QKeySequence kImportKeys(Qt::CTRL | Qt::Key_I);
 const QKeySequence kExportKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_E);
 
 const QMimeData* ClipboardData() { return QGuiApplication::clipboard()->mimeData(); }
+
+// The added commands speak for themselves: what the table raises reaches the user without the
+// component's name in front ("ADOTAble1: "), which only the load button's messages carry.
+template <class Command>
+void WithoutComponentName(const TADOQuery& table, Command&& command) {
+  try {
+    command();
+  } catch (const EDatabaseError& error) {
+    const QString prefix = table.Name() + QStringLiteral(": ");
+    if (!error.Message().startsWith(prefix)) throw;
+    throw EDatabaseError(error.Message().mid(prefix.size()));
+  }
+}
 
 bool IsDragEvent(const QEvent* event) {
   return event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
@@ -121,20 +135,24 @@ QByteArray PictureCommands::CurrentPicture() {
 }
 
 void PictureCommands::Paste() {
-  const QMimeData* data = ClipboardData();
-  if (data == nullptr) return;
-  const QStringList files = LocalFilesIn(data);
-  // One file that the commands do not load gives way to a picture the clipboard also holds.
-  const bool filesLoad = files.size() != 1 || IsDroppablePictureFile(files.constFirst()) ||
-                         QFileInfo(files.constFirst()).isDir();
-  if (!files.isEmpty() && (filesLoad || !OffersPicture(*data))) {
-    Drop(files);
-  } else if (OffersPicture(*data)) {
-    // Decoded and fitted before the record changes: a picture that cannot be read leaves it
-    // as it was.
-    const TJPEGImage picture = FitBitmapForRecord(ClipboardPicture(*data));
-    PutPictureIntoRecord(table_, image_, [&] { return picture; });
-  }
+  WithoutComponentName(table_, [&] {
+    const QMimeData* data = ClipboardData();
+    if (data == nullptr) throw Exception(QString::fromUtf8(kNothingToPaste));
+    const QStringList files = LocalFilesIn(data);
+    // One file that the commands do not load gives way to a picture the clipboard also holds.
+    const bool filesLoad = files.size() != 1 || IsDroppablePictureFile(files.constFirst()) ||
+                           QFileInfo(files.constFirst()).isDir();
+    if (!files.isEmpty() && (filesLoad || !OffersPicture(*data))) {
+      Drop(files);
+    } else if (OffersPicture(*data)) {
+      // Decoded and fitted before the record changes: a picture that cannot be read leaves it
+      // as it was.
+      const TJPEGImage picture = FitBitmapForRecord(ClipboardPicture(*data));
+      PutPictureIntoRecord(table_, image_, [&] { return picture; });
+    } else {
+      throw Exception(QString::fromUtf8(kNothingToPaste));
+    }
+  });
 }
 
 void PictureCommands::Copy() {
@@ -147,59 +165,69 @@ void PictureCommands::SaveAs() {
   const QByteArray picture = CurrentPicture();
   if (picture.isEmpty()) return;
   // The name as the box shows it, typed but not yet written into the record or not.
-  const QString path = saveDialog_->Execute(ProposedPictureFileName(nameBox_.text()));
-  if (path.isEmpty()) return;
   // Put in place of the database file, the picture would take the table's data away.
-  if (table_.OpenFiles().Holds(path)) throw EFCreateError(path);
+  const DatabaseFiles databaseFiles = table_.OpenFiles();
+  const QString path =
+      saveDialog_->Execute(ProposedPictureFileName(nameBox_.text()), databaseFiles);
+  if (path.isEmpty()) return;
+  if (databaseFiles.Holds(path)) throw EFCreateError(path);
   WriteFileAtomically(path, picture);
 }
 
 void PictureCommands::Import() {
-  // Refused before any file is chosen, as the context menu greys the command out.
-  if (!table_.Active()) throw DataSetError(table_.Name(), DataSetMessages::kClosed);
-  if (!table_.CanModify()) throw DataSetError(table_.Name(), DataSetMessages::kReadOnly);
-  ImportPicturesDialog dialog(&window_);
-  dialog.setNameFilters(importFilters_);
-  if (!importFolder_.isEmpty()) dialog.setDirectory(importFolder_);
-  if (dialog.exec() != QDialog::Accepted || dialog.ChosenPaths().isEmpty()) return;
-  importFolder_ = dialog.directory().absolutePath();
-  ImportPictures(dialog.ChosenPaths(), table_, image_, &window_);
+  WithoutComponentName(table_, [&] {
+    // Refused before any file is chosen, as the context menu greys the command out.
+    if (!table_.Active()) throw DataSetError(table_.Name(), DataSetMessages::kClosed);
+    if (!table_.CanModify()) throw DataSetError(table_.Name(), DataSetMessages::kReadOnly);
+    ImportPicturesDialog dialog(&window_);
+    dialog.setNameFilters(importFilters_);
+    if (!importFolder_.isEmpty()) dialog.setDirectory(importFolder_);
+    if (dialog.exec() != QDialog::Accepted || dialog.ChosenPaths().isEmpty()) return;
+    importFolder_ = dialog.directory().absolutePath();
+    ImportPictures(dialog.ChosenPaths(), table_, image_, &window_);
+  });
 }
 
 void PictureCommands::ExportAll() {
-  if (!table_.Active()) throw DataSetError(table_.Name(), DataSetMessages::kClosed);
-  ExportFolderDialog dialog(&window_);
-  if (!exportFolder_.isEmpty()) dialog.setDirectory(exportFolder_);
-  if (dialog.exec() != QDialog::Accepted) return;
-  exportFolder_ = dialog.ChosenFolder();
-  ExportPictures(table_, exportFolder_, &window_);
+  WithoutComponentName(table_, [&] {
+    if (!table_.Active()) throw DataSetError(table_.Name(), DataSetMessages::kClosed);
+    ExportFolderDialog dialog(&window_);
+    if (!exportFolder_.isEmpty()) dialog.setDirectory(exportFolder_);
+    if (dialog.exec() != QDialog::Accepted) return;
+    exportFolder_ = dialog.ChosenFolder();
+    ExportPictures(table_, exportFolder_, &window_);
+  });
 }
 
 void PictureCommands::Drop(const QStringList& files) {
-  if (files.size() == 1 && !QFileInfo(files.constFirst()).isDir()) {
-    // Fitted before the record changes: a file that fails leaves it as it was.
-    const TJPEGImage picture = FitDroppedFileForRecord(files.constFirst(), table_.OpenFiles());
-    PutPictureIntoRecord(table_, image_, [&] { return picture; });
-  } else if (!files.isEmpty()) {
-    ImportPictures(files, table_, image_, &window_);
-  }
+  WithoutComponentName(table_, [&] {
+    if (files.size() == 1 && !QFileInfo(files.constFirst()).isDir()) {
+      // Fitted before the record changes: a file that fails leaves it as it was.
+      const TJPEGImage picture = FitDroppedFileForRecord(files.constFirst(), table_.OpenFiles());
+      PutPictureIntoRecord(table_, image_, [&] { return picture; });
+    } else if (!files.isEmpty()) {
+      ImportPictures(files, table_, image_, &window_);
+    }
+  });
 }
 
 void PictureCommands::DropAddresses(const QList<QUrl>& addresses) {
-  QStringList files;
-  QList<NotImportedFile> notLocal;
-  for (const QUrl& address : addresses) {
-    if (address.isLocalFile()) {
-      files.push_back(address.toLocalFile());
-    } else {
-      notLocal.push_back({address.toDisplayString(), NotLocalFile(address.toDisplayString())});
+  WithoutComponentName(table_, [&] {
+    QStringList files;
+    QList<NotImportedFile> notLocal;
+    for (const QUrl& address : addresses) {
+      if (address.isLocalFile()) {
+        files.push_back(address.toLocalFile());
+      } else {
+        notLocal.push_back({address.toDisplayString(), NotLocalFile(address.toDisplayString())});
+      }
     }
-  }
-  if (notLocal.isEmpty()) {
-    Drop(files);
-  } else {
-    ImportPictures(files, table_, image_, &window_, notLocal);
-  }
+    if (notLocal.isEmpty()) {
+      Drop(files);
+    } else {
+      ImportPictures(files, table_, image_, &window_, notLocal);
+    }
+  });
 }
 
 bool PictureCommands::eventFilter(QObject* /*watched*/, QEvent* event) {

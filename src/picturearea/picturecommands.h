@@ -21,7 +21,8 @@ class TImage;
 // command's own steps; copy and save hand out the stored bytes as they are. They are
 // reached through the image area's context menu and window shortcuts that the name box does
 // not use (Ctrl+Shift+V, Ctrl+Shift+C, Ctrl+S, Ctrl+I, Ctrl+Shift+E; the last two from the
-// program's other windows too). Failures go to the error box.
+// program's other windows too). Failures go to the error box, without the table component's
+// name in front of the table's messages.
 class PictureCommands : public QObject {
   Q_OBJECT
 
@@ -31,6 +32,9 @@ class PictureCommands : public QObject {
   static constexpr const char* kSaveText = "Save picture as…";
   static constexpr const char* kImportText = "Import pictures…";
   static constexpr const char* kExportText = "Export all pictures…";
+  // Paste with neither a picture nor a file on the clipboard.
+  static constexpr const char* kNothingToPaste =
+      "The clipboard holds no picture and no picture file to paste";
 
   // The name box takes dropped files too (as a text box it would take their names) and
   // gives the name a saved picture is offered under. `importFilters` are the open dialog's

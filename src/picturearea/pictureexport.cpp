@@ -102,7 +102,7 @@ bool Export::WriteRecord(int record, const Field& picture, const Field* name) {
     }
     // The files before are on disk while the user thinks it over.
     if (question_.WillAsk()) CommitAll();
-    switch (question_.Ask(path)) {
+    switch (progress_.HeldBack([&] { return question_.Ask(path); })) {
       case ReplaceQuestion::Answer::Replace:
         whenItExists = FileBatch::Existing::Replace;
         break;

@@ -52,10 +52,27 @@ FittedFile FitForImport(const QString& path, const DatabaseFiles& databaseFiles)
   return fitted;
 }
 
+// The name field's size when names are cut to it, else 0.
+int NameLimit(const Field& nameField) {
+  return nameField.Kind() == FieldKind::String ? std::max(nameField.Size(), 0) : 0;
+}
+
 QString RecordName(const QString& file, const Field& nameField) {
   const QString name = QFileInfo(file).completeBaseName();
-  const bool bounded = nameField.Kind() == FieldKind::String && nameField.Size() > 0;
-  return bounded ? name.left(nameField.Size()) : name;
+  return NameLimit(nameField) > 0 ? name.left(NameLimit(nameField)) : name;
+}
+
+// The files whose names were cut for their records, listed as NotImportedReport lists.
+QString CutNamesReport(const QStringList& files, int limit) {
+  QStringList lines{
+      QStringLiteral("Names cut to %1 characters (%2):").arg(limit).arg(files.size())};
+  for (qsizetype i = 0; i < std::min(files.size(), kListedFiles); ++i) {
+    lines.push_back(QFileInfo(files[i]).fileName());
+  }
+  if (files.size() > kListedFiles) {
+    lines.push_back(QStringLiteral("and %1 more").arg(files.size() - kListedFiles));
+  }
+  return lines.join(QLatin1Char('\n'));
 }
 
 class Import {
@@ -91,6 +108,8 @@ class Import {
   DelayedProgressDialog progress_;
   QList<NotImportedFile> notImported_;
   qsizetype leftOut_;
+  QStringList cutNames_;  // files stored under a name cut to the field's size
+  int nameLimit_ = 0;
 };
 
 Import::Import(const QStringList& files, QList<NotImportedFile> leftOut, TADOQuery& table,
@@ -139,9 +158,11 @@ FittedFile Import::WaitForNextFit() {
 bool Import::Store(const QString& file, const FittedFile& fitted) {
   bool fitFailed = false;
   try {
-    table_.Insert();
+    // After the last record, where Refresh would show it, so the places stay right.
+    table_.Append();
     Field& name = table_.FieldByName(kNameFieldName);
     name.SetAsString(RecordName(file, name));
+    nameLimit_ = NameLimit(name);
     PutPictureIntoRecord(table_, image_, [&] {
       if (fitted.failure) {
         fitFailed = true;
@@ -158,6 +179,9 @@ bool Import::Store(const QString& file, const FittedFile& fitted) {
   }
   try {
     table_.Post();
+    if (nameLimit_ > 0 && QFileInfo(file).completeBaseName().size() > nameLimit_) {
+      cutNames_.push_back(file);
+    }
   } catch (...) {
     notImported_.push_back({file, ExceptionMessage(std::current_exception())});
     // A file reported as not imported must not be stored by the next move.
@@ -176,6 +200,7 @@ void Import::Run() {
   // One fit more than threads: the pool stays busy while a post runs, and no more pictures
   // than that are held at once, however many files there are.
   const qsizetype ahead = WorkPool().maxThreadCount() + 1;
+  qsizetype notTried = 0;  // after a Cancel
   for (qsizetype index = 0; index < files_.size(); ++index) {
     StartFitsUpTo(index + ahead);
     const FittedFile fitted = WaitForNextFit();
@@ -191,12 +216,24 @@ void Import::Run() {
       break;
     }
     progress_.setValue(static_cast<int>(index + 1));
-    if (progress_.wasCanceled()) break;
+    if (progress_.wasCanceled()) {
+      notTried = files_.size() - index - 1;
+      break;
+    }
   }
   progress_.Finish();
-  if (!notImported_.isEmpty()) {
-    throw Exception(NotImportedReport(notImported_, files_.size() + leftOut_));
+  QStringList report;
+  if (notTried > 0) {
+    const qsizetype tried = files_.size() - notTried;
+    report.push_back(QStringLiteral("Import cancelled: %1 of %2 files imported, %3 not tried")
+                         .arg(tried - (notImported_.size() - leftOut_))
+                         .arg(files_.size() + leftOut_)
+                         .arg(notTried));
   }
+  if (!notImported_.isEmpty())
+    report.push_back(NotImportedReport(notImported_, files_.size() + leftOut_));
+  if (!cutNames_.isEmpty()) report.push_back(CutNamesReport(cutNames_, nameLimit_));
+  if (!report.isEmpty()) throw Exception(report.join(QLatin1Char('\n')));
 }
 
 }  // namespace
@@ -214,10 +251,11 @@ QString NotImportedReport(const QList<NotImportedFile>& files, qsizetype total) 
 
 void ImportPictures(const QStringList& paths, TADOQuery& table, TImage& image, QWidget* parent,
                     QList<NotImportedFile> leftOut) {
-  const QStringList files = WithFoldersOpened(paths);
-  if (files.isEmpty() && leftOut.isEmpty() && NamesFolder(paths)) {
+  FilesToImport found = WithFoldersOpened(paths);
+  if (found.files.isEmpty() && leftOut.isEmpty() && NamesFolder(paths)) {
     throw Exception(NoPicturesIn(QDir::toNativeSeparators(paths.constFirst())));
   }
-  Import import(files, std::move(leftOut), table, image, parent);
+  leftOut.append(found.leftOut);
+  Import import(found.files, std::move(leftOut), table, image, parent);
   import.Run();
 }

@@ -4,8 +4,38 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "base/fileerrors.h"
 #include "picture/portablefilename.h"
 #include "picturearea/nameonlyiconprovider.h"
+
+namespace {
+
+// Refuses a file of the open database when it is chosen, before the question whether to
+// replace it: the answer could only be no.
+class SaveFileDialog : public QFileDialog {
+ public:
+  SaveFileDialog(QWidget* parent, const DatabaseFiles& databaseFiles)
+      : QFileDialog(parent), databaseFiles_(databaseFiles) {}
+
+  [[nodiscard]] const QString& Refused() const { return refused_; }
+
+ protected:
+  void accept() override {
+    const QStringList chosen = selectedFiles();
+    if (!chosen.isEmpty() && databaseFiles_.Holds(chosen.constFirst())) {
+      refused_ = QDir::toNativeSeparators(chosen.constFirst());
+      reject();
+      return;
+    }
+    QFileDialog::accept();
+  }
+
+ private:
+  const DatabaseFiles& databaseFiles_;
+  QString refused_;
+};
+
+}  // namespace
 
 QString ProposedPictureFileName(const QString& pictureName) {
   return PortableFileName(pictureName.trimmed(), QStringLiteral(".jpg"), QStringLiteral("picture"));
@@ -13,8 +43,9 @@ QString ProposedPictureFileName(const QString& pictureName) {
 
 SavePictureDialog::SavePictureDialog(QWidget* parent) : parent_(parent) {}
 
-QString SavePictureDialog::Execute(const QString& proposedName) {
-  QFileDialog dialog(parent_);
+QString SavePictureDialog::Execute(const QString& proposedName,
+                                   const DatabaseFiles& databaseFiles) {
+  SaveFileDialog dialog(parent_, databaseFiles);
   NameOnlyIconProvider::UseIn(dialog);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -24,7 +55,9 @@ QString SavePictureDialog::Execute(const QString& proposedName) {
   dialog.setDefaultSuffix(QStringLiteral("jpg"));
   if (!folder_.isEmpty()) dialog.setDirectory(folder_);
   dialog.selectFile(proposedName);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  const bool accepted = dialog.exec() == QDialog::Accepted;
+  if (!dialog.Refused().isEmpty()) throw EFCreateError(dialog.Refused());
+  if (!accepted || dialog.selectedFiles().isEmpty()) return {};
   const QString path = dialog.selectedFiles().constFirst();
   folder_ = QFileInfo(path).absolutePath();
   return QDir::toNativeSeparators(path);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "dataset/sql/databasefiles.h"
+
 class QWidget;
 
 // The file name a picture named `pictureName` is offered under: the name without blanks at
@@ -16,8 +18,10 @@ class SavePictureDialog {
  public:
   explicit SavePictureDialog(QWidget* parent = nullptr);
 
-  // Shows the dialog modally; the confirmed full path, or an empty text when cancelled.
-  [[nodiscard]] QString Execute(const QString& proposedName);
+  // Shows the dialog modally; the confirmed full path, or an empty text when cancelled. A file
+  // of the open database (databaseFiles) is refused as soon as it is chosen, before any
+  // question, with "Cannot create file %s".
+  [[nodiscard]] QString Execute(const QString& proposedName, const DatabaseFiles& databaseFiles);
 
  private:
   QWidget* parent_;

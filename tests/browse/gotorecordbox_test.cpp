@@ -8,6 +8,7 @@
 #include "browse/gotorecordbox.h"
 #include "browsetest.h"
 #include "dataset/sql/storagemessages.h"
+#include "messageof.h"
 
 namespace {
 
@@ -89,6 +90,14 @@ TEST_P(GoToRecordBox_, CountsWhatTheTableHoldsNow) {
   box->NumberBox().setText(QStringLiteral("4"));
   box->Go();
   EXPECT_EQ(box->Message(), QStringLiteral("Enter a number from 1 to 3"));
+}
+
+TEST_P(GoToRecordBox_, OnATableWithoutRecordsSaysSoInsteadOfOpening) {
+  box->close();
+  while (!table->IsEmpty()) table->Delete();
+  GoToRecordBox empty(*source, nullptr);
+  EXPECT_EQ(MessageOf([&] { empty.Open(); }), "The table has no records to go to");
+  EXPECT_FALSE(empty.isVisible());
 }
 
 PIXHOLD_ON_EVERY_ENGINE(GoToRecordBox_);

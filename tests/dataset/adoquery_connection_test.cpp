@@ -941,6 +941,8 @@ TEST_P(TableLosingWriteInFlight, IsSettledByReadingTheRow) {
   EXPECT_EQ(failure.section(QLatin1Char('\n'), 0, 0), message != nullptr ? *message : QString());
   if (message != nullptr) {
     EXPECT_NE(failure.section(QLatin1Char('\n'), 1), QString()) << "the driver's text follows";
+    EXPECT_TRUE(failure.section(QLatin1Char('\n'), 0, 0).endsWith(QLatin1Char('.')))
+        << "the sentence before it ends with its full stop";
   }
   // The record as the user left it.
   const RecordLeft& left = Case().left;
@@ -1105,16 +1107,7 @@ class TableOverReplacedFile : public TableTest {
 // user hears why and keeps the record; Refresh reads the file now at the path.
 TEST_P(TableOverReplacedFile, WritesAreRefusedAndRefreshReadsTheFileNowThere) {
   const FileFaultCase& c = Case();
-  AddRecords(2);
-  if (c.rollbackJournal) (void)Database().Query(QStringLiteral("PRAGMA journal_mode = DELETE"));
-  const QString backup = TestDatabase::Folder() + QStringLiteral("/backup.sqlite");
-  QFile::remove(backup);
-  Database().Execute(QStringLiteral("VACUUM INTO ?"), {backup});
-  if (!c.rollbackJournal) {
-    OdbcConnection toBackup(QStringLiteral("Driver=SQLite3;Database=") + backup);
-    OdbcStatement(toBackup).Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
-  }
-  Database().Execute(QStringLiteral("UPDATE jpegpic SET PicName = 'later' WHERE PicName = 'r2'"));
+  const QString backup = SqliteBackupThenLaterChange(c.rollbackJournal);
   table->Open();
   RunAll(*table, c.before);
   Cause(c.fault, backup);

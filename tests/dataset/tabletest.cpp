@@ -1,8 +1,12 @@
 #include "tabletest.h"
 
+#include <QFile>
+
 #include <map>
 
 #include "dataset/field.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcstatement.h"
 
 // A script step: an operation name, "@<n>" to move to record n, or "<field>=<text>" to write
 // the text into the field.
@@ -83,6 +87,20 @@ void TableTest::AddRecords(int count) {
   for (int i = 1; i <= count; ++i) {
     Database().AddRecord(QStringLiteral("r%1").arg(i), std::nullopt);
   }
+}
+
+QString TableTest::SqliteBackupThenLaterChange(bool rollbackJournal) {
+  AddRecords(2);
+  if (rollbackJournal) (void)Database().Query(QStringLiteral("PRAGMA journal_mode = DELETE"));
+  const QString backup = TestDatabase::Folder() + QStringLiteral("/backup.sqlite");
+  QFile::remove(backup);
+  Database().Execute(QStringLiteral("VACUUM INTO ?"), {backup});
+  if (!rollbackJournal) {
+    OdbcConnection toBackup(QStringLiteral("Driver=SQLite3;Database=") + backup);
+    OdbcStatement(toBackup).Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+  }
+  Database().Execute(QStringLiteral("UPDATE jpegpic SET PicName = 'later' WHERE PicName = 'r2'"));
+  return backup;
 }
 
 QStringList TableTest::StoredNames(const QString& order) {

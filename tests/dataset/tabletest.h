@@ -43,6 +43,9 @@ class TableTest : public DatabaseTest {
 
   // Fills jpegpic with records named r1, r2, ... in id order.
   void AddRecords(int count);
+  // SQLite: r1 and r2 in the file, in WAL mode or with a rollback journal, a backup of them
+  // made (in the same mode), then r2 renamed "later"; the backup's path.
+  QString SqliteBackupThenLaterChange(bool rollbackJournal);
   // PicName of every row in the database, in id order (or the order given).
   [[nodiscard]] QStringList StoredNames(const QString& order = QStringLiteral("id"));
   [[nodiscard]] QString CurrentName() const;

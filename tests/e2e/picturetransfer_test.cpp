@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "endtoendtest.h"
 #include "picture/picturerecord.h"
 #include "processlocks.h"
@@ -71,6 +73,42 @@ class PictureTransferEndToEnd : public EndToEndTest {
     // The target fetches the dropped data from the source after the drop; it ends by itself.
     EXPECT_TRUE(source->waitForFinished(15000));
     return outcome;
+  }
+
+  // Two records, "Harbour" and "Quay", with pictures of the stored format; their bytes.
+  std::vector<QByteArray> AddExportedRecords() {
+    std::vector<QByteArray> pictures;
+    const char* names[2] = {"Harbour", "Quay"};
+    for (int i = 0; i < 2; ++i) {
+      TJPEGImage picture;
+      picture.SetCompressionQuality(kRecordPictureQuality);
+      picture.Assign(Drawing(kRecordPictureSide, kRecordPictureSide, 60 * i));
+      pictures.push_back(picture.SaveToBytes());
+      Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES (?, ?)"),
+                         {QVariant(QString::fromUtf8(names[i])), QVariant(pictures.back())});
+    }
+    return pictures;
+  }
+
+  // A folder to export into, holding these files with the content "old".
+  QString ExportFolderHolding(const QStringList& existing) {
+    const QString out = folder_.filePath(QStringLiteral("out"));
+    EXPECT_TRUE(QDir().mkpath(out));
+    for (const QString& name : existing) {
+      QFile file(out + "/" + name);
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
+    }
+    return out;
+  }
+
+  // Ctrl+Shift+E, the folder typed into the folder dialog and one Return: a second one,
+  // landing after the dialog closed, would press whatever has the focus then.
+  void StartExport(RunningProgram& program, unsigned long window, const QString& out) {
+    program.Key(window, QStringLiteral("ctrl+shift+e"));
+    const unsigned long dialog = program.WaitForWindow(QStringLiteral("Export pictures to folder"));
+    ASSERT_NE(dialog, 0u);
+    Xdotool({"type", "--delay", "20", out});
+    program.Key(dialog, QStringLiteral("Return"));
   }
 
   static QImage Drawing(int width, int height, int blue) {
@@ -306,32 +344,13 @@ TEST_F(PictureTransferEndToEnd, FolderDraggedOntoTheWindowImportsThePicturesInIt
 // question, answered with the mouse.
 TEST_F(PictureTransferEndToEnd, AllPicturesGoToAFolderAndAnExistingFileIsAskedAbout) {
   const QProcessEnvironment environment = WithEmptyDatabase();
-  QByteArray pictures[2];
-  const char* names[2] = {"Harbour", "Quay"};
-  for (int i = 0; i < 2; ++i) {
-    TJPEGImage picture;
-    picture.SetCompressionQuality(kRecordPictureQuality);
-    picture.Assign(Drawing(kRecordPictureSide, kRecordPictureSide, 60 * i));
-    pictures[i] = picture.SaveToBytes();
-    Database().Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) VALUES (?, ?)"),
-                       {QVariant(QString::fromUtf8(names[i])), QVariant(pictures[i])});
-  }
-  const QString out = folder_.filePath(QStringLiteral("out"));
-  ASSERT_TRUE(QDir().mkpath(out));
-  QFile existing(out + "/Harbour.jpg");
-  ASSERT_TRUE(existing.open(QIODevice::WriteOnly) && existing.write("old") == 3);
-  existing.close();
+  const std::vector<QByteArray> pictures = AddExportedRecords();
+  const QString out = ExportFolderHolding({QStringLiteral("Harbour.jpg")});
   auto program = Start(environment);
   const unsigned long window = program->WaitForWindow(kMainWindowTitle);
   ASSERT_NE(window, 0u) << program->StandardError().toStdString();
 
-  program->Key(window, QStringLiteral("ctrl+shift+e"));
-  ASSERT_NE(program->WaitForWindow(QStringLiteral("Export pictures to folder")), 0u);
-  const unsigned long dialog = program->WaitForWindow(QStringLiteral("Export pictures to folder"));
-  Xdotool({"type", "--delay", "20", out});
-  // One Return only: a second one, landing after the dialog closed, would press the focused
-  // Cancel of the export's progress window.
-  program->Key(dialog, QStringLiteral("Return"));
+  StartExport(*program, window, out);
   ASSERT_NE(program->WaitForWindow(QStringLiteral("Replace file")), 0u);
   EXPECT_EQ(Content(out + "/Harbour.jpg"), "old");  // not before the answer
   // On a loaded machine the box may take a click only once it is laid out: click again only
@@ -354,6 +373,47 @@ TEST_F(PictureTransferEndToEnd, AllPicturesGoToAFolderAndAnExistingFileIsAskedAb
   EXPECT_TRUE(SameBytes(Content(out + "/Harbour.jpg"), pictures[0]));
   EXPECT_TRUE(SameBytes(Content(out + "/Quay.jpg"), pictures[1]));
   EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+  program->Key(window, QStringLiteral("alt+F4"));
+  EXPECT_EQ(program->WaitForExit(), 0);
+}
+
+// A question that stays open past the progress window's delay is never covered by it: the
+// progress window stays hidden while the question is open, and the question takes its keys
+// without being given the focus (no window manager gives it here) and its clicks.
+TEST_F(PictureTransferEndToEnd, ExportsReplaceQuestionIsNeverUnderItsProgressWindow) {
+  const QProcessEnvironment environment = WithEmptyDatabase();
+  const std::vector<QByteArray> pictures = AddExportedRecords();
+  const QString out =
+      ExportFolderHolding({QStringLiteral("Harbour.jpg"), QStringLiteral("Quay.jpg")});
+  auto program = Start(environment);
+  const unsigned long window = program->WaitForWindow(kMainWindowTitle);
+  ASSERT_NE(window, 0u) << program->StandardError().toStdString();
+
+  StartExport(*program, window, out);
+  const unsigned long first = program->WaitForWindow(QStringLiteral("Replace file"));
+  ASSERT_NE(first, 0u);
+  QThread::msleep(3 * 500);  // three times the progress window's delay
+  EXPECT_EQ(program->VisibleWindow(QStringLiteral("Export pictures")), 0u);
+  // The pointer away from every window: a key reaches the question only if it has the focus.
+  Xdotool({"mousemove", "--sync", "1010", "760"});
+  Xdotool({"key", "--clearmodifiers", "Return"});  // the default answer, Skip
+  QDeadlineTimer skipped(10000);
+  while (program->VisibleWindow(QStringLiteral("Replace file")) == first && !skipped.hasExpired())
+    QThread::msleep(100);
+  EXPECT_FALSE(skipped.hasExpired()) << "the key did not reach the question";
+  // The second question, for Quay.jpg, comes up in the first one's place; it stays open past
+  // the four seconds after which Qt's own timer would show a progress window.
+  QThread::msleep(4000);
+  ASSERT_NE(program->WaitForWindow(QStringLiteral("Replace file")), 0u);
+  EXPECT_EQ(program->VisibleWindow(QStringLiteral("Export pictures")), 0u);
+  Click(*program, QStringLiteral("Replace"));
+  QDeadlineTimer written(15000);
+  while (Content(out + "/Quay.jpg") != pictures[1] && !written.hasExpired()) QThread::msleep(100);
+  ASSERT_NE(program->WaitForWindow(QStringLiteral("Export pictures")), 0u);
+  Click(*program, QStringLiteral("OK"));
+  EXPECT_EQ(Content(out + "/Harbour.jpg"), "old");
+  EXPECT_TRUE(SameBytes(Content(out + "/Quay.jpg"), pictures[1]));
 
   program->Key(window, QStringLiteral("alt+F4"));
   EXPECT_EQ(program->WaitForExit(), 0);

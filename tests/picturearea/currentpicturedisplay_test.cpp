@@ -107,15 +107,15 @@ TEST_P(PictureDisplay, StoredPicturesAreDrawnTopLeftUnscaledOnScreen) {
   }
 }
 
-TEST_P(PictureDisplay, BytesThatAreNoJpegStreamFailAfterTheMoveAndKeepThePreviousPicture) {
+TEST_P(PictureDisplay, BytesThatAreNoJpegStreamFailAfterTheMoveAndLeaveTheAreaEmpty) {
   Database().AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
   Database().AddRecord(QStringLiteral("r2"), QByteArray("BM\x36\0\0\0\0\0\0\0\x36\0\0\0", 14));
   const TemporaryFolder temporary(scratchFolder.path());
   table->Open();
-  const QImage before = ShownBitmap();
+  ASSERT_NE(image.Graphic(), nullptr);
   EXPECT_EQ(MessageOf([&] { table->Next(); }), "JPEG error #52");
   EXPECT_EQ(CurrentName(), "r2");
-  EXPECT_TRUE(SamePixels(ShownBitmap(), before));
+  EXPECT_EQ(image.Graphic(), nullptr);
   EXPECT_TRUE(QDir(scratchFolder.path()).isEmpty()) << "a scratch file was left behind";
 }
 
@@ -127,7 +127,7 @@ TEST_P(PictureDisplay, ScratchFileThatCannotBeCreatedNamesThePathTried) {
   const TemporaryFolder temporary(QStringLiteral("/proc"));
   EXPECT_EQ(MessageOf([&] { table->Next(); }),
             "Cannot create file /proc/pixhold-picture-XXXXXX.jpg");
-  EXPECT_EQ(ShownBitmap().size(), QSize(40, 30));
+  EXPECT_EQ(image.Graphic(), nullptr);
 }
 
 TEST_P(PictureDisplay, TableWithoutPictureColumnNamesTheFieldAsAskedFor) {
@@ -144,7 +144,7 @@ PIXHOLD_ON_EVERY_ENGINE(PictureDisplay);
 // program damaged in between makes that read fail.
 class PictureDisplayOfDamagedFile : public PictureDisplayTest {};
 
-TEST_P(PictureDisplayOfDamagedFile, FailsAfterTheMoveWithTheDriversTextAndKeepsThePreviousPicture) {
+TEST_P(PictureDisplayOfDamagedFile, FailsAfterTheMoveWithTheDriversTextAndLeavesTheAreaEmpty) {
   Database().AddRecord(QStringLiteral("r1"), StoredPicture(40, 30));
   Database().AddRecord(QStringLiteral("r2"), StoredPicture(640, 480));
   // Every page into the file itself, so that cutting the file loses the second picture.
@@ -156,7 +156,7 @@ TEST_P(PictureDisplayOfDamagedFile, FailsAfterTheMoveWithTheDriversTextAndKeepsT
   ASSERT_TRUE(file.resize(2 * 4096));
   EXPECT_EQ(MessageOf([&] { table->Next(); }), "[SQLite]database disk image is malformed (11)");
   EXPECT_EQ(CurrentName(), "r2");
-  EXPECT_TRUE(SamePixels(ShownBitmap(), before));
+  EXPECT_EQ(image.Graphic(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, PictureDisplayOfDamagedFile,

@@ -124,7 +124,7 @@ TEST_P(LoadCommand, TwoLoadsInARowStoreTheLastOne) {
   EXPECT_NE(rows[0].second, FittedBytes(jpeg));
 }
 
-TEST_P(LoadCommand, CancelledEditKeepsTheRowAndTheAreaKeepsTheLoadedPicture) {
+TEST_P(LoadCommand, CancelledEditKeepsTheRowAndTheAreaShowsItAgain) {
   const QByteArray stored = StoredPicture(50, 40);
   Database().AddRecord(QStringLiteral("r1"), stored);
   table->Open();
@@ -132,7 +132,7 @@ TEST_P(LoadCommand, CancelledEditKeepsTheRowAndTheAreaKeepsTheLoadedPicture) {
   table->Cancel();
   EXPECT_EQ(StoredRows().at(0).second, stored);
   ASSERT_NE(image.Graphic(), nullptr);
-  EXPECT_EQ(image.Graphic()->Bitmap().size(), QSize(kRecordPictureSide, kRecordPictureSide));
+  EXPECT_EQ(image.Graphic()->Bitmap().size(), QSize(50, 40));
 }
 
 TEST_P(LoadCommand, ClosedTableFailsAfterTheDialog) {

@@ -42,6 +42,9 @@ enum class Source {
   ClipboardImage,
   TransparentClipboardImage,
   FailingFile,
+  EmptyFile,
+  TextAsBitmap,
+  CutJpegFile,  // its data ends two thirds of the way
   ClipboardPng,
   LargeClipboardPng,  // past Qt's own 128 MB budget, within ours
   ClipboardPngClaimingHugeSize,
@@ -50,6 +53,7 @@ enum class Source {
   ClipboardEmptyPng,  // an owner that handed nothing over
   ClipboardBmp,       // bytes of a kind only Qt's own readers take
   ClipboardBmpHeaderClaimingHugeSize,
+  ClipboardText,
   UnknownKindFileAndImage,
   DatabaseFile,  // the open SQLite database's own file: never opened here
   LinkToDatabaseNamedJpg,
@@ -98,21 +102,33 @@ const PictureInCase kPicturesIn[] = {
      Source::ClipboardBmpHeaderClaimingHugeSize, Table::Writable,
      "The picture on the clipboard cannot be read: 60 bytes cannot hold a picture of 16000 x "
      "15000 pixels"},
-    {"drop_failing_file", Way::Drop, Source::FailingFile, Table::Writable, "JPEG error #52"},
-    {"paste_failing_file", Way::PasteKeys, Source::FailingFile, Table::Writable, "JPEG error #52"},
+    {"drop_bitmap_under_a_jpeg_name", Way::Drop, Source::FailingFile, Table::Writable,
+     "The picture file %1 cannot be read: it is a Windows bitmap, not a JPEG picture, whatever "
+     "its name"},
+    {"paste_bitmap_under_a_jpeg_name", Way::PasteKeys, Source::FailingFile, Table::Writable,
+     "The picture file %1 cannot be read: it is a Windows bitmap, not a JPEG picture, whatever "
+     "its name"},
+    {"drop_empty_jpeg_file", Way::Drop, Source::EmptyFile, Table::Writable,
+     "The picture file %1 cannot be read: the file is empty"},
+    {"drop_text_under_a_bitmap_name", Way::Drop, Source::TextAsBitmap, Table::Writable,
+     "The picture file %1 cannot be read: its content is not a Windows bitmap"},
+    {"drop_cut_jpeg_file", Way::Drop, Source::CutJpegFile, Table::Writable,
+     "The picture file %1 cannot be read: its data ends early, so the file is damaged"},
     {"drop_database_file", Way::Drop, Source::DatabaseFile, Table::Writable, "Cannot open file %1"},
     {"drop_link_to_database_file", Way::Drop, Source::LinkToDatabaseNamedJpg, Table::Writable,
      "Cannot open file %1"},
     {"paste_copied_database_file", Way::PasteKeys, Source::DatabaseFile, Table::Writable,
      "Cannot open file %1"},
     {"drop_on_read_only_table", Way::Drop, Source::JpegFile, Table::ReadOnly,
-     "ADOTAble1: Cannot modify a read-only dataset"},
+     "Cannot modify a read-only dataset"},
     {"paste_image_on_read_only_table", Way::PasteKeys, Source::ClipboardImage, Table::ReadOnly,
-     "ADOTAble1: Cannot modify a read-only dataset"},
+     "Cannot modify a read-only dataset"},
     {"drop_on_closed_table", Way::Drop, Source::BitmapFile, Table::Closed,
-     "ADOTAble1: Cannot perform this operation on a closed dataset"},
+     "Cannot perform this operation on a closed dataset"},
     {"paste_image_on_closed_table", Way::PasteKeys, Source::ClipboardImage, Table::Closed,
-     "ADOTAble1: Cannot perform this operation on a closed dataset"},
+     "Cannot perform this operation on a closed dataset"},
+    {"paste_text_only", Way::PasteKeys, Source::ClipboardText, Table::Writable,
+     "The clipboard holds no picture and no picture file to paste"},
 };
 
 // A clipboard picture with a transparent half, and the same laid on white.
@@ -226,6 +242,17 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
         return file.readAll();
       }());
       break;
+    case Source::EmptyFile:
+      path = WriteFile(files.filePath("empty.jpg"), QByteArray());
+      break;
+    case Source::CutJpegFile: {
+      const QByteArray whole = StoredPicture(640, 480, 1);
+      path = WriteFile(files.filePath("cut.jpg"), whole.left(whole.size() * 2 / 3));
+      break;
+    }
+    case Source::TextAsBitmap:
+      path = WriteFile(files.filePath("notes.bmp"), QByteArray("just some notes"));
+      break;
     case Source::DatabaseFile:
       path = TestDatabase::SqliteFile();
       break;
@@ -275,6 +302,9 @@ TEST_P(PictureIn, GoesThroughTheLoadCommandsSteps) {
       break;
     case Source::ClipboardJpegCut:
       PutOnClipboard(QStringLiteral("image/jpeg"), StoredPicture(200, 100).left(400));
+      break;
+    case Source::ClipboardText:
+      QGuiApplication::clipboard()->setText(QStringLiteral("just words"));
       break;
     case Source::ClipboardEmptyPng:
       PutOnClipboard(QStringLiteral("image/png"), QByteArray());
@@ -354,6 +384,58 @@ INSTANTIATE_TEST_SUITE_P(
                                       })),
     EngineRowName);
 
+// After a change whose picture came in by the load button, a drop or a paste ends, the area
+// shows what the record then holds: the stored picture again after Cancel, the loaded one
+// (not a decoding of its stored bytes) after Post.
+struct ChangeEndCase {
+  const char* name;
+  Way way;    // PasteKeys pastes a clipboard image; Drop and DropOnNameBox drop a JPEG file
+  bool load;  // the load button instead
+  bool post;  // Post instead of Cancel
+};
+
+const ChangeEndCase kChangeEnds[] = {
+    {"load_then_cancel", Way::Drop, true, false},
+    {"drop_then_cancel", Way::Drop, false, false},
+    {"paste_then_cancel", Way::PasteKeys, false, false},
+    {"load_then_post", Way::Drop, true, true},
+};
+
+class PictureAfterChange : public PictureWindowTest {};
+
+TEST_P(PictureAfterChange, TheAreaShowsWhatTheRecordHolds) {
+  const ChangeEndCase& row = kChangeEnds[GetParam().row];
+  Database().AddRecord(QStringLiteral("Harbour"), kStoredBefore);
+  const QString jpeg = WriteFile(files.filePath("photo.jpg"), StoredPicture(640, 480, 1));
+  QGuiApplication::clipboard()->setImage(TestPattern(500, 260, 3));
+  Show();
+  if (row.load) {
+    const DialogAnswer answer(jpeg);
+    form->BitBtn1Click(nullptr);
+  } else if (row.way == Way::PasteKeys) {
+    QTest::keyClick(form->DBEdit1, Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+  } else {
+    DropFiles(form.get(), {jpeg});
+  }
+  QApplication::processEvents();
+  ASSERT_EQ(Table().State(), DataSetState::dsEdit);
+  const QImage loaded = form->Image1->Graphic()->Bitmap();
+  if (row.post) {
+    Table().Post();
+  } else {
+    Table().Cancel();
+  }
+  EXPECT_TRUE(errors->messages.empty());
+  ASSERT_NE(form->Image1->Graphic(), nullptr);
+  if (row.post) {
+    EXPECT_TRUE(SamePixels(form->Image1->Graphic()->Bitmap(), loaded));
+  } else {
+    EXPECT_EQ(form->Image1->Graphic()->Bitmap().size(), QSize(50, 40));  // kStoredBefore's
+  }
+}
+
+PIXHOLD_ON_EVERY_ENGINE(PictureAfterChange, kChangeEnds);
+
 // Copy and save take the field's current bytes: the stored picture, or the fitted one after
 // a load that is not posted yet.
 struct PictureOutCase {
@@ -409,8 +491,8 @@ TEST_P(PictureOut, SaveWritesTheExactBytesUnderTheProposedName) {
 PIXHOLD_ON_EVERY_ENGINE(PictureOut, kPicturesOut);
 
 // The save dialog's question before replacing a file: "No" keeps the file and the dialog
-// open (then cancelled), "Yes" replaces it, but never the open database's file: the table
-// would lose its data.
+// open (then cancelled), "Yes" replaces it; the open database's file is refused before any
+// question: the table would lose its data.
 struct OverwriteCase {
   const char* name;
   QMessageBox::StandardButton answer;
@@ -454,8 +536,8 @@ TEST_P(OverwriteQuestion, DecidesWhetherTheFileIsReplaced) {
   });
   answerer.start();
   QTest::keyClick(form->DBEdit1, Qt::Key_S, Qt::ControlModifier);
-  EXPECT_TRUE(question.contains(QFileInfo(target).fileName())) << question.toStdString();
   if (row.databaseFile) {
+    EXPECT_EQ(question, "") << "refused before the question";
     EXPECT_EQ(errors->messages,
               std::vector<QString>{QStringLiteral("Cannot create file %1").arg(target)});
     // The table still has its file.
@@ -465,6 +547,7 @@ TEST_P(OverwriteQuestion, DecidesWhetherTheFileIsReplaced) {
     EXPECT_EQ(StoredRows().at(0).first, "after");
     return;
   }
+  EXPECT_TRUE(question.contains(QFileInfo(target).fileName())) << question.toStdString();
   QFile saved(target);
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
   EXPECT_TRUE(

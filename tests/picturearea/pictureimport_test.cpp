@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,6 +82,39 @@ class PictureImport : public PictureWindowTest {
   }
 };
 
+// The table's places as the bound controls see them, first to last, without moving.
+QString NamesByPlace(TADOQuery& table) {
+  QStringList names;
+  const Field& name = table.FieldByName(kNameFieldName);
+  for (int place = 0; place < table.RecordCount(); ++place) {
+    names.push_back(table.RecordValue(place, name).toString());
+  }
+  return names.join(QLatin1Char(' '));
+}
+
+// Imported records stand where a read of the table puts them, after the records there, in name
+// order, and the last one is current: every record number (Go to, Find, the Pictures window)
+// is right before and after Refresh.
+TEST_P(PictureImport, RecordsStandWhereRefreshPutsThemAndTheLastIsCurrent) {
+  for (const char* name : {"r1", "r2", "r3"}) {
+    Database().AddRecord(QString::fromLatin1(name), std::nullopt);
+  }
+  QStringList paths;
+  for (const char* name : {"b.jpg", "a.jpg", "c.jpg"}) {
+    paths.push_back(WriteFile(files.filePath(name), StoredPicture(20, 10)));
+  }
+  Show();
+  Table().MoveTo(1);
+  DropFiles(form.get(), paths);
+  EXPECT_TRUE(errors->messages.empty());
+  EXPECT_EQ(NamesByPlace(Table()), "r1 r2 r3 a b c");
+  EXPECT_EQ(Table().RecordIndex(), 5);
+  EXPECT_EQ(form->DBEdit1->text(), "c");
+  Table().Refresh();
+  EXPECT_EQ(NamesByPlace(Table()), "r1 r2 r3 a b c");
+  EXPECT_EQ(Table().RecordIndex(), 5);
+}
+
 TEST_P(PictureImport, StoresEachFileInNameOrderAndListsTheOnesLeftOutInOneBox) {
   Database().AddRecord(QStringLiteral("r1"), StoredPicture(50, 40));
   const QString longName = QString(60, QLatin1Char('n'));
@@ -118,12 +153,15 @@ TEST_P(PictureImport, StoresEachFileInNameOrderAndListsTheOnesLeftOutInOneBox) {
   EXPECT_EQ(rows[4].first, longName.left(50));  // cut to the field's size
   EXPECT_TRUE(SameBytes(rows[4].second, FittedBytes(paths[4])));
   EXPECT_EQ(errors->messages,
-            std::vector<QString>{QStringLiteral("Files not imported (3 of 7):\n"
-                                                "anim.gif: The picture file %1 cannot be read: "
-                                                "its size cannot be read\n"
-                                                "broken.jpg: JPEG error #52\n"
-                                                "notes.txt: Unknown picture file extension (.txt)")
-                                     .arg(paths[3])});
+            std::vector<QString>{
+                QStringLiteral("Files not imported (3 of 7):\n"
+                               "anim.gif: The picture file %1 cannot be read: "
+                               "its size cannot be read\n"
+                               "broken.jpg: The picture file %2 cannot be read: it is a Windows "
+                               "bitmap, not a JPEG picture, whatever its name\n"
+                               "notes.txt: Unknown picture file extension (.txt)\n"
+                               "Names cut to 50 characters (1):\n%3")
+                    .arg(paths[3], paths[2], QFileInfo(paths[4]).fileName())});
   EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
   EXPECT_EQ(form->DBEdit1->text(), longName.left(50));
   EXPECT_TRUE(watch.labels.isEmpty());  // a quick import shows no progress
@@ -192,7 +230,7 @@ TEST_P(PictureImport, TableThatTakesNoRecordsFailsAsTheLoadDoes) {
                              WriteFile(files.filePath("b.jpg"), StoredPicture(64, 48))};
   Show();
   DropFiles(form.get(), paths);
-  const QString readOnly = QStringLiteral("ADOTAble1: Cannot modify a read-only dataset");
+  const QString readOnly = QStringLiteral("Cannot modify a read-only dataset");
   EXPECT_EQ(errors->messages, std::vector<QString>{readOnly});
   EXPECT_EQ(Table().RecordCount(), 1);
   EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
@@ -251,6 +289,8 @@ TEST_P(FolderImport, ImportsThePicturesDirectlyInItInNameOrder) {
   WriteFile(folder + "/notes.txt", QByteArray("notes"));
   WriteFile(folder + "/.hidden.jpg", StoredPicture(64, 48, 3));
   WriteFile(folder + "/sub/inner.jpg", StoredPicture(64, 48, 4));
+  ASSERT_EQ(mkfifo(QFile::encodeName(folder + "/fifo.jpg").constData(), 0600), 0);
+  ASSERT_TRUE(QFile::link(folder + "/gone.jpg", folder + "/nowhere.jpg"));
   Show();
   if (row.dropped) {
     DropFiles(form.get(), {folder});
@@ -265,7 +305,15 @@ TEST_P(FolderImport, ImportsThePicturesDirectlyInItInNameOrder) {
   EXPECT_TRUE(SameBytes(rows[0].second, FittedBytes(img2)));
   EXPECT_EQ(rows[1].first, "img10");
   EXPECT_TRUE(SameBytes(rows[1].second, FittedBytes(img10)));
-  EXPECT_EQ(errors->messages, std::vector<QString>{});
+  // Every entry left out is counted and listed.
+  EXPECT_EQ(
+      errors->messages,
+      std::vector<QString>{"Files not imported (5 of 7):\n"
+                           ".hidden.jpg: a hidden file\n"
+                           "fifo.jpg: not a regular file\n"
+                           "notes.txt: not a picture file by its name\n"
+                           "nowhere.jpg: a link that leads nowhere\n"
+                           "sub: a folder (the pictures in folders within are not imported)"});
 }
 
 // The import dialog takes what the list writes for a selection (each name quoted), also
@@ -357,7 +405,12 @@ TEST_P(LargeImport, CancelStopsAfterTheCurrentRecord) {
   EXPECT_LE(static_cast<int>(rows.size()), watch.recordsAtCancel + 1);
   for (const auto& row : rows) EXPECT_EQ(row.second, fitted) << row.first.toStdString();
   EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
-  EXPECT_EQ(errors->messages, std::vector<QString>{});
+  // The end box counts what went in and what was left out.
+  EXPECT_EQ(errors->messages,
+            std::vector<QString>{QStringLiteral("Import cancelled: %1 of 200 files imported, %2 "
+                                                "not tried")
+                                     .arg(rows.size())
+                                     .arg(200 - rows.size())});
 }
 
 // Another program holds the database's lock while an import runs (on a server: a lock that keeps
@@ -414,7 +467,11 @@ TEST_P(LockedImport, PostWaitsWithProgressAndCancelUntilTheLockGoesOrTheTimeOut)
   EXPECT_EQ(stored.join(' '), QString::fromUtf8(row.stored));
   EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
   if (row.letGo) {
-    EXPECT_EQ(errors->messages, std::vector<QString>{});
+    // A Cancel during the post stops after it; the end box counts what went in.
+    EXPECT_EQ(errors->messages,
+              row.cancel
+                  ? std::vector<QString>{"Import cancelled: 1 of 3 files imported, 2 not tried"}
+                  : std::vector<QString>{});
     return;
   }
   ASSERT_EQ(errors->messages.size(), 1u);

@@ -5,6 +5,7 @@
 
 #include "dataset/engines/sqliteblobliteral.h"
 #include "dataset/engines/sqlitefileaccess.h"
+#include "dataset/engines/sqlitefilewitness.h"
 #include "dataset/engines/sqlitesnapshot.h"
 #include "dataset/engines/sqlitestorage.h"
 #include "dataset/sql/catalogrows.h"
@@ -147,8 +148,8 @@ DatabaseFiles SqliteDialect::OpenFiles(OdbcConnection& connection) const {
   const QString log = path + QStringLiteral("-wal");
   const QString index = path + QStringLiteral("-shm");
   const QString journal = path + QStringLiteral("-journal");
-  if (wal) return DatabaseFiles({path, log, index}, {journal});
-  return DatabaseFiles({path}, {log, index, journal});
+  if (wal) return DatabaseFiles({path, log, index}, {journal}, SqliteFileWitness(path, true));
+  return DatabaseFiles({path}, {log, index, journal}, SqliteFileWitness(path, false));
 }
 
 // The last connection of the process to close writes its log into the database file. A file
@@ -157,8 +158,13 @@ DatabaseFiles SqliteDialect::OpenFiles(OdbcConnection& connection) const {
 // databases. Where only the log and index were removed, the old log holds the only copy of
 // what was written since the last checkpoint, and closing saves it into the file. Once the
 // file was moved or deleted the engine itself leaves it alone at close.
+// The same where a file was copied over the database file beside its log and index: closing
+// would save the old log into it. In rollback-journal mode no log stays, and closing harms
+// nothing.
 bool SqliteDialect::ClosingHarms(const DatabaseFiles& files) const {
-  return files.MainStillAtItsPath() && !files.StillAtTheirPaths() && files.MainChangedSinceNoted();
+  if (!files.MainStillAtItsPath()) return false;
+  if (!files.StillAtTheirPaths()) return files.MainChangedSinceNoted();
+  return files.KeepsLog() && files.MainWrittenOver();
 }
 
 ResultCopy SqliteDialect::ReadTable(const TableSource& source, const QString& sql,

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-DatabaseFiles::DatabaseFiles(const QStringList& held, QStringList passing)
-    : passing_(std::move(passing)) {
+DatabaseFiles::DatabaseFiles(const QStringList& held, QStringList passing, Witness witness)
+    : passing_(std::move(passing)), witness_(std::move(witness)) {
   for (const QString& path : held) held_.emplace_back(path, IdentityAt(path));
   NoteMainWritten();
 }
@@ -28,10 +28,33 @@ std::optional<DatabaseFiles::Stamp> DatabaseFiles::StampAt(const QString& path) 
     return std::nullopt;
   }
   return Stamp{qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec,
+               qint64(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec,
                qint64(status.st_size)};
 }
 
-void DatabaseFiles::NoteMainWritten() { mainStamp_ = StampAt(MainPath()); }
+void DatabaseFiles::NoteMainWritten() {
+  mainStamp_ = StampAt(MainPath());
+  // Read again only when the file changed: a fork per write is for the writes that change it.
+  if (witness_.read && !writtenOver_ && (!witnessed_ || witnessedStamp_ != mainStamp_)) {
+    witnessed_ = witness_.read();
+    witnessedStamp_ = mainStamp_;
+  }
+}
+
+bool DatabaseFiles::MainWrittenOver() const {
+  if (writtenOver_) return true;
+  if (!witness_.read || !MainStillAtItsPath()) return false;
+  const std::optional<Stamp> now = StampAt(MainPath());
+  if (now == witnessedStamp_) return false;
+  const std::optional<QByteArray> read = witness_.read();
+  if (witnessed_ && read && witness_.engineWrote(*witnessed_, *read)) {
+    witnessed_ = read;
+    witnessedStamp_ = now;
+    return false;
+  }
+  writtenOver_ = true;
+  return true;
+}
 
 bool DatabaseFiles::MainChangedSinceNoted() const { return StampAt(MainPath()) != mainStamp_; }
 

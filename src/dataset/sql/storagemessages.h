@@ -22,11 +22,12 @@ inline const QString kWriteRefused = QStringLiteral(
     "The database refused the change: a rule of its own (such as a trigger or a row security "
     "policy) turned it away, and nothing in the database was changed");
 // The connection died after a change was sent: the database may or may not hold it, and
-// sending it again could store it twice. The driver's text follows on the next line.
+// sending it again could store it twice. The driver's text follows on the next line, so the
+// sentence ends with its full stop here.
 inline const QString kWriteOutcomeUnknown = QStringLiteral(
     "The connection to the database was lost after the change was sent, so it is not known "
     "whether the database stored it. Cancel the change and refresh to see what was stored, then "
-    "apply the change again if it is missing");
+    "apply the change again if it is missing.");
 // The database file the table opened is no longer at its path (replaced, say by a backup
 // copied over it, or deleted): its connection would write where no one reads.
 [[nodiscard]] inline QString DatabaseFileReplaced(const QString& path) {
@@ -44,11 +45,36 @@ inline const QString kWriteOutcomeUnknown = QStringLiteral(
              "program and start it again to read the file now there")
       .arg(path);
 }
+// The database file was written over in place under the table (a backup copied back), in
+// rollback-journal mode: no log of the table's stays beside it, so the file now there can be
+// read afresh.
+[[nodiscard]] inline QString DatabaseFileWrittenOverInPlace(const QString& path) {
+  return QStringLiteral(
+             "The database file %1 was written over since the table opened it (a backup copied "
+             "back over it?), so the change was not stored. Cancel the change and refresh to "
+             "read the file now there, then apply the change again")
+      .arg(path);
+}
+// The same in WAL mode: the old log beside the file hides what was copied in from every
+// reader, and whoever opens the file next replays it into the file; nothing of the program may
+// delete it, since another program may have it open.
+[[nodiscard]] inline QString DatabaseFileWrittenOverBesideItsLog(const QString& path) {
+  return QStringLiteral(
+             "The database file %1 was written over since the table opened it (a backup copied "
+             "back over it?), so nothing more is written to it. Its old log %1-wal is still "
+             "beside it: every program reads the file through that log, and whoever opens the "
+             "file next replays the log into it, which undoes what was copied in. To put a "
+             "backup back, close this program (and any other that has the file open) first, delete "
+             "%1-wal and %1-shm and copy the "
+             "backup again; or restore it with the sqlite3 shell's .restore command, which is "
+             "safe while the program runs")
+      .arg(path);
+}
 // The connection died during a change, and the row read again on a new connection shows that
 // the database did not store it. The driver's text follows on the next line.
 inline const QString kWriteNotStored = QStringLiteral(
     "The connection to the database was lost before the change was stored, and nothing in the "
-    "database was changed; post the record again to store it");
+    "database was changed; post the record again to store it.");
 // A SQLite data source whose driver found no database file to open, and opened an empty one in
 // memory. The driver reads the entry through the driver manager, which skips an odbc.ini that
 // the user cannot write, though it found the entry's driver there.

@@ -78,11 +78,21 @@ void TableConnection::CheckFilesStillAtTheirPaths() const {
   if (!files_.StillAtTheirPaths()) {
     throw EDatabaseError(StorageMessages::DatabaseFileReplaced(files_.MainPath()));
   }
+  if (files_.MainWrittenOver()) throw FileWrittenOver();
+}
+
+EDatabaseError TableConnection::FileWrittenOver() const {
+  return EDatabaseError(
+      files_.KeepsLog() ? StorageMessages::DatabaseFileWrittenOverBesideItsLog(files_.MainPath())
+                        : StorageMessages::DatabaseFileWrittenOverInPlace(files_.MainPath()));
 }
 
 bool TableConnection::LeaveMovedFiles() {
-  if (!connection_ || files_.StillAtTheirPaths()) return false;
+  if (!connection_) return false;
+  const bool atTheirPaths = files_.StillAtTheirPaths();
+  if (atTheirPaths && !files_.MainWrittenOver()) return false;
   if (dialect_->ClosingHarms(files_)) {
+    if (atTheirPaths) throw FileWrittenOver();
     throw EDatabaseError(StorageMessages::DatabaseFileWrittenOver(files_.MainPath()));
   }
   connection_.reset();

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "dataset/sql/databaseerror.h"
 #include "dataset/sql/databasefiles.h"
 #include "dataset/sql/lostwrite.h"
 #include "dataset/sql/sqldialect.h"
@@ -19,7 +20,9 @@
 // anything else is sent on it. A database kept in files on this machine (SQLite) may be
 // replaced or deleted under the open connection, which then writes to files that no path names
 // any longer: writes are refused then, and the next read of the whole table opens a new
-// connection to the file now at the path (LeaveMovedFiles).
+// connection to the file now at the path (LeaveMovedFiles). A file written over in place (a
+// backup copied back) is found the same way before each write and read of the whole table:
+// nothing more is written to it.
 class TableConnection {
  public:
   // Connects at once; the time-out in seconds (0: none).
@@ -106,7 +109,10 @@ class TableConnection {
   // Keeps the connection made, once every statement on it runs under the time-out and it sends
   // long values as the driver takes them best, and notes the database's files it holds.
   void Keep(std::shared_ptr<OdbcConnection> made);
+  // Before a write: the files still at their paths, and the database file not written over
+  // in place (DatabaseFiles::MainWrittenOver).
   void CheckFilesStillAtTheirPaths() const;
+  [[nodiscard]] EDatabaseError FileWrittenOver() const;
   // At the end of a write: the database file as the connection's own writes (and their
   // checkpoints) leave it, which tells them from someone else's (SqlDialect::ClosingHarms).
   struct WrittenHere {
