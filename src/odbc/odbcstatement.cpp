@@ -112,18 +112,21 @@ class ParameterReset {
 OdbcStatement::OdbcStatement(const OdbcConnection& connection)
     : statement_(SQL_HANDLE_STMT, connection.Handle()),
       longDataInPieces_(connection.LongDataInPieces()),
-      timer_(connection.CancelTimer()) {
+      timer_(connection.CancelTimer()),
+      running_(connection.Running()) {
   if (connection.StatementSeconds() > 0) (void)SetQueryTimeout(connection.StatementSeconds());
 }
 
 OdbcStatement::~OdbcStatement() { StopTimer(); }
 
 void OdbcStatement::StartTimer() {
+  running_.Started(*this);
   if (timer_ != nullptr) timer_->Arm(*this);
 }
 
 void OdbcStatement::StopTimer() noexcept {
   if (timer_ != nullptr) timer_->Disarm(*this);
+  running_.Ended(*this);
 }
 
 bool OdbcStatement::SetQueryTimeout(int seconds) {

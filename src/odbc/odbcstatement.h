@@ -11,6 +11,7 @@
 
 class OdbcCancelTimer;
 class OdbcConnection;
+class OdbcRunningStatement;
 
 // One statement on a connection. Every value goes in as a bound parameter: QString, QByteArray,
 // qint64 and double values bind as text, binary, integer and floating-point data; a null
@@ -68,7 +69,7 @@ class OdbcStatement {
 
  private:
   // The connection's cancel timer, where it has one, for the work that starts now, and the
-  // end of that work.
+  // end of that work; meanwhile the statement is the connection's running one.
   void StartTimer();
   // Binds the parameters and runs the statement by call (ExecDirect, or Execute of the
   // prepared one), raising the driver's failure.
@@ -85,4 +86,5 @@ class OdbcStatement {
   QByteArray chunk_;
   bool longDataInPieces_ = false;
   OdbcCancelTimer* timer_ = nullptr;  // the connection's, which outlives the statement
+  OdbcRunningStatement& running_;     // the connection's too
 };

@@ -97,6 +97,8 @@ bool PostgreSqlDialect::ConnectionLost(const EOdbcError& error) const {
                    error.SqlState()) != std::end(kServerEndedSession);
 }
 
+bool PostgreSqlDialect::EndsReadsOnCancel() const { return true; }
+
 ResultCopy PostgreSqlDialect::ReadTableAgain(const TableSource& source, const QString& sql,
                                              const TableShape& shape,
                                              const std::vector<OdbcColumn>& heldColumns,

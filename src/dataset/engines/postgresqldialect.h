@@ -15,6 +15,9 @@ class PostgreSqlDialect : public SqlDialect {
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
                                            int timeoutSeconds) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
+  // psqlODBC sends the server a cancel request: the statement fails (57014, as at its
+  // time-out), the session goes on, the transaction of the driver's cursor rolled back.
+  [[nodiscard]] bool EndsReadsOnCancel() const override;
   // Re-synchronises the copy where the table has a key (see ResyncTable): a picture still as it
   // was is not read again, and only new and changed rows come whole, 300 a statement.
   [[nodiscard]] ResultCopy ReadTableAgain(const TableSource& source, const QString& sql,
