@@ -135,7 +135,8 @@ PIXHOLD_ON_EVERY_ENGINE(TableReadCancelled, kCancelCases, [](TestEngine engine, 
 
 // No cancel where its outcome would not be clean: a write may have been stored or not, and
 // SQLite's driver goes on waiting for the lock. The work held by a lock offers none, and asking
-// all the same ends nothing: the operation goes through once the lock goes.
+// all the same ends nothing: the operation goes through once the lock goes. (SQLite's open waits
+// for the lock while it connects, before it knows its engine.)
 struct NotOfferedCase {
   const char* name;
   const char* step;  // after Open (but for "Open"), over r1 r2
@@ -146,7 +147,6 @@ struct NotOfferedCase {
 const NotOfferedCase kNotOfferedCases[] = {
     {"Post", "Post", false, false},
     {"Delete", "Delete", false, false},
-    {"OpenOnSqlite", "Open", true, true},
     {"RefreshOnSqlite", "Refresh", true, true},
 };
 
