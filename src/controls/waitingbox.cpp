@@ -2,13 +2,16 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "base/exceptionsink.h"
 #include "controls/inputheldwait.h"
 
-WaitingBox::WaitingBox(TableWork what, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), what_(what) {
+WaitingBox::WaitingBox(TableWait& wait, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      wait_(wait),
+      what_(wait.What()) {
   setWindowModality(Qt::ApplicationModal);
   started_.start();
   delay_.setSingleShot(true);
@@ -18,11 +21,18 @@ WaitingBox::WaitingBox(TableWork what, QWidget* parent)
     Guarded([this] {
       MakeContents();
       ShowSeconds();
+      OfferCancel();
       show();
       tick_.start(kDelayMs);
     });
   });
-  connect(&tick_, &QTimer::timeout, this, [this] { Guarded([this] { ShowSeconds(); }); });
+  connect(&tick_, &QTimer::timeout, this, [this] {
+    Guarded([this] {
+      ShowSeconds();
+      OfferCancel();
+    });
+  });
+  connect(&cancelAgain_, &QTimer::timeout, this, [this] { Guarded([this] { wait_.Cancel(); }); });
   delay_.start(kDelayMs);
 }
 
@@ -46,7 +56,9 @@ QString WaitingBox::SecondsText(qint64 seconds) {
   return seconds == 1 ? QStringLiteral("1 second") : QStringLiteral("%1 seconds").arg(seconds);
 }
 
-void WaitingBox::reject() {}
+void WaitingBox::reject() {
+  if (cancel_ != nullptr && cancel_->isVisible() && cancel_->isEnabled()) AskToCancel();
+}
 
 // Most waits end long before the box would show: its contents are made only then, so that a
 // wait costs little more than the post of a record.
@@ -57,6 +69,25 @@ void WaitingBox::MakeContents() {
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(new QLabel(WhatText(what_), this));
   layout->addWidget(seconds_);
+  cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
+  cancel_->hide();
+  connect(cancel_, &QPushButton::clicked, this, [this] { Guarded([this] { AskToCancel(); }); });
+  layout->addWidget(cancel_, 0, Qt::AlignRight);
+}
+
+// An open learns its engine only once connected: Cancel may come while the box shows.
+void WaitingBox::OfferCancel() {
+  if (!cancel_->isHidden() || !wait_.Cancellable()) return;
+  cancel_->show();
+  cancel_->setDefault(true);
+  cancel_->setFocus();
+}
+
+// Pressed once: the box stays until the work has ended, which may take a moment.
+void WaitingBox::AskToCancel() {
+  cancel_->setEnabled(false);
+  wait_.Cancel();
+  cancelAgain_.start(kCancelAgainMs);
 }
 
 // Rounded: the timers that show and tick it may fire a moment early.
@@ -66,7 +97,7 @@ void WaitingBox::ShowSeconds() {
 
 void WaitingBox::WaitForTable(TableWait& wait, QWidget* parent) {
   if (wait.FinishesAtOnce()) return;
-  WaitingBox box(wait.What(), parent);
+  WaitingBox box(wait, parent);
   WaitForTableWithInputHeld(wait, &box);
 }
 

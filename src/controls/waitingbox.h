@@ -7,18 +7,23 @@
 #include "dataset/tablewait.h"
 
 class QLabel;
-class TADOQuery;
+class QPushButton;
 
 // The small modal box that says what the program waits for while the table's worker works
 // with the database, and the seconds passed: it shows only once the wait has lasted a second,
-// and nothing but the end of the work closes it.
+// and nothing but the end of the work closes it. Where the work may be cancelled (a read on an
+// engine that ends it cleanly, see TableWait::Cancellable) it offers Cancel, which has the
+// focus and which Escape presses too; the box then closes when the work has ended.
 class WaitingBox : public QDialog {
   Q_OBJECT
 
  public:
   static constexpr int kDelayMs = 1000;
 
-  WaitingBox(TableWork what, QWidget* parent);
+  // How often a cancel is asked for again while the work goes on (see TableWait::Cancel).
+  static constexpr int kCancelAgainMs = 200;
+
+  WaitingBox(TableWait& wait, QWidget* parent);
 
   [[nodiscard]] static QString WhatText(TableWork what);
   [[nodiscard]] static QString SecondsText(qint64 seconds);
@@ -28,14 +33,19 @@ class WaitingBox : public QDialog {
   static void WaitForTable(TableWait& wait, QWidget* parent);
 
  protected:
-  void reject() override;  // Escape closes nothing: the work goes on
+  void reject() override;  // Escape closes nothing but presses Cancel where it is offered
 
  private:
   void MakeContents();
   void ShowSeconds();
+  void OfferCancel();
+  void AskToCancel();
 
+  TableWait& wait_;
   TableWork what_;
   QLabel* seconds_ = nullptr;
+  QPushButton* cancel_ = nullptr;
+  QTimer cancelAgain_;
   QElapsedTimer started_;
   QTimer delay_;
   QTimer tick_;

@@ -9,6 +9,7 @@
 #include "dataset/datasetmessages.h"
 #include "dataset/datasource.h"
 #include "dataset/field.h"
+#include "dataset/readcancel.h"
 #include "dataset/sql/databaseerror.h"
 #include "dataset/sql/heldvalue.h"
 #include "dataset/sql/keptresult.h"
@@ -94,20 +95,24 @@ struct TADOQuery::Impl {
 
   // The database part of an operation, run on the worker while this thread waits through the
   // owner's Wait (plainly without one); its result, or its failure raised here, as if it had
-  // run in place. The gate refuses all but reads of values held until the wait is over.
+  // run in place. The gate refuses all but reads of values held until the wait is over. A read
+  // of the whole table may be cancelled through `cancel` meanwhile.
   template <class Work>
-  auto OnWorker(TableWork what, Work&& work) {
+  auto OnWorker(TableWork what, Work&& work, ReadCancel* cancel = nullptr) {
     std::optional<decltype(work())> result;
     std::exception_ptr failure;
     {
       const TableGate<Impl>::WorkingTime working(owner.impl_);
-      worker.Start(what, [&] {
-        try {
-          result.emplace(work());
-        } catch (...) {
-          failure = std::current_exception();
-        }
-      });
+      worker.Start(
+          what,
+          [&] {
+            try {
+              result.emplace(work());
+            } catch (...) {
+              failure = std::current_exception();
+            }
+          },
+          cancel);
       try {
         if (owner.Wait && !closingDown) owner.Wait(worker);
       } catch (...) {
@@ -317,12 +322,22 @@ void TADOQuery::Open() {
     std::unique_ptr<TableConnection> connection;
     TableRead read;
   };
-  Opened opened = d.OnWorker(TableWork::Opening, [&d] {
-    auto made = std::make_unique<TableConnection>(d.connectionString, d.commandTimeout);
-    TableRead read = ReadTable(made->Shared(), *made, d.sql);
-    return Opened{std::move(made), std::move(read)};
-  });
-  auto& [connection, read] = opened;
+  ReadCancel cancel;
+  std::optional<Opened> opened = d.OnWorker(
+      TableWork::Opening,
+      [&d, &cancel] {
+        // A cancelled open drops its connection here, on the worker.
+        return cancel.Run([&] {
+          auto made = std::make_unique<TableConnection>(d.connectionString, d.commandTimeout);
+          cancel.Offer(made->Shared(), made->Dialect().EndsReadsOnCancel());
+          TableRead read = ReadTable(made->Shared(), *made, d.sql);
+          return Opened{std::move(made), std::move(read)};
+        });
+      },
+      &cancel);
+  // The user asked for it: the table stays closed, as after a failed open, and nothing is said.
+  if (!opened) return;
+  auto& [connection, read] = *opened;
   d.shape = std::move(read.shape);
   d.connection = std::move(connection);
   d.columns = read.result.columns;
@@ -548,11 +563,22 @@ void TADOQuery::Refresh() {
   // would hold the database's log from starting afresh. Should the read fail, the rows it
   // leaves say so when their pictures are asked for, rather than show a later state.
   if (d.kept) d.kept->Release();
-  ResultCopy result = d.OnWorker(TableWork::ReadingAgain, [&] {
-    return d.connection->ForRead([&](const std::shared_ptr<OdbcConnection>& from) {
-      return ReadTableAgain(from, *d.connection, d.sql, d.shape, d.columns, d.rows, d.kept.get());
-    });
-  });
+  ReadCancel cancel;
+  std::optional<ResultCopy> read = d.OnWorker(
+      TableWork::ReadingAgain,
+      [&] {
+        return cancel.Run([&] {
+          return d.connection->ForRead([&](const std::shared_ptr<OdbcConnection>& from) {
+            cancel.Offer(from, d.connection->Dialect().EndsReadsOnCancel());
+            return ReadTableAgain(from, *d.connection, d.sql, d.shape, d.columns, d.rows,
+                                  d.kept.get());
+          });
+        });
+      },
+      &cancel);
+  // The user asked for it: the copy, the current record and the state stay as they were.
+  if (!read) return;
+  ResultCopy& result = *read;
   if (!SameLayout(result.columns, d.columns)) d.Raise(DataSetMessages::kLayoutChanged);
   // The record that was current stays current when it can still be found by its key.
   if (d.current >= 0 && !d.shape.key.empty()) {

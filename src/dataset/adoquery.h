@@ -41,7 +41,9 @@ class TADOQuery {
   // waited for, it returns once that is finished (a window's event loop, say); the operation
   // then ends on this thread as it would have in place, with its notifications and failures.
   // Unset (the default), this thread simply blocks until the worker is done. Not used while
-  // the table is destroyed. While it runs the table is Busy.
+  // the table is destroyed. While it runs the table is Busy. The read of Open and of Refresh
+  // may be cancelled there where the engine ends it cleanly (TableWait::Cancel): a cancelled
+  // Open leaves the table closed, a cancelled Refresh leaves it as it was, and neither raises.
   std::function<void(TableWait& wait)> Wait;
 
   // State.

@@ -24,4 +24,13 @@ class TableWait {
   // `wake` runs once when the work ends: on the worker's thread, or at once here when it has
   // ended already. It must only wake the waiting thread. An empty function withdraws it.
   virtual void WakeWhenFinished(std::function<void()> wake) = 0;
+
+  // Whether the user may end the work before it is done: a read of the whole table on an
+  // engine that ends it cleanly, once the read knows its engine (it may turn true while the work
+  // goes on). Safe from any thread.
+  [[nodiscard]] virtual bool Cancellable() const = 0;
+  // Asks the work to end; the table then stays as it was before the operation (closed, or the
+  // copy as read before), and the operation raises nothing. A request that comes between two
+  // statements of the work ends none: ask again until Finished.
+  virtual void Cancel() = 0;
 };

@@ -4,6 +4,8 @@
 #include <exception>
 #include <utility>
 
+#include "dataset/readcancel.h"
+
 namespace {
 
 // How long a thread watches for the other before it sleeps: longer than a post on a local
@@ -32,10 +34,11 @@ TableWorker::~TableWorker() {
   thread_.join();
 }
 
-void TableWorker::Start(TableWork what, std::function<void()> job) {
+void TableWorker::Start(TableWork what, std::function<void()> job, ReadCancel* cancel) {
   {
     const std::lock_guard lock(mutex_);
     what_ = what;
+    cancel_ = cancel;
     job_ = std::move(job);
     finished_ = false;
     pending_ = true;
@@ -75,6 +78,16 @@ void TableWorker::WakeWhenFinished(std::function<void()> wake) {
   wake_ = std::move(wake);
 }
 
+bool TableWorker::Cancellable() const {
+  const std::lock_guard lock(mutex_);
+  return cancel_ != nullptr && cancel_->Offered();
+}
+
+void TableWorker::Cancel() {
+  const std::lock_guard lock(mutex_);
+  if (cancel_ != nullptr) cancel_->Request();
+}
+
 void TableWorker::Run() {
   for (;;) {
     // The next job often follows at once (the post of a move, then the next post).
@@ -94,6 +107,7 @@ void TableWorker::Run() {
     }
     lock.lock();
     escaped_ = escaped;
+    cancel_ = nullptr;
     finished_ = true;
     changed_.notify_all();
     // Under the lock: a waiter withdraws its wake before it goes.

@@ -9,6 +9,8 @@
 
 #include "dataset/tablewait.h"
 
+class ReadCancel;
+
 // Runs work on another thread: the database part of the table's operations, one job at a
 // time, on a thread of the table's own, started at the first job and ended with the table. A
 // job touches only what the table handed it; the gate (TableGate) keeps the window's thread
@@ -20,8 +22,9 @@ class TableWorker final : public TableWait {
   TableWorker(const TableWorker&) = delete;
   TableWorker& operator=(const TableWorker&) = delete;
 
-  // Hands a job over and returns at once; the job hands its own failures back.
-  void Start(TableWork what, std::function<void()> job);
+  // Hands a job over and returns at once; the job hands its own failures back. A read may be
+  // cancelled through `cancel` (see ReadCancel), which lasts until the job is over.
+  void Start(TableWork what, std::function<void()> job, ReadCancel* cancel = nullptr);
   // Blocks until the job handed over last is over; raises here, on the waiting thread, what
   // escaped the job all the same.
   void WaitUntilFinished();
@@ -30,6 +33,8 @@ class TableWorker final : public TableWait {
   [[nodiscard]] bool Finished() const override;
   [[nodiscard]] bool FinishesAtOnce() const override;
   void WakeWhenFinished(std::function<void()> wake) override;
+  [[nodiscard]] bool Cancellable() const override;
+  void Cancel() override;
 
  private:
   void Run();
@@ -39,6 +44,7 @@ class TableWorker final : public TableWait {
   std::function<void()> job_;
   std::function<void()> wake_;
   std::exception_ptr escaped_;
+  ReadCancel* cancel_ = nullptr;  // the job's, until it is over
   TableWork what_ = TableWork::Opening;
   std::atomic<bool> pending_ = false;  // a job waits to be taken
   std::atomic<bool> finished_ = true;

@@ -117,7 +117,8 @@ class ParameterReset {
 OdbcStatement::OdbcStatement(const OdbcConnection& connection)
     : statement_(SQL_HANDLE_STMT, connection.Handle()),
       longDataInPieces_(connection.LongDataInPieces()),
-      timer_(connection.CancelTimer()) {
+      timer_(connection.CancelTimer()),
+      running_(connection.Running()) {
   if (connection.StatementSeconds() > 0) (void)SetQueryTimeout(connection.StatementSeconds());
 }
 
@@ -125,7 +126,8 @@ OdbcStatement::~OdbcStatement() { StopTimer(); }
 
 void OdbcStatement::StopTimer() noexcept {
   if (!timerArmed_) return;
-  timer_->Disarm(*this);
+  if (timer_ != nullptr) timer_->Disarm(*this);
+  running_.Ended(*this);
   timerArmed_ = false;
 }
 

@@ -11,6 +11,7 @@
 
 class OdbcCancelTimer;
 class OdbcConnection;
+class OdbcRunningStatement;
 
 // One statement on a connection. Every value goes in as a bound parameter: QString, QByteArray,
 // qint64 and double values bind as text, binary, integer and floating-point data; a null
@@ -89,5 +90,8 @@ class OdbcStatement {
   QByteArray narrowText_;
   bool longDataInPieces_ = false;
   OdbcCancelTimer* timer_ = nullptr;  // the connection's, which outlives the statement
-  bool timerArmed_ = false;  // the timer watches this statement's work (its result's reading)
+  // The statement's work (its result's reading) is under way: the timer, where the connection
+  // has one, watches it, and the statement is the connection's running one.
+  bool timerArmed_ = false;
+  OdbcRunningStatement& running_;  // the connection's too
 };

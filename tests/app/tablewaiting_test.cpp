@@ -3,6 +3,7 @@
 // for how long, input to the window is held back, and the change is stored once the lock goes;
 // on every engine.
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -12,6 +13,8 @@
 #include "controls/dbedit.h"
 #include "controls/waitingbox.h"
 #include "heldlock.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcstatement.h"
 #include "picture/picturerecord.h"
 #include "picturewindowtest.h"
 
@@ -139,5 +142,125 @@ INSTANTIATE_TEST_SUITE_P(Engines, StartUpWaitingForTheTable,
                                                                     TestEngine::PostgreSQL;
                                                            })),
                          EngineRowName);
+
+// The box of a read on an engine that ends it cleanly offers Cancel, with the focus: pressed
+// from the keyboard, the open at start-up ends with the window up over a closed table, as
+// after a failed open but without an error box (the user asked for it), and a Refresh ends
+// with the copy and the record shown as before. The box of a write, and SQLite's box of a
+// read, offer none, and Escape closes nothing there.
+struct BoxCase {
+  const char* name;
+  const char* work;  // "Open" (at start-up), "Refresh" or "Post"
+  Qt::Key key;       // pressed in the box once it shows
+  bool cancellable;
+};
+
+const BoxCase kBoxCases[] = {
+    {"OpenAtStartUpCancelledByEscape", "Open", Qt::Key_Escape, true},
+    {"RefreshCancelledBySpace", "Refresh", Qt::Key_Space, true},
+    {"PostOffersNone", "Post", Qt::Key_Escape, false},
+    {"RefreshOnSqliteOffersNone", "Refresh", Qt::Key_Escape, false},
+};
+
+// What holds the work until let go: another program's lock on the table (MariaDB's goes with
+// its connection; SQLite's readers wait for an exclusive lock in the rollback-journal mode),
+// or on the first record for a write.
+class WorkHeld {
+ public:
+  WorkHeld(TestDatabase& database, bool read) {
+    if (!read) {
+      rowLock_.emplace(QStringLiteral("UPDATE jpegpic SET PicName = PicName WHERE PicName = 'r1'"));
+    } else if (database.Engine() == TestEngine::SQLite) {
+      sqliteLock_.emplace(QStringLiteral("DSN=mysql_test"));
+      OdbcStatement(*sqliteLock_).Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    } else {
+      rowLock_.emplace(database.Sql("", "LOCK TABLES jpegpic WRITE",
+                                    "LOCK TABLE jpegpic IN ACCESS EXCLUSIVE MODE"));
+    }
+  }
+  void LetGo() {
+    rowLock_.reset();
+    sqliteLock_.reset();
+  }
+
+ private:
+  std::optional<HeldLock> rowLock_;
+  std::optional<OdbcConnection> sqliteLock_;
+};
+
+class WindowCancellingARead : public PictureWindowTest {};
+
+TEST_P(WindowCancellingARead, OffersCancelWhereTheReadEndsCleanly) {
+  const BoxCase& row = kBoxCases[GetParam().row];
+  const QString work = QString::fromUtf8(row.work);
+  Database().AddRecord(QStringLiteral("r1"), std::nullopt);
+  Database().AddRecord(QStringLiteral("r2"), std::nullopt);
+  const bool atStartUp = work == QStringLiteral("Open");
+  const bool read = work != QStringLiteral("Post");
+  if (Database().Engine() == TestEngine::SQLite) {
+    (void)Database().Query(QStringLiteral("PRAGMA journal_mode = DELETE"));
+  }
+  std::optional<WorkHeld> held;
+  if (!atStartUp) {
+    Show();
+    if (!read) {
+      Table().Edit();
+      Table().FieldByName(kNameFieldName).SetAsString(QStringLiteral("mine"));
+    }
+  }
+  held.emplace(Database(), read);
+  bool cancelShown = false;
+  bool cancelFocused = false;
+  bool boxStayed = false;
+  QTimer::singleShot(WaitingBox::kDelayMs + 300, [&] {
+    auto* box = qobject_cast<WaitingBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    const auto* cancel = box->findChild<QPushButton*>();
+    cancelShown = cancel != nullptr && cancel->isVisible();
+    cancelFocused = cancelShown && box->focusWidget() == cancel;
+    // As the window system brings it.
+    QTest::keyClick(box->windowHandle(), row.key);
+    QApplication::processEvents();
+    boxStayed = QApplication::activeModalWidget() == box;
+    if (!row.cancellable) held->LetGo();
+  });
+  if (atStartUp) {
+    Show();
+  } else if (read) {
+    Table().Refresh();
+  } else {
+    Table().Post();
+  }
+  held.reset();
+
+  EXPECT_EQ(cancelShown, row.cancellable);
+  EXPECT_EQ(cancelFocused, row.cancellable);
+  EXPECT_TRUE(boxStayed) << "until the work has ended";
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(errors->messages.empty()) << errors->messages.front().toStdString();
+  if (atStartUp) {
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(Table().Active());
+    EXPECT_EQ(form->DBEdit1->text(), QString());
+    EXPECT_TRUE(form->DBEdit1->isReadOnly());
+    return;
+  }
+  EXPECT_EQ(Table().Reads(), read && !row.cancellable ? 2 : 1);
+  if (!read) {
+    EXPECT_EQ(StoredRows().at(0).first, QStringLiteral("mine"));
+  }
+  EXPECT_EQ(Table().State(), DataSetState::dsBrowse);
+  EXPECT_EQ(form->DBEdit1->text(), QString::fromUtf8(read ? "r1" : "mine"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Engines, WindowCancellingARead,
+    ::testing::ValuesIn(OnEveryEngine(kBoxCases,
+                                      [](TestEngine engine, const BoxCase& row) {
+                                        const bool sqlite = engine == TestEngine::SQLite;
+                                        return QByteArray(row.work) == "Post" ||
+                                               row.cancellable != sqlite;
+                                      })),
+    EngineRowName);
 
 }  // namespace

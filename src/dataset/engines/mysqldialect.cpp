@@ -165,6 +165,10 @@ QString MySqlDialect::InsertedRow(const TableShape& shape, const std::vector<Odb
          QStringLiteral(" = LAST_INSERT_ID()");
 }
 
+// Connector/ODBC stops a running statement by KILL QUERY from a connection of its own: the
+// statement fails (1317), the connection stays.
+bool MySqlDialect::EndsReadsOnCancel() const { return true; }
+
 bool MySqlDialect::StreamsLongData() const { return true; }
 
 void MySqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {

@@ -45,6 +45,7 @@ class MySqlDialect : public SqlDialect {
   [[nodiscard]] QString InsertedRow(const TableShape& shape, const std::vector<OdbcColumn>& columns,
                                     const std::vector<bool>& known) const override;
   // The driver sends each piece to the server as it comes (mysql_stmt_send_long_data).
+  [[nodiscard]] bool EndsReadsOnCancel() const override;
   [[nodiscard]] bool StreamsLongData() const override;
   void LimitTime(OdbcConnection& connection, int seconds) const override;
   void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,

@@ -97,6 +97,8 @@ std::optional<EngineDigest> PostgreSqlDialect::Digest() const {
   return EngineDigest{Sha256Of, Sha256HexOf};
 }
 
+bool PostgreSqlDialect::EndsReadsOnCancel() const { return true; }
+
 QString PostgreSqlDialect::SmallQuery(const QString& sql) const {
   return QStringLiteral("/* few rows: no cursor */ ") + sql;
 }

@@ -99,6 +99,8 @@ QString SqlDialect::InsertedRow(const TableShape&, const std::vector<OdbcColumn>
   return {};
 }
 
+bool SqlDialect::EndsReadsOnCancel() const { return false; }
+
 bool SqlDialect::StreamsLongData() const { return false; }
 
 void SqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {

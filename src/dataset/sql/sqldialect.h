@@ -123,6 +123,11 @@ class SqlDialect {
                                             const std::vector<OdbcColumn>& columns,
                                             const std::vector<bool>& known) const;
 
+  // Whether the engine ends a read's statement cleanly when the driver is asked to stop it
+  // from another thread (SQLCancel): the statement fails at once and the connection goes on as
+  // before, so that a user may cancel a long read of the table. The fallback: not known, so
+  // no cancel is offered.
+  [[nodiscard]] virtual bool EndsReadsOnCancel() const;
   // Whether the driver passes long values sent in pieces on as they come (see
   // OdbcConnection::SetLongDataInPieces). The fallback: not known, so they are bound whole.
   [[nodiscard]] virtual bool StreamsLongData() const;
