@@ -160,7 +160,7 @@ void ThumbnailModel::ReadWanted() {
       continue;
     }
     // As the main window's display: no bytes, or a first byte 0, is no picture.
-    if (bytes.isEmpty() || bytes.at(0) == '\0') {
+    if (!HoldsPicture(bytes)) {
       slot.state = Slot::State::Empty;
       MarkChanged(row, row, {LookRole});
       continue;

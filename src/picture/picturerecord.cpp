@@ -15,3 +15,5 @@ TJPEGImage FitBitmapForRecord(const QImage& bitmap) {
 }
 
 QString UnnamedRecordName(int index) { return QStringLiteral("Record %1").arg(index + 1); }
+
+bool HoldsPicture(const QByteArray& value) { return !value.isEmpty() && value.at(0) != '\0'; }

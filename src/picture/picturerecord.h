@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QLatin1String>
 #include <QString>
 
@@ -19,6 +20,11 @@ inline constexpr int kRecordPictureQuality = 70;
 // What a record without a name is called where it needs one (an exported file, a thumbnail
 // read aloud): "Record 4" for the record at place 3, counted from 0.
 [[nodiscard]] QString UnnamedRecordName(int index);
+
+// Whether a record's stored value holds a picture: an empty value, and one whose first byte is
+// 0 (read as a zero-terminated text it is empty), whatever follows, hold none. The display, the
+// thumbnails, Copy, Save as and the export all ask this.
+[[nodiscard]] bool HoldsPicture(const QByteArray& value);
 
 // A JPEG or bitmap file (by its extension; any other gives an empty image unopened) and a
 // picture in memory, fitted into the record's square on white at the record's quality, not

@@ -20,7 +20,7 @@ void ShowCurrentPicture(TADOQuery& table, TImage& image) {
     // "Field 'PIC' not found". The test reads the value as a zero-terminated text: a first
     // byte 0 is empty.
     const QByteArray value = table.FieldByName(QString(kPictureFieldName).toUpper()).AsBytes();
-    if (value.isEmpty() || value.at(0) == '\0') {
+    if (!HoldsPicture(value)) {
       image.ClearGraphic();
       return;
     }

@@ -126,7 +126,7 @@ bool PictureCommands::CanPaste() {
          (OffersPicture(*data) || CanPastePictureFrom(data));
 }
 
-bool PictureCommands::HasPicture() { return !CurrentPicture().isEmpty(); }
+bool PictureCommands::HasPicture() { return HoldsPicture(CurrentPicture()); }
 
 QByteArray PictureCommands::CurrentPicture() {
   if (!table_.Active()) return {};
@@ -157,13 +157,13 @@ void PictureCommands::Paste() {
 
 void PictureCommands::Copy() {
   const QByteArray picture = CurrentPicture();
-  if (picture.isEmpty()) return;
+  if (!HoldsPicture(picture)) return;
   QGuiApplication::clipboard()->setMimeData(StoredPictureMimeData(picture).release());
 }
 
 void PictureCommands::SaveAs() {
   const QByteArray picture = CurrentPicture();
-  if (picture.isEmpty()) return;
+  if (!HoldsPicture(picture)) return;
   // The name as the box shows it, typed but not yet written into the record or not.
   // Put in place of the database file, the picture would take the table's data away.
   const DatabaseFiles databaseFiles = table_.OpenFiles();

@@ -84,7 +84,7 @@ bool Export::MayExist(const QString& file) const {
 
 bool Export::WriteRecord(int record, const Field& picture, const Field* name) {
   const QByteArray bytes = table_.StoredValue(record, picture).toByteArray();
-  if (bytes.isEmpty()) {
+  if (!HoldsPicture(bytes)) {
     ++outcome_.withoutPicture;
     return true;
   }

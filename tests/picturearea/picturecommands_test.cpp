@@ -566,19 +566,27 @@ INSTANTIATE_TEST_SUITE_P(Engines, OverwriteQuestion,
 // The context menu offers what can apply: paste needs a writable table and a picture or
 // files on the clipboard; copy and save a picture in the record; import a writable table;
 // export an open table with records.
+// What the record's picture field holds.
+enum class Stored { Picture, Nothing, FirstByteZero };
+
 struct MenuCase {
   const char* name;
   Table table;
-  bool storedPicture;
+  Stored stored;
   bool clipboardImage;
   bool paste, copy, save, import, exportAll;
 };
 
 const MenuCase kMenus[] = {
-    {"picture_and_clipboard_image", Table::Writable, true, true, true, true, true, true, true},
-    {"no_picture_empty_clipboard", Table::Writable, false, false, false, false, false, true, true},
-    {"read_only_table", Table::ReadOnly, true, true, false, true, true, false, true},
-    {"closed_table", Table::Closed, true, true, false, false, false, false, false},
+    {"picture_and_clipboard_image", Table::Writable, Stored::Picture, true, true, true, true, true,
+     true},
+    {"no_picture_empty_clipboard", Table::Writable, Stored::Nothing, false, false, false, false,
+     true, true},
+    // Shown as no picture, so nothing to copy or save either.
+    {"value_whose_first_byte_is_0", Table::Writable, Stored::FirstByteZero, false, false, false,
+     false, true, true},
+    {"read_only_table", Table::ReadOnly, Stored::Picture, true, false, true, true, false, true},
+    {"closed_table", Table::Closed, Stored::Picture, true, false, false, false, false, false},
 };
 
 class PictureMenu : public PictureWindowTest {};
@@ -586,7 +594,9 @@ class PictureMenu : public PictureWindowTest {};
 TEST_P(PictureMenu, EnablesWhatCanApplyAndNamesItsItems) {
   const MenuCase& row = kMenus[GetParam().row];
   const std::optional<QByteArray> picture =
-      row.storedPicture ? std::optional<QByteArray>(kStoredBefore) : std::nullopt;
+      row.stored == Stored::Picture         ? std::optional<QByteArray>(kStoredBefore)
+      : row.stored == Stored::FirstByteZero ? std::optional<QByteArray>(QByteArray("\0\xff\xd8", 3))
+                                            : std::nullopt;
   if (row.table == Table::ReadOnly) {
     MakeReadOnly(QStringLiteral("Harbour"), *picture);
   } else {

@@ -104,6 +104,7 @@ TEST_P(PictureExport, WritesEachStoredPictureUnderAValidUniqueNameInTableOrder) 
       {"", StoredPicture(kRecordPictureSide, kRecordPictureSide, 3)},
       {"CON", StoredPicture(kRecordPictureSide, kRecordPictureSide, 4)},
       {"no picture", QByteArray()},
+      {"first byte 0", QByteArray("\0\xff\xd8 not shown", 14)},
       {"../x", StoredPicture(kRecordPictureSide, kRecordPictureSide, 5)},
       {"Quay", StoredPicture(kRecordPictureSide, kRecordPictureSide, 6)}};
   for (const auto& [name, picture] : records) {
@@ -124,7 +125,7 @@ TEST_P(PictureExport, WritesEachStoredPictureUnderAValidUniqueNameInTableOrder) 
                                                   {"harbour (2).jpg", records[1].second},
                                                   {"Record 3.jpg", records[2].second},
                                                   {"CON_.jpg", records[3].second},
-                                                  {"___x.jpg", records[5].second}};
+                                                  {"___x.jpg", records[6].second}};
   EXPECT_EQ(
       QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
       (QStringList{"CON_.jpg", "Harbour.jpg", "Record 3.jpg", "___x.jpg", "harbour (2).jpg"}));
@@ -132,7 +133,7 @@ TEST_P(PictureExport, WritesEachStoredPictureUnderAValidUniqueNameInTableOrder) 
     EXPECT_EQ(Content(folder + '/' + name), bytes) << name.toStdString();
   }
   EXPECT_EQ(answers.endBox, QStringLiteral("Pictures written to %1: 5\n"
-                                           "Records without a picture: 1\n"
+                                           "Records without a picture: 2\n"
                                            "Files not written (1):\n"
                                            "Quay.jpg: a folder of this name exists")
                                 .arg(folder));
