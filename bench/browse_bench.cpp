@@ -32,6 +32,7 @@
 #include "browse/thumbnailview.h"
 #include "dataset/adoquery.h"
 #include "dataset/datasource.h"
+#include "processmemory.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ constexpr double kJumpGoalMs = 100;
 constexpr double kEventGoalMs = 16;
 constexpr double kMemoryGoalMb = 64;
 constexpr int kFindRuns = 15;
+constexpr int kTypingMs = 100;
 constexpr int kJumps = 20;
 
 // Times every event the application dispatches (outermost only) while asked to.
@@ -142,7 +144,7 @@ QString WorldName(int record) {
 }
 
 const TableNames kFilledNames{"", [](int record) { return QStringLiteral("p%1").arg(record); }};
-const TableNames kWorldNames{", names in many scripts", WorldName};
+const TableNames kWorldNames{", many scripts", WorldName};
 
 // One search by the window's own key; its time in ms.
 double TimedFind(QLineEdit& text, const QString& typed) {
@@ -164,8 +166,14 @@ std::vector<Row> MeasureFind(TADOQuery& table, TDataSource& source, const TableN
   const QString label = QLatin1String(names.label);
   const QString absent = QStringLiteral("no such name");
   std::vector<Row> rows;
-  // The first search of a new window reads every name.
-  rows.push_back({QStringLiteral("Find, first search, not found (one run)%1").arg(label),
+  // The first search of a new window, typed in less time than anyone types a name.
+  const qint64 heapBefore = ProcessMemory::HeapInUse();
+  QTest::qWait(kTypingMs);
+  std::fprintf(stderr, "the names folded ahead%s hold %.2f MB\n", names.label,
+               double(ProcessMemory::HeapInUse() - heapBefore) / (1024.0 * 1024.0));
+  rows.push_back({QStringLiteral("Find, first search %1 s after opening, not found%2")
+                      .arg(kTypingMs / 1000.0)
+                      .arg(label),
                   TimedFind(*text, absent), kFindGoalMs, QStringLiteral("ms")});
   const int count = table.RecordCount();
   // The match one record ahead, half the table ahead, and just behind (a whole round).

@@ -1,11 +1,24 @@
 #include "browse/foldednames.h"
 
+#include <algorithm>
+
 #include "browse/namesearch.h"
 #include "browse/recordplaces.h"
 #include "dataset/adoquery.h"
 #include "dataset/tablechange.h"
 
-FoldedNames::FoldedNames(TDataSource& source) { SetDataSource(&source); }
+namespace {
+
+// Names folded in one event of the window's thread: a fraction of a millisecond.
+constexpr std::size_t kAheadSlice = 1000;
+
+}  // namespace
+
+FoldedNames::FoldedNames(TDataSource& source) {
+  ahead_.setInterval(0);
+  QObject::connect(&ahead_, &QTimer::timeout, [this] { FoldAhead(); });
+  SetDataSource(&source);
+}
 
 const QString& FoldedNames::At(int index) {
   TADOQuery& table = *DataSet();
@@ -36,8 +49,28 @@ void FoldedNames::TableChanged(const TableChange& change) {
   }
 }
 
+void FoldedNames::WorkEnded() {
+  if (nextAhead_ < names_.size()) ahead_.start();
+}
+
 void FoldedNames::Reset() {
   TADOQuery* table = DataSet();
   names_.assign(table != nullptr && table->Active() ? std::size_t(ShownRecordCount(*table)) : 0,
                 std::nullopt);
+  nextAhead_ = 0;
+  ahead_.start();
+}
+
+void FoldedNames::FoldAhead() {
+  TADOQuery* table = DataSet();
+  // The records may change under the worker; WorkEnded starts again.
+  if (table == nullptr || !table->Active() || table->Busy()) {
+    ahead_.stop();
+    return;
+  }
+  const std::size_t end = std::min(names_.size(), nextAhead_ + kAheadSlice);
+  for (; nextAhead_ < end; ++nextAhead_) {
+    if (int(nextAhead_) != table->RecordIndex()) (void)At(int(nextAhead_));
+  }
+  if (nextAhead_ >= names_.size()) ahead_.stop();
 }
