@@ -1,6 +1,7 @@
 #include "browse/foldednames.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "browse/namesearch.h"
 #include "browse/recordplaces.h"
@@ -64,13 +65,19 @@ void FoldedNames::Reset() {
 void FoldedNames::FoldAhead() {
   TADOQuery* table = DataSet();
   // The records may change under the worker; WorkEnded starts again.
-  if (table == nullptr || !table->Active() || table->Busy()) {
+  if (table == nullptr || NameField(*table) == nullptr || table->Busy()) {
     ahead_.stop();
     return;
   }
   const std::size_t end = std::min(names_.size(), nextAhead_ + kAheadSlice);
-  for (; nextAhead_ < end; ++nextAhead_) {
-    if (int(nextAhead_) != table->RecordIndex()) (void)At(int(nextAhead_));
+  try {
+    for (; nextAhead_ < end; ++nextAhead_) {
+      if (int(nextAhead_) != table->RecordIndex()) (void)At(int(nextAhead_));
+    }
+  } catch (const std::exception&) {
+    // A name that cannot be read now is read again by the search that needs it, which says why.
+    ahead_.stop();
+    return;
   }
   if (nextAhead_ >= names_.size()) ahead_.stop();
 }
