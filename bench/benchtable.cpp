@@ -238,3 +238,13 @@ void BenchTable::Fill(const QString& dataSourceName, int rows) {
   }
   connection.Commit();
 }
+
+void BenchTable::Rename(const QString& dataSourceName, int rows,
+                        const std::function<QString(int)>& nameOf) {
+  OdbcConnection connection(QStringLiteral("DSN=") + dataSourceName);
+  connection.SetAutoCommit(false);
+  OdbcStatement update(connection);
+  update.Prepare(QStringLiteral("UPDATE jpegpic SET PicName = ? WHERE id = ?"));
+  for (int i = 1; i <= rows; ++i) update.ExecutePrepared({QVariant(nameOf(i)), QVariant(i)});
+  connection.Commit();
+}

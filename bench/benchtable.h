@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class TADOQuery;
@@ -48,4 +49,7 @@ class BenchTable {
   // Adds rows named p1, p2, ... with pictures to jpegpic on the data source, in one
   // transaction.
   static void Fill(const QString& dataSourceName, int rows);
+  // Renames the rows Fill added: row n (from 1, its id) is called nameOf(n). One transaction.
+  static void Rename(const QString& dataSourceName, int rows,
+                     const std::function<QString(int)>& nameOf);
 };

@@ -1,6 +1,7 @@
 // The browse windows against a 20,000-record table of 30 KB pictures, per engine, with their
 // goals: finding the next match (key to record current, the picture's display left out),
-// whatever the match's place; the pictures window's first screen after it is asked for, the
+// whatever the match's place, with the names the table is filled with and again with names in
+// many scripts; the pictures window's first screen after it is asked for, the
 // thumbnails in view after End and after jumps of the scroll bar, the longest event of the
 // window's thread while scrolling through the whole grid, and the window's memory. Prints one
 // table.
@@ -9,6 +10,7 @@
 // PIXHOLD_TEST_POSTGRESQL_*); without them their rows are left out. Runs on the offscreen
 // platform unless a display is asked for.
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
@@ -30,6 +32,7 @@
 #include "browse/thumbnailview.h"
 #include "dataset/adoquery.h"
 #include "dataset/datasource.h"
+#include "processmemory.h"
 
 namespace {
 
@@ -41,6 +44,7 @@ constexpr double kJumpGoalMs = 100;
 constexpr double kEventGoalMs = 16;
 constexpr double kMemoryGoalMb = 64;
 constexpr int kFindRuns = 15;
+constexpr int kTypingMs = 100;
 constexpr int kJumps = 20;
 
 // Times every event the application dispatches (outermost only) while asked to.
@@ -120,42 +124,79 @@ struct Row {
   QString unit;
 };
 
-std::vector<Row> MeasureFind(TADOQuery& table, TDataSource& source) {
+// The names of a table's records (from 1); a search types a name in capitals.
+struct TableNames {
+  const char* label;  // what the figures say of them; empty for the names Fill gives
+  std::function<QString(int record)> nameOf;
+};
+
+// Names in many scripts, composed and decomposed, each folded differently from its capitals.
+QString WorldName(int record) {
+  static const QString kNames[] = {QStringLiteral("Café au lait %1"),
+                                   QStringLiteral("Hauptstraße %1"),
+                                   QStringLiteral("Ὀδυσσεύς %1"),
+                                   QStringLiteral("東京の夜景 %1"),
+                                   QStringLiteral("Cafe\u0301 cre\u0300me %1"),
+                                   QStringLiteral("İstanbul %1"),
+                                   QStringLiteral("Ærøskøbing havn %1"),
+                                   QStringLiteral("Σίσυφος %1")};
+  return kNames[record % std::size(kNames)].arg(record);
+}
+
+const TableNames kFilledNames{"", [](int record) { return QStringLiteral("p%1").arg(record); }};
+const TableNames kWorldNames{", many scripts", WorldName};
+
+// One search by the window's own key; its time in ms.
+double TimedFind(QLineEdit& text, const QString& typed) {
+  text.setText(typed);
+  QElapsedTimer timer;
+  timer.start();
+  QTest::keyClick(&text, Qt::Key_Return);
+  return Ms(timer.nsecsElapsed());
+}
+
+std::vector<Row> MeasureFind(TADOQuery& table, TDataSource& source, const TableNames& names) {
   FindRecordWindow find(source, nullptr);
   find.show();
   QLineEdit* text = find.findChild<QLineEdit*>();
+  QCheckBox* matchCase = find.findChild<QCheckBox*>();
   for (QRadioButton* choice : find.findChildren<QRadioButton*>()) {
     if (choice->accessibleName() == QLatin1String("Whole name")) choice->setChecked(true);
   }
-  const int count = table.RecordCount();
+  const QString label = QLatin1String(names.label);
+  const QString absent = QStringLiteral("no such name");
   std::vector<Row> rows;
+  // The first search of a new window, typed in less time than anyone types a name.
+  const qint64 heapBefore = ProcessMemory::HeapInUse();
+  QTest::qWait(kTypingMs);
+  std::fprintf(stderr, "the names folded ahead%s hold %.2f MB\n", names.label,
+               double(ProcessMemory::HeapInUse() - heapBefore) / (1024.0 * 1024.0));
+  rows.push_back({QStringLiteral("Find, first search %1 s after opening, not found%2")
+                      .arg(kTypingMs / 1000.0)
+                      .arg(label),
+                  TimedFind(*text, absent), kFindGoalMs, QStringLiteral("ms")});
+  const int count = table.RecordCount();
   // The match one record ahead, half the table ahead, and just behind (a whole round).
-  for (const auto& [label, ahead] : std::vector<std::pair<const char*, int>>{
+  for (const auto& [where, ahead] : std::vector<std::pair<const char*, int>>{
            {"next record", 1}, {"half the table ahead", count / 2}, {"a whole round", count - 1}}) {
     std::vector<double> runs;
     for (int run = 0; run < kFindRuns; ++run) {
       table.MoveTo(run % count);
       const int target = (run + ahead) % count;
-      text->setText(QStringLiteral("P%1").arg(target + 1));  // names are p1, p2, ...
-      QElapsedTimer timer;
-      timer.start();
-      QTest::keyClick(text, Qt::Key_Return);
-      runs.push_back(Ms(timer.nsecsElapsed()));
+      runs.push_back(TimedFind(*text, names.nameOf(target + 1).toUpper()));
       if (table.RecordIndex() != target) std::fprintf(stderr, "find missed record %d\n", target);
     }
-    rows.push_back({QStringLiteral("Find, match %1 (median)").arg(QLatin1String(label)),
+    rows.push_back({QStringLiteral("Find, match %1 (median)%2").arg(QLatin1String(where), label),
                     Median(runs), kFindGoalMs, QStringLiteral("ms")});
   }
-  std::vector<double> runs;
-  for (int run = 0; run < kFindRuns; ++run) {
-    text->setText(QStringLiteral("no such name"));
-    QElapsedTimer timer;
-    timer.start();
-    QTest::keyClick(text, Qt::Key_Return);
-    runs.push_back(Ms(timer.nsecsElapsed()));
+  for (const bool caseMatched : {false, true}) {
+    matchCase->setChecked(caseMatched);
+    std::vector<double> runs;
+    for (int run = 0; run < kFindRuns; ++run) runs.push_back(TimedFind(*text, absent));
+    rows.push_back({QStringLiteral("Find, not found%1 (median)%2")
+                        .arg(caseMatched ? QStringLiteral(", match case") : QString(), label),
+                    Median(runs), kFindGoalMs, QStringLiteral("ms")});
   }
-  rows.push_back({QStringLiteral("Find, not found (median)"), Median(runs), kFindGoalMs,
-                  QStringLiteral("ms")});
   return rows;
 }
 
@@ -250,8 +291,12 @@ int main(int argc, char** argv) {
     TDataSource source;
     source.SetDataSet(&table);
     table.Open();
-    std::vector<Row> rows = MeasureFind(table, source);
+    std::vector<Row> rows = MeasureFind(table, source, kFilledNames);
     for (Row& row : MeasurePictures(app, table, source)) rows.push_back(std::move(row));
+    table.Close();
+    BenchTable::Rename(BenchTable::DataSourceName(engine, records), records, WorldName);
+    table.Open();
+    for (Row& row : MeasureFind(table, source, kWorldNames)) rows.push_back(std::move(row));
     for (const Row& row : rows) {
       std::printf("%-11s %-68s %7.1f %-2s %5.0f %-2s  %s\n", BenchTable::Name(engine),
                   qPrintable(row.what), row.measured, qPrintable(row.unit), row.goal,

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <malloc.h>
+
 namespace {
 
 qint64 StatusBytes(const char* key) {
@@ -34,3 +36,5 @@ qint64 ProcessMemory::RestartPeak() {
   clear.close();
   return Resident();
 }
+
+qint64 ProcessMemory::HeapInUse() { return qint64(mallinfo2().uordblks); }

@@ -29,7 +29,9 @@ bool IsFindAgainKey(const QKeyEvent& key) {
 }  // namespace
 
 FindRecordWindow::FindRecordWindow(TDataSource& source, QWidget* parent)
-    : QWidget(parent, Qt::Window), link_(std::make_unique<ChangeLink>([this] { ShowPosition(); })) {
+    : QWidget(parent, Qt::Window),
+      link_(std::make_unique<ChangeLink>([this] { ShowPosition(); })),
+      folded_(source) {
   setWindowTitle(BrowseMessages::kFindCaption);
   setAccessibleName(BrowseMessages::kFindCaption);
 
@@ -131,7 +133,8 @@ NameSearch FindRecordWindow::Search() const {
 FindOutcome FindRecordWindow::Find(bool forward) {
   message_->clear();
   TADOQuery* table = link_->DataSet();
-  const FindOutcome outcome = table ? RecordFinder(*table).Find(Search(), forward) : FindOutcome();
+  const FindOutcome outcome =
+      table ? RecordFinder(*table, folded_).Find(Search(), forward) : FindOutcome();
   if (!outcome.found) {
     message_->setText(BrowseMessages::kNotFound);
     QApplication::beep();

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "browse/foldednames.h"
 #include "browse/recordfinder.h"
 
 class QCheckBox;
@@ -48,6 +49,7 @@ class FindRecordWindow : public QWidget {
   void FindGuarded(bool forward);
 
   std::unique_ptr<ChangeLink> link_;
+  FoldedNames folded_;
   QLineEdit* text_ = nullptr;
   QCheckBox* matchCase_ = nullptr;
   QRadioButton* anywhere_ = nullptr;

@@ -19,12 +19,17 @@ bool IsAscii(QStringView text) {
 NameSearch::NameSearch(const QString& text, bool matchCase, NameMatch match)
     : text_(Comparable(text, matchCase)), matchCase_(matchCase), match_(match) {}
 
+QString NameSearch::Folded(const QString& name) { return IsAscii(name) ? name : FoldedName(name); }
+
 bool NameSearch::Matches(const QString& name) const {
+  if (!matchCase_) return MatchesFolded(Folded(name));
+  return !text_.isEmpty() && Matches(Comparable(name, matchCase_), Qt::CaseSensitive);
+}
+
+bool NameSearch::MatchesFolded(const QString& folded) const {
   if (text_.isEmpty()) return false;
-  // Most names are plain ASCII: folded fully they are only lowered, which Qt's comparison
-  // ignoring case does in place (the text is folded already), without a copy of each name.
-  if (!matchCase_ && IsAscii(name)) return Matches(name, Qt::CaseInsensitive);
-  return Matches(Comparable(name, matchCase_), Qt::CaseSensitive);
+  // The text is folded already: ignoring case, an ASCII name compares as its lowered form.
+  return Matches(folded, IsAscii(folded) ? Qt::CaseInsensitive : Qt::CaseSensitive);
 }
 
 bool NameSearch::Matches(QStringView comparable, Qt::CaseSensitivity sensitivity) const {

@@ -1,5 +1,6 @@
 #include "browse/recordfinder.h"
 
+#include "browse/foldednames.h"
 #include "browse/recordplaces.h"
 #include "dataset/adoquery.h"
 
@@ -12,7 +13,7 @@ FindOutcome RecordFinder::Next(const NameSearch& search, bool forward) {
   for (int step = 1; step <= count; ++step) {
     const int place = start + (forward ? step : -step);
     const int index = (place % count + count) % count;
-    if (search.Matches(table_.RecordValue(index, *name).toString())) {
+    if (Matches(search, *name, index)) {
       return {true, place != index, index};
     }
   }
@@ -23,4 +24,12 @@ FindOutcome RecordFinder::Find(const NameSearch& search, bool forward) {
   const FindOutcome outcome = Next(search, forward);
   if (outcome.found) table_.MoveTo(outcome.index);
   return outcome;
+}
+
+bool RecordFinder::Matches(const NameSearch& search, const Field& name, int index) {
+  // The current record may hold a name not posted yet, which no kept fold knows.
+  if (search.MatchCase() || index == table_.RecordIndex()) {
+    return search.Matches(table_.RecordValue(index, name).toString());
+  }
+  return search.MatchesFolded(folded_.At(index));
 }

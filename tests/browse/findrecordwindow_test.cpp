@@ -1,5 +1,5 @@
 // The find window over real tables on every engine: its search options, wrapping, non-ASCII
-// names, "Not found" and the place it shows.
+// names, the names it keeps folded as the records change, "Not found" and the place it shows.
 #include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
@@ -117,6 +117,59 @@ TEST_P(FindRecordOptions, FindTheNextMatchAndSayWhere) {
 }
 
 PIXHOLD_ON_EVERY_ENGINE(FindRecordOptions, kFindCases);
+
+// The names a search folded are kept: each row changes the records after a first search has
+// read them all, then finds by a name that changed (or by one whose place did).
+struct KeptNameCase {
+  const char* name;
+  const char* names;             // the records, separated by "|"
+  const char* renamedElsewhere;  // "old|new": another client renames a record first, or ""
+  const char* steps;             // then this table's steps (see RunAll)
+  const char* text;              // the whole name searched for, forward
+  const char* current;
+  const char* message;
+  const char* position;
+};
+
+const KeptNameCase kKeptNameCases[] = {
+    {"RenamedRecordLosesItsOldName", "Café|Straße|Ærø", "", "@2 Edit Name=Öresund Post @1",
+     "strasse", "Café", "Not found", "Record 1 of 3"},
+    {"RenamedRecordIsFoundByItsNewName", "Café|Straße|Ærø", "", "@2 Edit Name=Öresund Post @1",
+     "ÖRESUND", "Öresund", "", "Record 2 of 3"},
+    {"InsertedRecordMovesThoseAfterIt", "Café|Straße|Ærø", "", "@2 Insert Name=Łódź Post @1",
+     "strasse", "Straße", "", "Record 3 of 4"},
+    {"DeletedRecordMovesThoseAfterIt", "Café|Straße|Ærø|Łódź", "", "@2 Delete @1", "ærø", "Ærø", "",
+     "Record 2 of 3"},
+    // The renamed record is the last: PostgreSQL gives an updated row last.
+    {"RefreshShowsAnotherClientsRename", "Café|Ærø|Straße", "Straße|Öresund", "Refresh @1",
+     "öresund", "Öresund", "", "Record 3 of 3"},
+    {"CurrentRecordsUnpostedName", "Café|Straße|Ærø", "", "@2 Edit Name=Öresund", "öresund",
+     "Öresund", "Continued from the start", "Record 2 of 3"},
+};
+
+class FindRecordKeptNames : public FindRecord {};
+
+TEST_P(FindRecordKeptNames, FindsTheNamesAsTheyAreNow) {
+  const KeptNameCase& c = kKeptNameCases[GetParam().row];
+  OpenWith(QString::fromUtf8(c.names).split(QLatin1Char('|')));
+  Child<QRadioButton>(*window, QStringLiteral("Whole name")).setChecked(true);
+  Type(QStringLiteral("no such name"));
+  ASSERT_FALSE(window->Find(true).found) << "a whole round reads every name";
+  if (*c.renamedElsewhere != '\0') {
+    const QStringList renamed = QString::fromUtf8(c.renamedElsewhere).split(QLatin1Char('|'));
+    Database().Execute(QStringLiteral("UPDATE jpegpic SET PicName = ? WHERE PicName = ?"),
+                       {QVariant(renamed[1]), QVariant(renamed[0])});
+  }
+  RunAll(*table, c.steps);
+  Type(QString::fromUtf8(c.text));
+  window->Find(true);
+  EXPECT_EQ(CurrentName().toStdString(), c.current);
+  EXPECT_EQ(window->Message().toStdString(), c.message);
+  EXPECT_EQ(window->Position().toStdString(), c.position);
+  EXPECT_TRUE(errors->messages.empty());
+}
+
+PIXHOLD_ON_EVERY_ENGINE(FindRecordKeptNames, kKeptNameCases);
 
 class FindRecordWindowTest : public FindRecord {};
 
