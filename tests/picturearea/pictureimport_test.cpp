@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/workpool.h"
 #include "controls/dbedit.h"
 #include "dialoganswer.h"
 #include "heldlock.h"
@@ -345,10 +347,18 @@ TEST_P(ImportDialog, TakesQuotedNamesAndTypedPaths) {
   EXPECT_EQ(errors->messages, std::vector<QString>{});
 }
 
-// Two hundred photos of 4000 x 3000 (links to one file): long enough for the progress
-// dialog even on many cores.
+// Two hundred photos of 4000 x 3000 (links to one file), fitted on at most four threads: long
+// enough for the progress dialog however many cores the machine has.
 class LargeImport : public PictureImport {
  protected:
+  void SetUp() override {
+    PictureImport::SetUp();
+    WorkPool().setMaxThreadCount(std::min(WorkPool().maxThreadCount(), 4));
+  }
+  void TearDown() override {
+    PictureImport::TearDown();
+    WorkPool().setMaxThreadCount(QThread::idealThreadCount());
+  }
   QStringList TwoHundredPhotos() {
     const QString first = WriteFile(files.filePath("p001.jpg"), StoredPicture(4000, 3000, 6));
     QStringList paths{first};
