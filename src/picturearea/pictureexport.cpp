@@ -20,6 +20,7 @@
 #include "picture/portablefilename.h"
 #include "picture/uniquefilenames.h"
 #include "picturearea/backgroundfilebatches.h"
+#include "picturearea/cappedlist.h"
 #include "picturearea/delayedprogressdialog.h"
 #include "picturearea/filebatch.h"
 #include "picturearea/picturefilewriter.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-constexpr qsizetype kListedFailures = 20;
 // Often enough for the progress window and its Cancel; more often would cost more time than
 // the files themselves.
 constexpr qint64 kEventPassMs = 50;
@@ -183,13 +183,12 @@ QString ExportReport(const ExportOutcome& outcome) {
   }
   const QList<NotExportedFile>& failures = outcome.failures;
   if (!failures.isEmpty()) {
-    lines.push_back(QStringLiteral("Files not written (%1):").arg(failures.size()));
-    for (qsizetype i = 0; i < std::min(failures.size(), kListedFailures); ++i) {
-      lines.push_back(failures[i].file + QStringLiteral(": ") + failures[i].reason);
+    QStringList listed;
+    for (const NotExportedFile& failure : failures) {
+      listed.push_back(failure.file + QStringLiteral(": ") + failure.reason);
     }
-    if (failures.size() > kListedFailures) {
-      lines.push_back(QStringLiteral("and %1 more").arg(failures.size() - kListedFailures));
-    }
+    lines.push_back(
+        CappedList(QStringLiteral("Files not written (%1):").arg(failures.size()), listed));
   }
   return lines.join(QLatin1Char('\n'));
 }

@@ -23,6 +23,7 @@
 #include "dataset/field.h"
 #include "picture/naturalnameorder.h"
 #include "picture/picturerecord.h"
+#include "picturearea/cappedlist.h"
 #include "picturearea/delayedprogressdialog.h"
 #include "picturearea/droppedpicturefile.h"
 #include "picturearea/image.h"
@@ -30,8 +31,6 @@
 #include "picturearea/picturefolder.h"
 
 namespace {
-
-constexpr qsizetype kListedFiles = 20;
 
 // A file's picture as the load command would store it, or why it has none.
 struct FittedFile {
@@ -64,15 +63,10 @@ QString RecordName(const QString& file, const Field& nameField) {
 
 // The files whose names were cut for their records, listed as NotImportedReport lists.
 QString CutNamesReport(const QStringList& files, int limit) {
-  QStringList lines{
-      QStringLiteral("Names cut to %1 characters (%2):").arg(limit).arg(files.size())};
-  for (qsizetype i = 0; i < std::min(files.size(), kListedFiles); ++i) {
-    lines.push_back(QFileInfo(files[i]).fileName());
-  }
-  if (files.size() > kListedFiles) {
-    lines.push_back(QStringLiteral("and %1 more").arg(files.size() - kListedFiles));
-  }
-  return lines.join(QLatin1Char('\n'));
+  QStringList names;
+  for (const QString& file : files) names.push_back(QFileInfo(file).fileName());
+  return CappedList(QStringLiteral("Names cut to %1 characters (%2):").arg(limit).arg(files.size()),
+                    names);
 }
 
 class Import {
@@ -239,14 +233,12 @@ void Import::Run() {
 }  // namespace
 
 QString NotImportedReport(const QList<NotImportedFile>& files, qsizetype total) {
-  QStringList lines{QStringLiteral("Files not imported (%1 of %2):").arg(files.size()).arg(total)};
-  for (qsizetype i = 0; i < std::min(files.size(), kListedFiles); ++i) {
-    lines.push_back(QFileInfo(files[i].file).fileName() + QStringLiteral(": ") + files[i].reason);
+  QStringList lines;
+  for (const NotImportedFile& file : files) {
+    lines.push_back(QFileInfo(file.file).fileName() + QStringLiteral(": ") + file.reason);
   }
-  if (files.size() > kListedFiles) {
-    lines.push_back(QStringLiteral("and %1 more").arg(files.size() - kListedFiles));
-  }
-  return lines.join(QLatin1Char('\n'));
+  return CappedList(QStringLiteral("Files not imported (%1 of %2):").arg(files.size()).arg(total),
+                    lines);
 }
 
 void ImportPictures(const QStringList& paths, TADOQuery& table, TImage& image, QWidget* parent,
