@@ -71,7 +71,12 @@ QString FilledTable(Engine engine, int rows, const std::function<QByteArray(int)
         .Execute(QStringLiteral("INSERT INTO jpegpic (PicName, Pic) SELECT PicName, Pic FROM "
                                 "jpegpic"));
   }
-  OdbcStatement(connection).Execute(QStringLiteral("DELETE FROM jpegpic WHERE id > %1").arg(rows));
+  // The ids the server numbered may have gaps (MariaDB numbers an INSERT ... SELECT in batches):
+  // the first rows ids stay.
+  OdbcStatement(connection)
+      .Execute(QStringLiteral("DELETE FROM jpegpic WHERE id NOT IN (SELECT id FROM (SELECT id FROM "
+                              "jpegpic ORDER BY id LIMIT %1) AS kept)")
+                   .arg(rows));
   return dataSource;
 }
 

@@ -59,10 +59,6 @@ qint64 FreeBytes(const QString& folder) {
   return qint64(disk.f_bavail) * qint64(disk.f_frsize);
 }
 
-// MariaDB's driver holds the whole result itself (a static cursor), and the table leaves the
-// pictures there: no copy of the program's own to keep on disk.
-bool KeepsItsOwnCopy(TestEngine engine) { return engine != TestEngine::MariaDB; }
-
 // A memory control group of this test's own under the process's own, made for the test and
 // removed after it: writing a process's id into Join() puts it under the limit.
 class MemoryGroup {
@@ -138,6 +134,9 @@ class TableSpill : public TableTest {
     cacheFolder = cache_.path();
     qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheFolder));
     qputenv("PIXHOLD_COPY_MEMORY_BYTES", "0");
+    // MariaDB's driver holds a small table's result whole, and the table leaves the pictures
+    // there; these tables are read in pieces into the table's own copy, as larger ones are.
+    qputenv("PIXHOLD_ROWS_READ_WHOLE", "0");
     // SQLite's WAL snapshot reads pictures from the file as they are needed: the copy the
     // program holds is that of the rollback journal.
     if (Database().Engine() == TestEngine::SQLite) {
@@ -147,6 +146,7 @@ class TableSpill : public TableTest {
   void TearDown() override {
     TableTest::TearDown();
     qunsetenv("PIXHOLD_COPY_MEMORY_BYTES");
+    qunsetenv("PIXHOLD_ROWS_READ_WHOLE");
     qunsetenv("XDG_CACHE_HOME");
     if (mounted_) ::umount2(QFile::encodeName(cacheFolder).constData(), MNT_DETACH);
   }
@@ -185,12 +185,10 @@ TEST_P(TableSpill, ValuesReadBackAsStoredFromAPrivateFileGoneAtClose) {
   AddPictures(pictures);
   table->Open();
   const std::vector<struct stat> files = SpillFilesOf(::getpid(), cacheFolder);
-  if (KeepsItsOwnCopy(Database().Engine())) {
-    ASSERT_EQ(files.size(), 1u);
-    EXPECT_EQ(files[0].st_mode & 0777, 0600u);
-    EXPECT_EQ(files[0].st_nlink, 0u);  // no name: nobody else can open it
-    EXPECT_EQ(files[0].st_uid, ::getuid());
-  }
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].st_mode & 0777, 0600u);
+  EXPECT_EQ(files[0].st_nlink, 0u);  // no name: nobody else can open it
+  EXPECT_EQ(files[0].st_uid, ::getuid());
   EXPECT_TRUE(QDir(cacheFolder).isEmpty());
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     SCOPED_TRACE(i);
@@ -208,7 +206,6 @@ TEST_P(TableSpill, ValuesReadBackAsStoredFromAPrivateFileGoneAtClose) {
 }
 
 TEST_P(TableSpill, OpenOnADiskWithoutRoomSaysWhatItNeedsAndStaysClosed) {
-  if (!KeepsItsOwnCopy(Database().Engine())) GTEST_SKIP() << "the driver holds the pictures itself";
   if (!CacheOnASmallDisk(256 * 1024))
     GTEST_SKIP() << "no tmpfs here: " << mountRefusal.toStdString();
   // Whole pages: the disk counts in pages what the file takes.
@@ -222,7 +219,6 @@ TEST_P(TableSpill, OpenOnADiskWithoutRoomSaysWhatItNeedsAndStaysClosed) {
 }
 
 TEST_P(TableSpill, RefreshOnADiskWithoutRoomKeepsTheCopyItHad) {
-  if (!KeepsItsOwnCopy(Database().Engine())) GTEST_SKIP() << "the driver holds the pictures itself";
   if (!CacheOnASmallDisk(256 * 1024))
     GTEST_SKIP() << "no tmpfs here: " << mountRefusal.toStdString();
   const QByteArray ours = Picture(40 * 4096, 1);
@@ -239,7 +235,6 @@ TEST_P(TableSpill, RefreshOnADiskWithoutRoomKeepsTheCopyItHad) {
 }
 
 TEST_P(TableSpill, FileIsGoneWhenTheProcessIsKilled) {
-  if (!KeepsItsOwnCopy(Database().Engine())) GTEST_SKIP() << "the driver holds the pictures itself";
   if (!CacheOnASmallDisk(8 << 20)) GTEST_SKIP() << "no tmpfs here: " << mountRefusal.toStdString();
   AddPictures({Picture(1 << 20, 1), Picture(1 << 20, 2)});
   const qint64 free = FreeBytes(cacheFolder);
@@ -275,7 +270,6 @@ TEST_P(TableSpill, OpensUnderAMemoryLimitSmallerThanTheTable) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer holds freed memory back on purpose";
 #endif
-  if (!KeepsItsOwnCopy(Database().Engine())) GTEST_SKIP() << "the driver holds the pictures itself";
   const MemoryGroup group(100 << 20);
   if (!group.Refusal().isEmpty())
     GTEST_SKIP() << "no memory limit: " << group.Refusal().toStdString();

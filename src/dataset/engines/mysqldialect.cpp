@@ -8,6 +8,7 @@
 
 #include "dataset/engines/valuedigest.h"
 #include "dataset/sql/catalogrows.h"
+#include "dataset/sql/keyorderread.h"
 #include "dataset/sql/resultcopy.h"
 #include "dataset/sql/tableshape.h"
 #include "odbc/datasourcesetting.h"
@@ -25,6 +26,9 @@ struct MySqlFacts : EngineFacts {
   // Whether the table may have triggers, which can store other values than a write sent; the
   // probe clears it where the catalog tells.
   bool triggers = true;
+  // Whether the table's engine reads a consistent snapshot in a transaction (InnoDB does; Aria
+  // and MyISAM have no transactions).
+  bool snapshots = false;
 };
 
 const MySqlFacts& FactsOf(const TableShape& shape) { return shape.FactsOf<MySqlFacts>(); }
@@ -81,6 +85,51 @@ QString TimeOutSetting(const QString& dataSource, const char* key, int seconds) 
   if (own > 0 && own <= seconds) return {};
   return QStringLiteral(";%1=%2").arg(QLatin1String(key)).arg(seconds);
 }
+
+// The table's rows read whole in the driver's result (which it holds on the client) when there
+// are fewer (the environment's PIXHOLD_ROWS_READ_WHOLE sets another, for tests); a table of
+// more is read in pieces of about kPieceBytes (see ReadTable).
+constexpr int kRowsReadWhole = 64;
+constexpr qint64 kPieceBytes = qint64(16) << 20;
+
+int RowsReadWhole() {
+  bool set = false;
+  const int rows = qEnvironmentVariableIntValue("PIXHOLD_ROWS_READ_WHOLE", &set);
+  return set && rows >= 0 ? rows : kRowsReadWhole;
+}
+
+// A transaction that reads one state of the database, the one of its beginning, in every
+// statement until it ends; it writes nothing.
+class SnapshotRead {
+ public:
+  explicit SnapshotRead(OdbcConnection& connection) : connection_(connection) {
+    // The snapshot lasts the transaction only where it repeats its reads; the data source may
+    // have set another level for the session.
+    OdbcStatement(connection_)
+        .ExecuteThrough(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    OdbcStatement(connection_)
+        .ExecuteThrough(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY"));
+  }
+  ~SnapshotRead() {
+    if (!open_) return;
+    try {
+      OdbcStatement(connection_).ExecuteThrough(QStringLiteral("ROLLBACK"));
+    } catch (...) {
+      // The connection is gone; the failure that ended the read is the one to report.
+    }
+  }
+  SnapshotRead(const SnapshotRead&) = delete;
+  SnapshotRead& operator=(const SnapshotRead&) = delete;
+
+  void Commit() {
+    OdbcStatement(connection_).ExecuteThrough(QStringLiteral("COMMIT"));
+    open_ = false;
+  }
+
+ private:
+  OdbcConnection& connection_;
+  bool open_ = true;
+};
 
 }  // namespace
 
@@ -200,11 +249,13 @@ void MySqlDialect::ProbeTable(OdbcConnection& connection, const std::vector<Odbc
               "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?), "
               "(SELECT COUNT(*) FROM information_schema.TRIGGERS "
               "WHERE EVENT_OBJECT_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = ?), "
-              "c.COLUMN_NAME, c.IS_GENERATED, c.EXTRA, c.CHARACTER_SET_NAME, c.COLUMN_KEY, %1 "
+              "c.COLUMN_NAME, c.IS_GENERATED, c.EXTRA, c.CHARACTER_SET_NAME, c.COLUMN_KEY, %1, "
+              "(SELECT ENGINE FROM information_schema.TABLES "
+              "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?) "
               "FROM information_schema.COLUMNS c WHERE c.TABLE_SCHEMA = DATABASE() AND "
               "c.TABLE_NAME = ?")
               .arg(mariaDb_ ? kMariaDbTakesNoWrites : QLatin1String("0")),
-          {name, name, name, name})
+          {name, name, name, name, name})
           .rows;
   if (rows.empty()) return;
   const std::vector<QVariant>& table = rows.front().values;
@@ -212,6 +263,7 @@ void MySqlDialect::ProbeTable(OdbcConnection& connection, const std::vector<Odbc
                       table[1].toString() == QLatin1String("YES")) &&
                      table[8].toLongLong() == 0;
   facts->triggers = table[2].toLongLong() != 0;
+  facts->snapshots = table[9].toString().compare(QLatin1String("InnoDB"), Qt::CaseInsensitive) == 0;
   for (const StoredRow& row : rows) {
     const QString column = row.values[3].toString();
     if (row.values[7].toString() == QLatin1String("PRI")) shape.primaryKey.push_back(column);
@@ -230,8 +282,27 @@ void MySqlDialect::ProbeTable(OdbcConnection& connection, const std::vector<Odbc
 }
 
 ResultCopy MySqlDialect::ReadTable(const TableSource& source, const QString& sql,
-                                   const TableShapeOf&) const {
-  return ReadTableResult(source.over, *this, sql, true);
+                                   const TableShapeOf& shapeOf) const {
+  const QString table = TableOfQuery(sql);
+  if (table.isEmpty()) return ReadTableResult(source.over, *this, sql, true);
+  // A small table is read whole in the one statement, as any query is: no round trip more.
+  const int whole = RowsReadWhole();
+  ResultCopy first = ReadTableResult(
+      source.over, *this, QStringLiteral("SELECT * FROM %1 LIMIT %2").arg(Quote(table)).arg(whole),
+      true);
+  if (first.rows.size() < std::size_t(whole)) return first;
+  const TableShape& shape = shapeOf(first.columns);
+  if (!FactsOf(shape).snapshots || !KeyOrderReadable(shape, first.columns)) {
+    return ReadTableResult(source.over, *this, sql, true);
+  }
+  // A larger one in pieces, all in one snapshot, so that the table's copy (which spills) holds
+  // the rows, not the driver; the rows read first are not of that snapshot and go.
+  const std::vector<OdbcColumn> columns = std::move(first.columns);
+  first = {};
+  SnapshotRead snapshot(*source.over);
+  ResultCopy result = ReadInKeyOrder(*source.over, *this, shape, columns, kPieceBytes);
+  snapshot.Commit();
+  return result;
 }
 
 std::optional<EngineDigest> MySqlDialect::Digest() const {

@@ -22,8 +22,10 @@ class MySqlDialect : public SqlDialect {
   [[nodiscard]] static QString ConnectSettings(const QString& dataSource);
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
                                            int timeoutSeconds) const override;
-  // Connector/ODBC (3.1.15 here; no streaming mode before 3.1.17) stores every result whole:
-  // the pictures stay in its result behind a static cursor (staticcursorresult.h).
+  // Connector/ODBC (3.1.15 here; no streaming mode before 3.1.17) stores every result whole.
+  // A small table, and a query of anything but one table, stays in its result behind a static
+  // cursor (staticcursorresult.h); a larger InnoDB table with a key is read into the table's
+  // copy in pieces by its key (keyorderread.h), in one consistent snapshot.
   [[nodiscard]] ResultCopy ReadTable(const TableSource& source, const QString& sql,
                                      const TableShapeOf& shapeOf) const override;
   // SHA2(x, 256): on Refresh a picture still as it was comes from the static cursor's result

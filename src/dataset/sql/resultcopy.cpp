@@ -39,22 +39,40 @@ bool SameLayout(const std::vector<OdbcColumn>& a, const std::vector<OdbcColumn>&
 
 namespace {
 
-// Runs the query on statement and reads every row; with leaveLong, long values stay in the
-// driver's result and each row notes its place there; otherwise those beyond the memory budget
-// go to the copy's file (CopyHolder).
+// The bytes a long value takes as read.
+qint64 LongBytes(const QVariant& value) {
+  if (value.metaType().id() == QMetaType::QString) return qint64(value.toString().size()) * 2;
+  return value.metaType().id() == QMetaType::QByteArray ? value.toByteArray().size() : 0;
+}
+
+// Reads the statement's rows onto rows; with leaveLong, long values stay in the driver's result
+// and each row notes its place there, counted on from the rows already read; otherwise those
+// beyond the memory budget go to the copy's file (holder). Gives the bytes of the long values
+// read.
+qint64 ReadRows(OdbcStatement& statement, const SqlDialect& dialect,
+                const std::vector<OdbcColumn>& columns, bool leaveLong, CopyHolder& holder,
+                std::vector<StoredRow>& rows) {
+  qint64 bytes = 0;
+  while (statement.Fetch()) {
+    StoredRow row = StoredRow::Known(dialect.ReadRow(statement, columns, leaveLong));
+    if (leaveLong) row.keptRow = qint64(rows.size()) + 1;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+      if (columns[i].IsLong()) bytes += LongBytes(row.values[i]);
+    }
+    holder.Hold(row.values, columns);
+    rows.push_back(std::move(row));
+  }
+  return bytes;
+}
+
+// Runs the query on statement and reads every row (see ReadRows).
 ResultCopy ReadAll(OdbcStatement& statement, const SqlDialect& dialect, const QString& sql,
                    const std::vector<QVariant>& parameters, bool leaveLong) {
   statement.Execute(sql, parameters);
   ResultCopy result;
   result.columns = statement.Columns();
   CopyHolder holder;
-  qint64 position = 0;
-  while (statement.Fetch()) {
-    StoredRow row = StoredRow::Known(dialect.ReadRow(statement, result.columns, leaveLong));
-    if (leaveLong) row.keptRow = ++position;
-    holder.Hold(row.values, result.columns);
-    result.rows.push_back(std::move(row));
-  }
+  (void)ReadRows(statement, dialect, result.columns, leaveLong, holder, result.rows);
   holder.Finish();
   return result;
 }
@@ -79,4 +97,10 @@ ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection,
   }
   OdbcStatement statement(*connection);
   return ReadAll(statement, dialect, sql, {}, false);
+}
+
+qint64 CopyRows(OdbcStatement& statement, const SqlDialect& dialect,
+                const std::vector<OdbcColumn>& columns, CopyHolder& holder,
+                std::vector<StoredRow>& rows) {
+  return ReadRows(statement, dialect, columns, false, holder, rows);
 }

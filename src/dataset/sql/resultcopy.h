@@ -10,7 +10,9 @@
 #include "dataset/sql/storedrow.h"
 #include "odbc/odbccolumn.h"
 
+class CopyHolder;
 class OdbcConnection;
+class OdbcStatement;
 class SqlDialect;
 
 // The whole result of a query, read onto the client.
@@ -32,6 +34,13 @@ struct ResultCopy {
 [[nodiscard]] ResultCopy ReadTableResult(const std::shared_ptr<OdbcConnection>& connection,
                                          const SqlDialect& dialect, const QString& sql,
                                          bool driverHoldsResult);
+
+// Reads the rows of the statement run, in the layout of columns, onto rows: one piece of a read
+// in several statements, whose long values all go through the one holder (kept in memory up to
+// its budget, the rest in its file). Gives the bytes the long values took as read.
+qint64 CopyRows(OdbcStatement& statement, const SqlDialect& dialect,
+                const std::vector<OdbcColumn>& columns, CopyHolder& holder,
+                std::vector<StoredRow>& rows);
 
 // NULL of the column's value type.
 [[nodiscard]] QVariant NullValue(const OdbcColumn& column);

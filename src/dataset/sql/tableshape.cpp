@@ -8,15 +8,6 @@
 
 namespace {
 
-// Only the plain form names one table whose rows the result shows one to one.
-QString TableOfQuery(const QString& sql) {
-  static const QRegularExpression plainSelect(
-      QStringLiteral(R"(^\s*select\s+\*\s+from\s+([A-Za-z_][A-Za-z0-9_$]*)\s*;?\s*$)"),
-      QRegularExpression::CaseInsensitiveOption);
-  const QRegularExpressionMatch match = plainSelect.match(sql);
-  return match.hasMatch() ? match.captured(1) : QString();
-}
-
 // The named columns as result column indices; empty unless every one is in the result.
 std::vector<int> ResultColumns(const std::vector<OdbcColumn>& columns,
                                const std::vector<QString>& names) {
@@ -37,6 +28,15 @@ bool NamesRepeat(const std::vector<OdbcColumn>& columns) {
 }
 
 }  // namespace
+
+QString TableOfQuery(const QString& sql) {
+  // Only the plain form names one table whose rows the result shows one to one.
+  static const QRegularExpression plainSelect(
+      QStringLiteral(R"(^\s*select\s+\*\s+from\s+([A-Za-z_][A-Za-z0-9_$]*)\s*;?\s*$)"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = plainSelect.match(sql);
+  return match.hasMatch() ? match.captured(1) : QString();
+}
 
 TableShape ProbeTable(OdbcConnection& connection, const SqlDialect& dialect, const QString& sql,
                       const std::vector<OdbcColumn>& columns) {

@@ -44,6 +44,10 @@ struct TableShape {
   }
 };
 
+// The one table whose rows the query shows one to one ("select * from <table>"); empty for any
+// other query.
+[[nodiscard]] QString TableOfQuery(const QString& sql);
+
 // Finds the shape of the table that "select * from <table>" reads. A result whose column names
 // repeat (ignoring case) is not modifiable: no statement could tell those columns apart.
 [[nodiscard]] TableShape ProbeTable(OdbcConnection& connection, const SqlDialect& dialect,
