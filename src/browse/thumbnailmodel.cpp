@@ -22,7 +22,7 @@ class ThumbnailModel::Link : public DataLink {
  public:
   explicit Link(ThumbnailModel& model) : model_(model) {}
   void ActiveChanged() override { model_.StartOver(); }
-  void TableChanged(const TableChange& change) override { model_.Follow(change); }
+  void TableChanged(const TableChange& change) override { model_.ApplyChange(change); }
   void RecordChanged(Field* /*field*/) override { model_.RecordWritten(); }
   void WorkEnded() override { model_.ScheduleRead(); }
 
@@ -42,13 +42,13 @@ ThumbnailModel::~ThumbnailModel() { link_.reset(); }
 TADOQuery* ThumbnailModel::Table() const { return link_ ? link_->DataSet() : nullptr; }
 
 int ThumbnailModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(slots_.size());
+  return parent.isValid() ? 0 : int(rowPictures_.size());
 }
 
 QVariant ThumbnailModel::data(const QModelIndex& index, int role) const {
   TADOQuery* table = Table();
   const int row = index.row();
-  if (table == nullptr || !index.isValid() || row >= int(slots_.size())) return {};
+  if (table == nullptr || !index.isValid() || row >= int(rowPictures_.size())) return {};
   switch (role) {
     case Qt::DisplayRole:
     case Qt::ToolTipRole:
@@ -57,12 +57,12 @@ QVariant ThumbnailModel::data(const QModelIndex& index, int role) const {
       // Read aloud, a record without a name is called as its exported file is.
       const QString name = NameAt(*table, row);
       return BrowseMessages::Thumbnail(name.trimmed().isEmpty() ? UnnamedRecordName(row) : name,
-                                       row, int(slots_.size()));
+                                       row, int(rowPictures_.size()));
     }
     case Qt::DecorationRole: {
-      const Slot& slot = slots_[std::size_t(row)];
-      if (slot.state != Slot::State::Keyed) return {};
-      const Thumbnail* thumbnail = cache_.object(CacheKey(slot.content));
+      const RowPicture& known = rowPictures_[std::size_t(row)];
+      if (known.state != RowPicture::State::Keyed) return {};
+      const Thumbnail* thumbnail = cache_.object(CacheKey(known.content));
       return thumbnail ? QVariant(thumbnail->picture) : QVariant();
     }
     case LookRole:
@@ -86,32 +86,32 @@ QString ThumbnailModel::NameAt(TADOQuery& table, int row) {
 }
 
 ThumbnailModel::Look ThumbnailModel::LookOf(int row) const {
-  Slot& slot = slots_[std::size_t(row)];
-  switch (slot.state) {
-    case Slot::State::Empty:
+  RowPicture& known = rowPictures_[std::size_t(row)];
+  switch (known.state) {
+    case RowPicture::State::Empty:
       return Look::Empty;
-    case Slot::State::Broken:
+    case RowPicture::State::Broken:
       return Look::Broken;
-    case Slot::State::Keyed: {
-      const quint64 key = CacheKey(slot.content);
+    case RowPicture::State::Keyed: {
+      const quint64 key = CacheKey(known.content);
       if (const Thumbnail* thumbnail = cache_.object(key)) {
         return thumbnail->picture.isNull() ? Look::Broken : Look::Picture;
       }
       if (decoder_.Awaits(key)) return Look::Loading;
       // Dropped from the cache: read and decode it again.
-      slot.state = Slot::State::Unread;
-      Want(row);
+      known.state = RowPicture::State::Unread;
+      AskToRead(row);
       return Look::Loading;
     }
-    case Slot::State::Unread:
-      Want(row);
+    case RowPicture::State::Unread:
+      AskToRead(row);
       return Look::Loading;
   }
   return Look::Loading;
 }
 
 // Rows are read in one go once painting is over, and only those still in view then.
-void ThumbnailModel::Want(int row) const {
+void ThumbnailModel::AskToRead(int row) const {
   wanted_.push_back(row);
   ScheduleRead();
 }
@@ -139,12 +139,12 @@ void ThumbnailModel::ReadWanted() {
   for (auto next = rows.begin(); next != rows.end(); ++next) {
     const int row = *next;
     if (slice.elapsed() >= kReadSliceMs) {
-      for (; next != rows.end(); ++next) Want(*next);
+      for (; next != rows.end(); ++next) AskToRead(*next);
       break;
     }
-    if (!InView(row) || row >= int(slots_.size())) continue;
-    Slot& slot = slots_[std::size_t(row)];
-    if (slot.state != Slot::State::Unread) continue;
+    if (!InView(row) || row >= int(rowPictures_.size())) continue;
+    RowPicture& known = rowPictures_[std::size_t(row)];
+    if (known.state != RowPicture::State::Unread) continue;
     QByteArray bytes;
     try {
       if (picture != nullptr) bytes = table->RecordValue(row, *picture).toByteArray();
@@ -155,19 +155,19 @@ void ThumbnailModel::ReadWanted() {
       break;
     } catch (...) {
       // The driver lost the row: a broken picture, and the main window reports it when shown.
-      slot.state = Slot::State::Broken;
+      known.state = RowPicture::State::Broken;
       MarkChanged(row, row, {LookRole});
       continue;
     }
     // As the main window's display: no bytes, or a first byte 0, is no picture.
     if (!HoldsPicture(bytes)) {
-      slot.state = Slot::State::Empty;
+      known.state = RowPicture::State::Empty;
       MarkChanged(row, row, {LookRole});
       continue;
     }
-    slot.state = Slot::State::Keyed;
-    slot.content = qHash(bytes, std::size_t(bytes.size()));
-    const quint64 key = CacheKey(slot.content);
+    known.state = RowPicture::State::Keyed;
+    known.content = qHash(bytes, std::size_t(bytes.size()));
+    const quint64 key = CacheKey(known.content);
     if (cache_.contains(key)) {
       MarkChanged(row, row, {LookRole, Qt::DecorationRole});
     } else if (!decoder_.Awaits(key)) {
@@ -182,9 +182,10 @@ void ThumbnailModel::Decoded(quint64 key, const QImage& picture) {
   const QPixmap& held = thumbnail->picture;
   const qint64 bytes = qint64(held.width()) * held.height() * held.depth() / 8;
   cache_.insert(key, thumbnail, std::max(1, int(bytes / 1024)));
-  for (int row = std::max(firstInView_, 0); row <= lastInView_ && row < int(slots_.size()); ++row) {
-    const Slot& slot = slots_[std::size_t(row)];
-    if (slot.state == Slot::State::Keyed && CacheKey(slot.content) == key) {
+  for (int row = std::max(firstInView_, 0); row <= lastInView_ && row < int(rowPictures_.size());
+       ++row) {
+    const RowPicture& known = rowPictures_[std::size_t(row)];
+    if (known.state == RowPicture::State::Keyed && CacheKey(known.content) == key) {
       MarkChanged(row, row, {LookRole, Qt::DecorationRole});
     }
   }
@@ -198,7 +199,7 @@ quint64 ThumbnailModel::CacheKey(quint64 content) const {
 void ThumbnailModel::SetSide(int side) {
   if (side == side_) return;
   side_ = side;
-  MarkChanged(0, int(slots_.size()) - 1, {LookRole, Qt::DecorationRole, Qt::SizeHintRole});
+  MarkChanged(0, int(rowPictures_.size()) - 1, {LookRole, Qt::DecorationRole, Qt::SizeHintRole});
 }
 
 void ThumbnailModel::SetRowsInView(int first, int last) {
@@ -208,15 +209,15 @@ void ThumbnailModel::SetRowsInView(int first, int last) {
   // What waits for rows scrolled away is dropped; they are asked for again when they show.
   // Rows come into view before they are painted: they are read at once, not after a paint.
   std::vector<quint64> keep;
-  for (int row = std::max(first, 0); row <= last && row < int(slots_.size()); ++row) {
-    Slot& slot = slots_[std::size_t(row)];
-    if (slot.state == Slot::State::Keyed) {
-      const quint64 key = CacheKey(slot.content);
+  for (int row = std::max(first, 0); row <= last && row < int(rowPictures_.size()); ++row) {
+    RowPicture& known = rowPictures_[std::size_t(row)];
+    if (known.state == RowPicture::State::Keyed) {
+      const quint64 key = CacheKey(known.content);
       // Dropped while it was out of view, or since dropped from the cache: read it again.
-      if (!cache_.contains(key) && !decoder_.Awaits(key)) slot.state = Slot::State::Unread;
+      if (!cache_.contains(key) && !decoder_.Awaits(key)) known.state = RowPicture::State::Unread;
       keep.push_back(key);
     }
-    if (slot.state == Slot::State::Unread) Want(row);
+    if (known.state == RowPicture::State::Unread) AskToRead(row);
   }
   std::sort(keep.begin(), keep.end());
   decoder_.DropUnless(
@@ -225,10 +226,11 @@ void ThumbnailModel::SetRowsInView(int first, int last) {
 }
 
 bool ThumbnailModel::InViewComplete() const {
-  for (int row = std::max(firstInView_, 0); row <= lastInView_ && row < int(slots_.size()); ++row) {
-    const Slot& slot = slots_[std::size_t(row)];
-    if (slot.state == Slot::State::Unread) return false;
-    if (slot.state == Slot::State::Keyed && !cache_.contains(CacheKey(slot.content))) {
+  for (int row = std::max(firstInView_, 0); row <= lastInView_ && row < int(rowPictures_.size());
+       ++row) {
+    const RowPicture& known = rowPictures_[std::size_t(row)];
+    if (known.state == RowPicture::State::Unread) return false;
+    if (known.state == RowPicture::State::Keyed && !cache_.contains(CacheKey(known.content))) {
       return false;
     }
   }
@@ -244,28 +246,28 @@ void ThumbnailModel::ReportIfComplete() {
 void ThumbnailModel::DropCache() { cache_.clear(); }
 
 void ThumbnailModel::MarkChanged(int first, int last, const QList<int>& roles) {
-  last = std::min(last, int(slots_.size()) - 1);
+  last = std::min(last, int(rowPictures_.size()) - 1);
   if (first > last || first < 0) return;
   reportedComplete_ = false;
   emit dataChanged(index(first), index(last), roles);
 }
 
 void ThumbnailModel::Forget(int row) {
-  if (row < 0 || row >= int(slots_.size())) return;
-  slots_[std::size_t(row)] = Slot();
+  if (row < 0 || row >= int(rowPictures_.size())) return;
+  rowPictures_[std::size_t(row)] = RowPicture();
   MarkChanged(row, row, {});
 }
 
 void ThumbnailModel::StartOver() {
   TADOQuery* table = Table();
   beginResetModel();
-  slots_.assign(std::size_t(table ? ShownRecordCount(*table) : 0), Slot());
+  rowPictures_.assign(std::size_t(table ? ShownRecordCount(*table) : 0), RowPicture());
   current_ = table ? table->RecordIndex() : -1;
   endResetModel();
   emit CurrentRowChanged(current_);
 }
 
-void ThumbnailModel::Follow(const TableChange& change) {
+void ThumbnailModel::ApplyChange(const TableChange& change) {
   TADOQuery* table = Table();
   if (table == nullptr) return;
   const int at = change.at;
@@ -274,14 +276,14 @@ void ThumbnailModel::Follow(const TableChange& change) {
       break;
     case TableChange::Kind::Inserted:
       beginInsertRows(QModelIndex(), at, at);
-      slots_.insert(slots_.begin() + at, Slot());
+      rowPictures_.insert(rowPictures_.begin() + at, RowPicture());
       endInsertRows();
       // The record that was current moved one place on.
       if (current_ >= at) ++current_;
       break;
     case TableChange::Kind::Removed:
       beginRemoveRows(QModelIndex(), at, at);
-      slots_.erase(slots_.begin() + at);
+      rowPictures_.erase(rowPictures_.begin() + at);
       endRemoveRows();
       if (current_ == at) current_ = -1;
       if (current_ > at) --current_;
@@ -292,17 +294,17 @@ void ThumbnailModel::Follow(const TableChange& change) {
     case TableChange::Kind::ReadAgain: {
       // The records at the same places, every value possibly new.
       const int count = ShownRecordCount(*table);
-      const int was = int(slots_.size());
+      const int was = int(rowPictures_.size());
       if (count > was) {
         beginInsertRows(QModelIndex(), was, count - 1);
-        slots_.resize(std::size_t(count));
+        rowPictures_.resize(std::size_t(count));
         endInsertRows();
       } else if (count < was) {
         beginRemoveRows(QModelIndex(), count, was - 1);
-        slots_.resize(std::size_t(count));
+        rowPictures_.resize(std::size_t(count));
         endRemoveRows();
       }
-      std::fill(slots_.begin(), slots_.end(), Slot());
+      std::fill(rowPictures_.begin(), rowPictures_.end(), RowPicture());
       MarkChanged(0, count - 1, {});
       break;
     }

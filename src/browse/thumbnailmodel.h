@@ -67,7 +67,7 @@ class ThumbnailModel : public QAbstractListModel {
   class Link;
 
   // What the model knows of a row's picture.
-  struct Slot {
+  struct RowPicture {
     enum class State : unsigned char { Unread, Empty, Broken, Keyed };
     State state = State::Unread;
     quint64 content = 0;  // the picture bytes' hash, when Keyed
@@ -76,14 +76,14 @@ class ThumbnailModel : public QAbstractListModel {
     QPixmap picture;  // null: the bytes cannot be decoded
   };
   void StartOver();
-  void Follow(const TableChange& change);
+  void ApplyChange(const TableChange& change);
   void RecordWritten();
   void MarkChanged(int first, int last, const QList<int>& roles);
   void Forget(int row);
   [[nodiscard]] quint64 CacheKey(quint64 content) const;
   [[nodiscard]] static QString NameAt(TADOQuery& table, int row);
   [[nodiscard]] Look LookOf(int row) const;
-  void Want(int row) const;
+  void AskToRead(int row) const;
   void ScheduleRead() const;
   void ReadWanted();
   void Decoded(quint64 key, const QImage& picture);
@@ -93,7 +93,7 @@ class ThumbnailModel : public QAbstractListModel {
   std::unique_ptr<Link> link_;
   ThumbnailDecoder decoder_;
   QCache<quint64, Thumbnail> cache_{kCacheKilobytes};
-  mutable std::vector<Slot> slots_;
+  mutable std::vector<RowPicture> rowPictures_;
   mutable std::vector<int> wanted_;
   mutable bool readScheduled_ = false;
   int current_ = -1;  // the row highlighted as the table's current record

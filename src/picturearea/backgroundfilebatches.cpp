@@ -83,7 +83,7 @@ void BackgroundFileBatches::AddToBatch(const File& file) {
   try {
     batch_->Add(file.path, file.bytes, file.existing);
   } catch (...) {
-    Note({{file.path, ExceptionMessage(std::current_exception())}}, 1);
+    CountOutcome({{file.path, ExceptionMessage(std::current_exception())}}, 1);
   }
   if (batch_->Full()) CommitInBackground();
 }
@@ -101,13 +101,14 @@ void BackgroundFileBatches::FinishCommit() {
   // Counted as written only once on disk under their names: none of a commit that failed as a
   // whole, which is reported once.
   try {
-    Note(commit_.get(), committingFiles_);
+    CountOutcome(commit_.get(), committingFiles_);
   } catch (...) {
-    Note({{QString(), ExceptionMessage(std::current_exception())}}, 1);
+    CountOutcome({{QString(), ExceptionMessage(std::current_exception())}}, 1);
   }
 }
 
-void BackgroundFileBatches::Note(const QList<FileBatch::Failure>& failures, qsizetype files) {
+void BackgroundFileBatches::CountOutcome(const QList<FileBatch::Failure>& failures,
+                                         qsizetype files) {
   std::lock_guard lock(mutex_);
   outcome_.failures.append(failures);
   outcome_.written += static_cast<int>(files - failures.size());

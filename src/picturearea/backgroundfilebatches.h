@@ -51,7 +51,8 @@ class BackgroundFileBatches {
   void AddToBatch(const File& file);
   void CommitInBackground();
   void FinishCommit();
-  void Note(const QList<FileBatch::Failure>& failures, qsizetype files);
+  // Adds files handed over to the outcome: those failed listed, the others counted as written.
+  void CountOutcome(const QList<FileBatch::Failure>& failures, qsizetype files);
 
   std::mutex mutex_;
   std::condition_variable changed_;
