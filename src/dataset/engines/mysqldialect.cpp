@@ -36,13 +36,10 @@ constexpr qulonglong kAutoReconnectOption = qulonglong(1) << 22;
 // The driver's own limits (seconds) on each wait for the server's answer and on each send to
 // it. The command time-out is the server's max_statement_time, which a server that is frozen
 // or cut off cannot enforce; these end the wait whatever the server does, a little after the
-// server's own time-out would, which leaves the connection usable and so comes first.
-constexpr int kClientTimeOutMargin = 5;
+// server's own time-out would, which leaves the connection usable and so comes first. The
+// margin leaves time within the table's own limit for reading the row on a new connection.
+constexpr int kClientTimeOutMargin = 2;
 constexpr const char* kReadWriteTimeOuts[] = {"READ_TIMEOUT", "WRITE_TIMEOUT"};
-// Connecting, the server's greeting included, which the read time-out does not cover: the
-// data-access layer's usual default, for a server that takes the connection but never answers.
-// The driver takes it only as this key (it passes over the ODBC login time-out).
-constexpr int kConnectTimeOut = 15;
 
 // Native codes that come under a connection-failure state (08S01) while the connection stays
 // up and nothing was done: a cluster node outside the primary component refuses every
@@ -68,8 +65,11 @@ QString TimeOutSetting(const QString& dataSource, const char* key, int seconds) 
 
 }  // namespace
 
-QString MySqlDialect::ConnectSettings(const QString& dataSource) {
-  return TimeOutSetting(dataSource, "CONN_TIMEOUT", kConnectTimeOut);
+// Connecting, the server's greeting included, which the read time-out does not cover, for a
+// server that takes the connection but never answers. The driver takes it only as this key (it
+// passes over the ODBC login time-out).
+QString MySqlDialect::ConnectSettings(const QString& dataSource, int connectSeconds) {
+  return TimeOutSetting(dataSource, "CONN_TIMEOUT", connectSeconds);
 }
 
 QString MySqlDialect::ConnectionSettings(const QString& dataSource, int timeoutSeconds) const {
@@ -150,6 +150,8 @@ QString MySqlDialect::InsertedRow(const TableShape& shape, const std::vector<Odb
 }
 
 bool MySqlDialect::StreamsLongData() const { return true; }
+
+bool MySqlDialect::EndsUnansweredWaits() const { return true; }
 
 void MySqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
   if (OdbcStatement(connection).SetQueryTimeout(seconds)) {

@@ -1,6 +1,10 @@
 #include "dataset/engines/postgresqldialect.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "dataset/engines/valuedigest.h"
@@ -65,6 +69,57 @@ bool TimeOutAtStartUp(const QString& dataSource) {
   return !OwnLibpqSettings(dataSource).contains(QLatin1String("options"), Qt::CaseInsensitive);
 }
 
+// Whether the data source's own libpq settings give the key.
+bool OwnLibpqSetting(const QString& dataSource, const QString& key) {
+  const QRegularExpression setting(QStringLiteral(R"((^|\s)%1\s*=)").arg(key),
+                                   QRegularExpression::CaseInsensitiveOption);
+  return setting.match(OwnLibpqSettings(dataSource)).hasMatch();
+}
+
+// libpq's own limits on a link that drops every packet, which the server's time-out cannot
+// see: keepalives on a quiet link (the first after 10 s, then every 5 s, three unanswered end
+// it) and a time-out on data sent and never acknowledged. Each goes where neither the data
+// source's libpq settings nor its own setting that psqlODBC passes as the same libpq key give
+// one (two values would fail the connect).
+struct LinkLimit {
+  const char* key;
+  const char* driverKeys[2];  // psqlODBC's settings for it, long and short
+};
+constexpr LinkLimit kKeepalives[] = {
+    {"keepalives_idle", {"KeepaliveTime", "D1"}},
+    {"keepalives_interval", {"KeepaliveInterval", "D2"}},
+    {"keepalives_count", {nullptr, nullptr}},
+};
+constexpr int kKeepaliveValues[] = {10, 5, 3};
+constexpr const char* kUnacknowledgedTimeOut = "tcp_user_timeout";
+// A little over the command time-out, as the server's own time-out comes first.
+constexpr int kLinkTimeOutMargin = 2;
+
+bool SetByDataSource(const QString& dataSource, const LinkLimit& limit) {
+  if (OwnLibpqSetting(dataSource, QLatin1String(limit.key))) return true;
+  return std::any_of(
+      std::begin(limit.driverKeys), std::end(limit.driverKeys), [&](const char* key) {
+        return key != nullptr && !DataSourceSetting(dataSource, QLatin1String(key)).isEmpty();
+      });
+}
+
+// The libpq settings of the link's limits to add to the data source's own.
+QStringList LinkLimits(const QString& dataSource, int timeoutSeconds) {
+  QStringList limits;
+  for (std::size_t i = 0; i < std::size(kKeepalives); ++i) {
+    if (!SetByDataSource(dataSource, kKeepalives[i])) {
+      limits.push_back(
+          QStringLiteral("%1=%2").arg(QLatin1String(kKeepalives[i].key)).arg(kKeepaliveValues[i]));
+    }
+  }
+  if (timeoutSeconds > 0 && !OwnLibpqSetting(dataSource, QLatin1String(kUnacknowledgedTimeOut))) {
+    limits.push_back(QStringLiteral("%1=%2")
+                         .arg(QLatin1String(kUnacknowledgedTimeOut))
+                         .arg(qint64(timeoutSeconds + kLinkTimeOutMargin) * 1000));
+  }
+  return limits;
+}
+
 QString TextLiteral(const QString& text) {
   return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) +
          QLatin1Char('\'');
@@ -81,15 +136,25 @@ QString PostgreSqlDialect::ConnectionSettings(const QString& dataSource, int tim
       settings += QStringLiteral(";%1=%2").arg(QLatin1String(setting.key), wanted);
     }
   }
+  QStringList added = LinkLimits(dataSource, timeoutSeconds);
   if (timeoutSeconds > 0 && TimeOutAtStartUp(dataSource)) {
     // The server takes the setting with the session's start-up: no statement after connecting,
     // and a renewed connection has it too.
-    QString libpq = OwnLibpqSettings(dataSource);
-    if (!libpq.isEmpty()) libpq += QLatin1Char(' ');
-    libpq += QStringLiteral("options=-cstatement_timeout=%1").arg(qint64(timeoutSeconds) * 1000);
-    settings += QStringLiteral(";pqopt={%1}").arg(libpq);
+    added.push_back(
+        QStringLiteral("options=-cstatement_timeout=%1").arg(qint64(timeoutSeconds) * 1000));
+  }
+  if (!added.isEmpty()) {
+    QStringList libpq = {OwnLibpqSettings(dataSource)};
+    libpq.removeAll(QString());
+    settings += QStringLiteral(";pqopt={%1}").arg((libpq + added).join(QLatin1Char(' ')));
   }
   return settings;
+}
+
+int PostgreSqlDialect::LoginTimeOut(const QString& dataSource, int connectSeconds) const {
+  // psqlODBC hands the login time-out to libpq as connect_timeout, which a second value there
+  // would conflict with.
+  return OwnLibpqSetting(dataSource, QStringLiteral("connect_timeout")) ? 0 : connectSeconds;
 }
 
 bool PostgreSqlDialect::ConnectionLost(const EOdbcError& error) const {

@@ -12,8 +12,11 @@
 // view, how each column compares) stays in the shape as facts that only this dialect reads.
 class PostgreSqlDialect : public SqlDialect {
  public:
+  // Also libpq's keepalives and tcp_user_timeout, joined to the data source's own libpq
+  // settings, for a link that drops every packet.
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
                                            int timeoutSeconds) const override;
+  [[nodiscard]] int LoginTimeOut(const QString& dataSource, int connectSeconds) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
   // Re-synchronises the copy where the table has a key (see ResyncTable): a picture still as it
   // was is not read again, and only new and changed rows come whole, 300 a statement.

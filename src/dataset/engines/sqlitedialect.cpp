@@ -246,3 +246,5 @@ QString SqliteDialect::RowId(OdbcConnection& connection, const QString& table,
   }
   return {};
 }
+
+bool SqliteDialect::EndsUnansweredWaits() const { return true; }

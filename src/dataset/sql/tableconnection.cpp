@@ -1,11 +1,26 @@
 #include "dataset/sql/tableconnection.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "dataset/sql/connectionstring.h"
 #include "dataset/sql/databaseerror.h"
 #include "dataset/sql/storagemessages.h"
 #include "odbc/datasourcesetting.h"
+
+namespace {
+
+// Connecting, the server's greeting included: the data-access layer's usual default, for a
+// server that takes the connection but never answers.
+constexpr int kConnectTimeOut = 15;
+// What a read or a write may take beyond the time-out: the driver's own limit, or the watch
+// of the link, ends a wait a little after the server's own time-out would (which leaves the
+// connection usable and so comes first), and the rest is for a new connection that reads the
+// row of a write whose connection was lost.
+constexpr int kLimitMargin = 5;
+constexpr int kWatchMargin = 2;
+
+}  // namespace
 
 TableConnection::TableConnection(const QString& connectionString, int timeoutSeconds)
     : timeoutSeconds_(timeoutSeconds) {
@@ -15,21 +30,22 @@ TableConnection::TableConnection(const QString& connectionString, int timeoutSec
   // dialect's settings go with the first one; only where the engine turns out another is the
   // connection made again. Whatever the engine, the first connection already waits for an
   // unanswering server no longer than the connect time-out.
-  const QString base = settings.text + SqlDialect::ConnectSettings(settings.dataSource);
-  const QString expected =
-      SqlDialect::ForDbms(DataSourceSetting(settings.dataSource, QStringLiteral("Driver")))
-          ->ConnectionSettings(settings.dataSource, timeoutSeconds_);
-  connectionString_ = base + expected;
-  auto first = std::make_shared<OdbcConnection>(connectionString_);
+  const std::unique_ptr<const SqlDialect> expectedDialect =
+      SqlDialect::ForDbms(DataSourceSetting(settings.dataSource, QStringLiteral("Driver")));
+  const QString expected = expectedDialect->ConnectionSettings(dataSource_, timeoutSeconds_);
+  connectionString_ = settings.text + expected;
+  auto first = std::make_shared<OdbcConnection>(
+      connectionString_ + SqlDialect::ConnectSettings(dataSource_, kConnectTimeOut),
+      expectedDialect->LoginTimeOut(dataSource_, kConnectTimeOut));
   dialect_ = SqlDialect::ForDbms(first->DbmsName());
-  const QString added = dialect_->ConnectionSettings(settings.dataSource, timeoutSeconds_);
+  const QString added = dialect_->ConnectionSettings(dataSource_, timeoutSeconds_);
   if (added == expected) {
     Keep(std::move(first));
     return;
   }
   first.reset();
-  connectionString_ = base + added;
-  Connect();
+  connectionString_ = settings.text + added;
+  Connect(kConnectTimeOut);
 }
 
 namespace {
@@ -52,17 +68,41 @@ TableConnection::~TableConnection() {
 OdbcConnection& TableConnection::Connection() { return *Shared(); }
 
 const std::shared_ptr<OdbcConnection>& TableConnection::Shared() {
-  if (!connection_) Connect();
+  if (!connection_) Connect(kConnectTimeOut);
   return connection_;
 }
 
 TableSource TableConnection::SourceOver(std::shared_ptr<OdbcConnection> over) const {
-  return {std::move(over), connectionString_, timeoutSeconds_, dataSource_};
+  return {std::move(over),
+          connectionString_ + SqlDialect::ConnectSettings(dataSource_, kConnectTimeOut),
+          timeoutSeconds_, dataSource_};
 }
 
-void TableConnection::Connect() { Keep(std::make_shared<OdbcConnection>(connectionString_)); }
+TableConnection::Clock::duration TableConnection::Limit() const {
+  return std::chrono::seconds(timeoutSeconds_ + kLimitMargin);
+}
+
+OdbcConnection& TableConnection::Renewed(Clock::time_point ends) {
+  if (connection_) return *connection_;
+  int seconds = kConnectTimeOut;
+  if (timeoutSeconds_ > 0) {
+    const auto left = std::chrono::ceil<std::chrono::seconds>(ends - Clock::now()).count();
+    seconds = int(std::clamp<decltype(left)>(left, 1, kConnectTimeOut));
+  }
+  Connect(seconds);
+  return *connection_;
+}
+
+void TableConnection::Connect(int connectSeconds) {
+  Keep(std::make_shared<OdbcConnection>(
+      connectionString_ + SqlDialect::ConnectSettings(dataSource_, connectSeconds),
+      dialect_->LoginTimeOut(dataSource_, connectSeconds)));
+}
 
 void TableConnection::Keep(std::shared_ptr<OdbcConnection> made) {
+  if (!linkWatch_ && timeoutSeconds_ > 0 && !dialect_->EndsUnansweredWaits()) {
+    linkWatch_ = std::make_unique<OdbcLinkWatch>(timeoutSeconds_ + kWatchMargin);
+  }
   made->SetLongDataInPieces(dialect_->StreamsLongData());
   // A connection whose limit failed is not kept: the next step makes a new one.
   if (timeoutSeconds_ > 0 && !dialect_->LimitsTimeAtConnect(dataSource_)) {

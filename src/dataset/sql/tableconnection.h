@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -11,6 +12,7 @@
 #include "dataset/sql/tablesource.h"
 #include "odbc/odbcconnection.h"
 #include "odbc/odbcerror.h"
+#include "odbc/odbclinkwatch.h"
 
 // The picture table's connection to its data source, opened anew when it was lost, with the
 // dialect of the engine behind it. Where the engine's dialect needs settings that the data
@@ -19,7 +21,11 @@
 // anything else is sent on it. A database kept in files on this machine (SQLite) may be
 // replaced or deleted under the open connection, which then writes to files that no path names
 // any longer: writes are refused then, and the next read of the whole table opens a new
-// connection to the file now at the path (LeaveMovedFiles).
+// connection to the file now at the path (LeaveMovedFiles). A read or a write ends within the
+// time-out and a few seconds more, also when the server stops answering: the driver's own
+// limit on a wait for the server ends the wait, or where the driver has none the connection's
+// link is watched (OdbcLinkWatch); a connection made anew within the read or write (after the
+// last one was lost) may take only what is left of that time to connect.
 class TableConnection {
  public:
   // Connects at once; the time-out in seconds (0: none).
@@ -51,12 +57,15 @@ class TableConnection {
   // runs once more on a new one: reading twice does no harm.
   template <class Read>
   auto ForRead(Read&& read) {
+    const Clock::time_point ends = Clock::now() + Limit();
     try {
+      const OdbcLinkWatch::Watched watched(linkWatch_.get(), *Shared());
       return read(Shared());
     } catch (const EOdbcError& error) {
       if (!dialect_->ConnectionLost(error)) throw;
       connection_.reset();
     }
+    const OdbcLinkWatch::Watched watched(linkWatch_.get(), Renewed(ends));
     return read(Shared());
   }
 
@@ -71,12 +80,14 @@ class TableConnection {
   // paths.
   template <class Write, class Check>
   StoredRow ForWrite(Write&& write, Check&& check, bool sendAgain) {
+    const Clock::time_point ends = Clock::now() + Limit();
     for (bool first = true;; first = false) {
       if (connection_) CheckFilesStillAtTheirPaths();
-      OdbcConnection& connection = Connection();
+      OdbcConnection& connection = first ? Connection() : Renewed(ends);
       const WrittenHere noted{files_};
       std::optional<EOdbcError> lost;
       try {
+        const OdbcLinkWatch::Watched watched(linkWatch_.get(), connection);
         return write(connection);
       } catch (const EOdbcError& error) {
         // psqlODBC words a link that died under a statement as a failure of that statement,
@@ -87,7 +98,9 @@ class TableConnection {
       }
       LostWrite read;
       try {
-        read = check(Connection());
+        OdbcConnection& renewed = Renewed(ends);
+        const OdbcLinkWatch::Watched watched(linkWatch_.get(), renewed);
+        read = check(renewed);
       } catch (const Exception&) {
         connection_.reset();
       }
@@ -99,10 +112,16 @@ class TableConnection {
   }
 
  private:
+  using Clock = std::chrono::steady_clock;
   [[nodiscard]] static EOdbcError WriteOutcomeUnknown(const EOdbcError& error);
   [[nodiscard]] static EOdbcError WriteNotStored(const EOdbcError& error);
-  // Makes a new connection with the connection string and keeps it (see Keep).
-  void Connect();
+  // How long a read or a write may take in all: the time-out and a margin.
+  [[nodiscard]] Clock::duration Limit() const;
+  // The connection, made anew within a read or write that ends at the time given.
+  [[nodiscard]] OdbcConnection& Renewed(Clock::time_point ends);
+  // Makes a new connection with the connection string, allowed the seconds to connect, and
+  // keeps it (see Keep).
+  void Connect(int connectSeconds);
   // Keeps the connection made, once every statement on it runs under the time-out and it sends
   // long values as the driver takes them best, and notes the database's files it holds.
   void Keep(std::shared_ptr<OdbcConnection> made);
@@ -119,5 +138,7 @@ class TableConnection {
   int timeoutSeconds_ = 0;
   std::shared_ptr<OdbcConnection> connection_;
   std::unique_ptr<const SqlDialect> dialect_;
+  // Where the driver does not end a wait on an unanswering server itself.
+  std::unique_ptr<OdbcLinkWatch> linkWatch_;
   DatabaseFiles files_;  // of connection_, recorded when it was made
 };
