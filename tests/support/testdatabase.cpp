@@ -57,6 +57,8 @@ const QString TestDatabase::kOptionDataSource = QStringLiteral("mysql_test_optio
 
 const QString TestDatabase::kWholeResultsDataSource = QStringLiteral("mysql_test_whole");
 
+const QString TestDatabase::kQuickConnectDataSource = QStringLiteral("mysql_test_quick_connect");
+
 namespace {
 
 // The process's private folder: its odbc.ini and the SQLite file.
@@ -114,6 +116,15 @@ QString DropDatabase(TestEngine engine) {
              : QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(DatabaseName());
 }
 
+// The driver's own connect time-out, as a data source sets it.
+QString QuickConnectSettings(TestEngine engine) {
+  const int seconds = TestDatabase::kQuickConnectSeconds;
+  if (engine == TestEngine::MariaDB) return QStringLiteral("CONN_TIMEOUT=%1\n").arg(seconds);
+  if (engine == TestEngine::PostgreSQL)
+    return QStringLiteral("pqopt=connect_timeout=%1\n").arg(seconds);
+  return {};
+}
+
 // The entry the process's driver manager has read, once a test database was made.
 QString& SettingsInUse() {
   static QString settings;
@@ -160,13 +171,16 @@ TestDatabase::TestDatabase(TestEngine engine) : engine_(engine) {
             ? QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(DatabaseName())
             : QStringLiteral("CREATE DATABASE %1").arg(DatabaseName()));
   }
-  // The further entries are the same database with option bits set, and without StepAPI.
+  // The further entries are the same database with option bits set, without StepAPI, and
+  // with a short connect time-out.
   WriteFile(
       OdbcIniPath(),
       (QStringLiteral("[mysql_test]\n%1\n[%2]\n%1OPTIONS=%4\n[%3]\n%1OPTION=%4\n[%5]\n%6")
            .arg(settings, kOptionsDataSource, kOptionDataSource)
            .arg(kDataSourceOptions)
            .arg(kWholeResultsDataSource, QString(settings).remove(QStringLiteral("StepAPI=1\n"))) +
+       QStringLiteral("[%1]\n%2%3")
+           .arg(kQuickConnectDataSource, settings, QuickConnectSettings(engine)) +
        NodeDataSources(engine))
           .toUtf8());
   SettingsInUse() = settings;

@@ -69,12 +69,21 @@ bool TimeOutAtStartUp(const QString& dataSource) {
   return !OwnLibpqSettings(dataSource).contains(QLatin1String("options"), Qt::CaseInsensitive);
 }
 
+// The key's setting in libpq's settings, its value captured.
+QRegularExpression LibpqSetting(const QString& key) {
+  return QRegularExpression(QStringLiteral(R"((^|\s)%1\s*=\s*(\S*))").arg(key),
+                            QRegularExpression::CaseInsensitiveOption);
+}
+
 // Whether the data source's own libpq settings give the key.
 bool OwnLibpqSetting(const QString& dataSource, const QString& key) {
-  const QRegularExpression setting(QStringLiteral(R"((^|\s)%1\s*=)").arg(key),
-                                   QRegularExpression::CaseInsensitiveOption);
-  return setting.match(OwnLibpqSettings(dataSource)).hasMatch();
+  return LibpqSetting(key).match(OwnLibpqSettings(dataSource)).hasMatch();
 }
+
+// libpq's connect time-out: psqlODBC passes the login time-out as it, so the data source's own
+// one is taken out of its libpq settings and given as the login time-out (LoginTimeOut), which
+// may then be shorter for a connection made within a read or write.
+const QString kConnectTimeOutKey = QStringLiteral("connect_timeout");
 
 // libpq's own limits on a link that drops every packet, which the server's time-out cannot
 // see: keepalives on a quiet link (the first after 10 s, then every 5 s, three unanswered end
@@ -143,8 +152,10 @@ QString PostgreSqlDialect::ConnectionSettings(const QString& dataSource, int tim
     added.push_back(
         QStringLiteral("options=-cstatement_timeout=%1").arg(qint64(timeoutSeconds) * 1000));
   }
-  if (!added.isEmpty()) {
-    QStringList libpq = {OwnLibpqSettings(dataSource)};
+  const bool ownConnectTimeOut = OwnLibpqSetting(dataSource, kConnectTimeOutKey);
+  if (!added.isEmpty() || ownConnectTimeOut) {
+    QStringList libpq = {
+        OwnLibpqSettings(dataSource).remove(LibpqSetting(kConnectTimeOutKey)).trimmed()};
     libpq.removeAll(QString());
     settings += QStringLiteral(";pqopt={%1}").arg((libpq + added).join(QLatin1Char(' ')));
   }
@@ -152,9 +163,10 @@ QString PostgreSqlDialect::ConnectionSettings(const QString& dataSource, int tim
 }
 
 int PostgreSqlDialect::LoginTimeOut(const QString& dataSource, int connectSeconds) const {
-  // psqlODBC hands the login time-out to libpq as connect_timeout, which a second value there
-  // would conflict with.
-  return OwnLibpqSetting(dataSource, QStringLiteral("connect_timeout")) ? 0 : connectSeconds;
+  const QRegularExpressionMatch own =
+      LibpqSetting(kConnectTimeOutKey).match(OwnLibpqSettings(dataSource));
+  const int ownSeconds = own.hasMatch() ? own.captured(2).toInt() : 0;
+  return ownSeconds > 0 ? std::min(ownSeconds, connectSeconds) : connectSeconds;
 }
 
 bool PostgreSqlDialect::ConnectionLost(const EOdbcError& error) const {

@@ -38,8 +38,8 @@ class SqlDialect {
   // ForDbms.
   [[nodiscard]] static QString ConnectSettings(const QString& dataSource, int connectSeconds);
   // The login time-out to give the driver for connecting within connectSeconds (0: none), for
-  // a driver that takes its connect time-out so; none where the data source sets one of its
-  // own. The fallback: none.
+  // a driver that takes its connect time-out so; the data source's own where that is shorter.
+  // The fallback: none.
   [[nodiscard]] virtual int LoginTimeOut(const QString& dataSource, int connectSeconds) const;
   // Whether the driver itself ends a call that waits on a server that no longer answers (a
   // client-side time-out), or there is no server. The fallback: it does not, and the

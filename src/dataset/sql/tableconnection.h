@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "dataset/sql/databasefiles.h"
 #include "dataset/sql/lostwrite.h"
@@ -77,10 +78,30 @@ class TableConnection {
   // row by every value as read), else the caller hears that nothing was stored; when the row
   // tells neither or cannot be read, the caller hears that the outcome is unknown. Either way
   // with the driver's text. Nothing is sent while the database's files are no longer at their
-  // paths.
+  // paths. After a write of unknown outcome, the next write reads its row first: a server that
+  // stopped answering runs what it had taken once it answers again, so the row may show the
+  // write done (reported as done, not sent again), or tell nothing (a write that could apply
+  // twice is not sent then: the caller hears again that the outcome is unknown).
   template <class Write, class Check>
   StoredRow ForWrite(Write&& write, Check&& check, bool sendAgain) {
     const Clock::time_point ends = Clock::now() + Limit();
+    if (unknownOutcome_) {
+      if (connection_) CheckFilesStillAtTheirPaths();
+      OdbcConnection& connection = Connection();
+      LostWrite earlier;
+      try {
+        const OdbcLinkWatch::Watched watched(linkWatch_.get(), connection);
+        earlier = check(connection);
+      } catch (const EOdbcError& error) {
+        if (dialect_->ConnectionLost(error) || !connection.Alive()) connection_.reset();
+        throw;
+      }
+      const EOdbcError lost = *std::exchange(unknownOutcome_, std::nullopt);
+      if (earlier.outcome == LostWrite::Outcome::Stored) return std::move(earlier.row);
+      if (earlier.outcome == LostWrite::Outcome::Unknown && !sendAgain) {
+        throw WriteOutcomeUnknown(lost);
+      }
+    }
     for (bool first = true;; first = false) {
       if (connection_) CheckFilesStillAtTheirPaths();
       OdbcConnection& connection = first ? Connection() : Renewed(ends);
@@ -107,7 +128,9 @@ class TableConnection {
       if (read.outcome == LostWrite::Outcome::Stored) return std::move(read.row);
       const bool notStored = read.outcome == LostWrite::Outcome::NotStored;
       if (notStored && sendAgain && first) continue;
-      throw notStored ? WriteNotStored(*lost) : WriteOutcomeUnknown(*lost);
+      if (notStored) throw WriteNotStored(*lost);
+      unknownOutcome_ = lost;
+      throw WriteOutcomeUnknown(*lost);
     }
   }
 
@@ -140,5 +163,7 @@ class TableConnection {
   std::unique_ptr<const SqlDialect> dialect_;
   // Where the driver does not end a wait on an unanswering server itself.
   std::unique_ptr<OdbcLinkWatch> linkWatch_;
+  // The loss that left the last write's outcome unknown; none after any other end of a write.
+  std::optional<EOdbcError> unknownOutcome_;
   DatabaseFiles files_;  // of connection_, recorded when it was made
 };
