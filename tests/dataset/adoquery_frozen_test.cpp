@@ -13,14 +13,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <iostream>
 #include <optional>
 #include <thread>
 
 #include "dataset/sql/storagemessages.h"
 #include "heldlock.h"
 #include "messageof.h"
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcstatement.h"
 #include "privateserver.h"
 #include "tabletest.h"
+#include "testcluster.h"
 
 namespace {
 
@@ -28,6 +32,11 @@ constexpr int kCommandTimeOut = 1;
 // The table's margin over each time-out, and what the test allows for its own steps.
 constexpr int kLimitMargin = 5;
 constexpr double kTestSlack = 1.5;
+
+QString QuickConnectionString() {
+  return QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=") +
+         TestDatabase::kQuickConnectDataSource;
+}
 
 enum class Freeze {
   BeforeStep,  // the server stops answering before the step starts
@@ -68,9 +77,7 @@ class TableOnFrozenServer : public TableTest {
     }
     server.emplace(GetParam().engine);
     TableTest::SetUp();
-    table->SetConnectionString(
-        QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=") +
-        TestDatabase::kQuickConnectDataSource);
+    table->SetConnectionString(QuickConnectionString());
     table->SetCommandTimeout(kCommandTimeOut);
   }
   void TearDown() override {
@@ -151,6 +158,94 @@ TEST_P(TableOnFrozenServer, StepEndsWithinItsLimitAndGoesThroughOnceTheServerAns
   EXPECT_EQ(table->State(), DataSetState::dsBrowse);
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(Case().storedAfter));
 }
+
+struct FrozenNodeCase {
+  const char* name;
+  const char* before;       // steps before node 1 freezes ("Open" first unless it is the step)
+  const char* step;         // meets the frozen node
+  const char* storedAfter;  // the stored names, in id order, once the step went through
+};
+
+const FrozenNodeCase kFrozenNodeCases[] = {
+    {"NodeFrozenThenPost", "Open Edit Name=mine", "Post", "mine r2"},
+    {"NodeFrozenThenRefresh", "Open", "Refresh", "r1 r2"},
+    {"NodeFrozenAtOpen", "", "Open", "r1 r2"},
+};
+
+// On the cluster, whose data source lists its three nodes, node 1 (which the table's
+// connection is on) freezes. The step ends within its limit, either through or with the
+// truthful message, and the next attempt of it goes through on a live node while node 1 is
+// still frozen, within the connect time-out of each node tried; an open tries the next node.
+class TableOnClusterWithFrozenNode : public TableTest {
+ protected:
+  [[nodiscard]] const FrozenNodeCase& Case() const { return kFrozenNodeCases[GetParam().row]; }
+
+  void SetUp() override {
+    if (!TestCluster::Unavailable().isEmpty()) {
+      GTEST_SKIP() << TestCluster::Unavailable().toStdString();
+    }
+    cluster.emplace();
+    TableTest::SetUp();
+    table->SetConnectionString(QuickConnectionString());
+    table->SetCommandTimeout(kCommandTimeOut);
+  }
+  void TearDown() override {
+    TableTest::TearDown();
+    cluster.reset();  // thaws the node
+  }
+
+  // PicName of every row as node 2 has it, in id order.
+  [[nodiscard]] static QString NamesOnNode2() {
+    OdbcConnection connection(QStringLiteral("DSN=") + TestDatabase::NodeDataSource(2));
+    OdbcStatement(connection).Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+    OdbcStatement statement(connection);
+    statement.Execute(QStringLiteral("SELECT PicName FROM jpegpic ORDER BY id"));
+    QStringList names;
+    while (statement.Fetch()) names.push_back(statement.Value(1, OdbcValueType::Text).toString());
+    return names.join(QLatin1Char(' '));
+  }
+
+  std::optional<TestCluster> cluster;
+};
+
+TEST_P(TableOnClusterWithFrozenNode, StepEndsWithinItsLimitAndTheNextAttemptReachesALiveNode) {
+  AddRecords(2);
+  RunAll(*table, Case().before);
+  cluster->Freeze(1);
+  const bool open = QLatin1String(Case().step) == QLatin1String("Open");
+  QElapsedTimer waited;
+  waited.start();
+  QString failure = MessageOf([&] { RunStep(*table, QString::fromUtf8(Case().step)); });
+  const double first = double(waited.elapsed()) / 1000;
+  std::cout << Case().name << ": the step ended after " << first << " s"
+            << (failure.isEmpty() ? "" : " with: ") << failure.toStdString() << "\n";
+  if (open) {
+    EXPECT_LE(first, TestDatabase::kQuickConnectSeconds + kLimitMargin + kTestSlack);
+    EXPECT_EQ(failure, QString()) << "the open did not go on to a live node";
+  } else {
+    EXPECT_LE(first, kCommandTimeOut + kLimitMargin + kTestSlack) << failure.toStdString();
+    // The live nodes may refuse the next attempt once (a certification failure against the
+    // first attempt, which they applied meanwhile); the one after settles it.
+    for (int attempt = 2; attempt <= 3 && !failure.isEmpty(); ++attempt) {
+      waited.restart();
+      failure = MessageOf([&] { RunStep(*table, QString::fromUtf8(Case().step)); });
+      const double next = double(waited.elapsed()) / 1000;
+      std::cout << Case().name << ": attempt " << attempt << " ended after " << next << " s"
+                << (failure.isEmpty() ? "" : " with: ") << failure.toStdString() << "\n";
+      EXPECT_LE(next, 2 * TestDatabase::kQuickConnectSeconds + kLimitMargin + kTestSlack);
+    }
+    EXPECT_EQ(failure, QString());
+  }
+  EXPECT_EQ(table->State(), DataSetState::dsBrowse);
+  EXPECT_EQ(NamesOnNode2(), QString::fromUtf8(Case().storedAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Galera, TableOnClusterWithFrozenNode,
+                         ::testing::ValuesIn(OnEveryEngine(kFrozenNodeCases,
+                                                           [](TestEngine engine, const auto&) {
+                                                             return engine == TestEngine::MariaDB;
+                                                           })),
+                         EngineRowName);
 
 // Every row on both server engines.
 std::vector<EngineRow> OnServers() {

@@ -151,6 +151,25 @@ QString MySqlDialect::InsertedRow(const TableShape& shape, const std::vector<Odb
 
 bool MySqlDialect::StreamsLongData() const { return true; }
 
+QStringList MySqlDialect::Servers(const QString& dataSource) const {
+  const QStringList list = DataSourceSetting(dataSource, QStringLiteral("SERVER"))
+                               .split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (list.size() < 2) return {};
+  QStringList servers;
+  for (const QString& entry : list) {
+    const QString server = entry.trimmed();
+    // Left to the driver where a name would not go into a setting as it is.
+    if (server.contains(QRegularExpression(QStringLiteral("[;{}=\\s]")))) return {};
+    const qsizetype colon = server.lastIndexOf(QLatin1Char(':'));
+    // A port after the host's name; an IPv6 address alone has colons of its own.
+    const bool port = colon > 0 && server.indexOf(QLatin1Char(':')) == colon;
+    servers.push_back(
+        port ? QStringLiteral(";SERVER=%1;PORT=%2").arg(server.left(colon), server.mid(colon + 1))
+             : QStringLiteral(";SERVER=%1").arg(server));
+  }
+  return servers;
+}
+
 bool MySqlDialect::EndsUnansweredWaits() const { return true; }
 
 void MySqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {

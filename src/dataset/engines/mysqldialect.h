@@ -43,6 +43,10 @@ class MySqlDialect : public SqlDialect {
                                     const std::vector<bool>& known) const override;
   // The driver sends each piece to the server as it comes (mysql_stmt_send_long_data).
   [[nodiscard]] bool StreamsLongData() const override;
+  // A list in SERVER, each "host" or "host:port". On a host that takes the connection but never
+  // greets, the driver (Connector/C's host list beneath it) ends at the connect time-out
+  // without trying the next.
+  [[nodiscard]] QStringList Servers(const QString& dataSource) const override;
   // Its read and write time-outs (ConnectionSettings).
   [[nodiscard]] bool EndsUnansweredWaits() const override;
   void LimitTime(OdbcConnection& connection, int seconds) const override;

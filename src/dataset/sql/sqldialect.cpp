@@ -92,6 +92,8 @@ bool SqlDialect::LimitsTimeAtConnect(const QString&) const { return false; }
 
 int SqlDialect::LoginTimeOut(const QString&, int) const { return 0; }
 
+QStringList SqlDialect::Servers(const QString&) const { return {}; }
+
 bool SqlDialect::EndsUnansweredWaits() const { return false; }
 
 void SqlDialect::ProbeTable(OdbcConnection&, const std::vector<OdbcColumn>&,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -41,6 +42,11 @@ class SqlDialect {
   // a driver that takes its connect time-out so; the data source's own where that is shorter.
   // The fallback: none.
   [[nodiscard]] virtual int LoginTimeOut(const QString& dataSource, int connectSeconds) const;
+  // The servers of the list that the data source names, each as settings to append to the
+  // connection string that name it alone; none for a single server. The table tries them one
+  // by one itself, each within the connect time-out: a driver that goes down the list itself
+  // may give up at a server that takes the connection but never answers. The fallback: none.
+  [[nodiscard]] virtual QStringList Servers(const QString& dataSource) const;
   // Whether the driver itself ends a call that waits on a server that no longer answers (a
   // client-side time-out), or there is no server. The fallback: it does not, and the
   // connection's link is watched (OdbcLinkWatch).

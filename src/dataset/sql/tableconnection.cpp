@@ -34,18 +34,20 @@ TableConnection::TableConnection(const QString& connectionString, int timeoutSec
       SqlDialect::ForDbms(DataSourceSetting(settings.dataSource, QStringLiteral("Driver")));
   const QString expected = expectedDialect->ConnectionSettings(dataSource_, timeoutSeconds_);
   connectionString_ = settings.text + expected;
-  auto first = std::make_shared<OdbcConnection>(
-      connectionString_ + SqlDialect::ConnectSettings(dataSource_, kConnectTimeOut),
-      expectedDialect->LoginTimeOut(dataSource_, kConnectTimeOut));
+  servers_ = expectedDialect->Servers(dataSource_);
+  auto first = Made(*expectedDialect, std::nullopt);
   dialect_ = SqlDialect::ForDbms(first->DbmsName());
   const QString added = dialect_->ConnectionSettings(dataSource_, timeoutSeconds_);
-  if (added == expected) {
+  const QStringList servers = dialect_->Servers(dataSource_);
+  if (added == expected && servers == servers_) {
     Keep(std::move(first));
     return;
   }
   first.reset();
   connectionString_ = settings.text + added;
-  Connect(kConnectTimeOut);
+  servers_ = servers;
+  server_ = -1;
+  Connect();
 }
 
 namespace {
@@ -68,7 +70,7 @@ TableConnection::~TableConnection() {
 OdbcConnection& TableConnection::Connection() { return *Shared(); }
 
 const std::shared_ptr<OdbcConnection>& TableConnection::Shared() {
-  if (!connection_) Connect(kConnectTimeOut);
+  if (!connection_) Connect();
   return connection_;
 }
 
@@ -84,19 +86,41 @@ TableConnection::Clock::duration TableConnection::Limit() const {
 
 OdbcConnection& TableConnection::Renewed(Clock::time_point ends) {
   if (connection_) return *connection_;
-  int seconds = kConnectTimeOut;
-  if (timeoutSeconds_ > 0) {
-    const auto left = std::chrono::ceil<std::chrono::seconds>(ends - Clock::now()).count();
-    seconds = int(std::clamp<decltype(left)>(left, 1, kConnectTimeOut));
-  }
-  Connect(seconds);
+  Connect(timeoutSeconds_ > 0 ? std::optional(ends) : std::nullopt);
   return *connection_;
 }
 
-void TableConnection::Connect(int connectSeconds) {
-  Keep(std::make_shared<OdbcConnection>(
-      connectionString_ + SqlDialect::ConnectSettings(dataSource_, connectSeconds),
-      dialect_->LoginTimeOut(dataSource_, connectSeconds)));
+void TableConnection::Connect(std::optional<Clock::time_point> ends) {
+  Keep(Made(*dialect_, ends));
+}
+
+std::shared_ptr<OdbcConnection> TableConnection::Made(const SqlDialect& dialect,
+                                                      std::optional<Clock::time_point> ends) {
+  const auto connect = [&](const QString& server) {
+    int seconds = kConnectTimeOut;
+    if (ends) {
+      const auto left = std::chrono::ceil<std::chrono::seconds>(*ends - Clock::now()).count();
+      seconds = int(std::clamp<decltype(left)>(left, 1, kConnectTimeOut));
+    }
+    return std::make_shared<OdbcConnection>(
+        connectionString_ + server + SqlDialect::ConnectSettings(dataSource_, seconds),
+        dialect.LoginTimeOut(dataSource_, seconds));
+  };
+  if (servers_.isEmpty()) return connect(QString());
+  const qsizetype count = servers_.size();
+  for (qsizetype tried = 1;; ++tried) {
+    const qsizetype server = (server_ + 1) % count;
+    try {
+      auto made = connect(servers_[server]);
+      server_ = server;
+      return made;
+    } catch (const EOdbcError&) {
+      // The next connection starts with the next server; the last one tried tells why none
+      // answered.
+      server_ = server;
+      if (tried == count || (ends && Clock::now() >= *ends)) throw;
+    }
+  }
 }
 
 void TableConnection::Keep(std::shared_ptr<OdbcConnection> made) {

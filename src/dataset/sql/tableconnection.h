@@ -78,10 +78,11 @@ class TableConnection {
   // row by every value as read), else the caller hears that nothing was stored; when the row
   // tells neither or cannot be read, the caller hears that the outcome is unknown. Either way
   // with the driver's text. Nothing is sent while the database's files are no longer at their
-  // paths. After a write of unknown outcome, the next write reads its row first: a server that
-  // stopped answering runs what it had taken once it answers again, so the row may show the
-  // write done (reported as done, not sent again), or tell nothing (a write that could apply
-  // twice is not sent then: the caller hears again that the outcome is unknown).
+  // paths. After a write of unknown outcome, the next writes read their row first until one
+  // goes through: a server that stopped answering runs what it had taken once it answers
+  // again, so the row may show the write done (reported as done, not sent again), or tell
+  // nothing (a write that could apply twice is not sent then: the caller hears once more that
+  // the outcome is unknown).
   template <class Write, class Check>
   StoredRow ForWrite(Write&& write, Check&& check, bool sendAgain) {
     const Clock::time_point ends = Clock::now() + Limit();
@@ -96,10 +97,12 @@ class TableConnection {
         if (dialect_->ConnectionLost(error) || !connection.Alive()) connection_.reset();
         throw;
       }
-      const EOdbcError lost = *std::exchange(unknownOutcome_, std::nullopt);
-      if (earlier.outcome == LostWrite::Outcome::Stored) return std::move(earlier.row);
+      if (earlier.outcome == LostWrite::Outcome::Stored) {
+        unknownOutcome_.reset();
+        return std::move(earlier.row);
+      }
       if (earlier.outcome == LostWrite::Outcome::Unknown && !sendAgain) {
-        throw WriteOutcomeUnknown(lost);
+        throw WriteOutcomeUnknown(*std::exchange(unknownOutcome_, std::nullopt));
       }
     }
     for (bool first = true;; first = false) {
@@ -109,7 +112,9 @@ class TableConnection {
       std::optional<EOdbcError> lost;
       try {
         const OdbcLinkWatch::Watched watched(linkWatch_.get(), connection);
-        return write(connection);
+        StoredRow written = write(connection);
+        unknownOutcome_.reset();
+        return written;
       } catch (const EOdbcError& error) {
         // psqlODBC words a link that died under a statement as a failure of that statement,
         // and knows the connection dead afterwards.
@@ -142,9 +147,13 @@ class TableConnection {
   [[nodiscard]] Clock::duration Limit() const;
   // The connection, made anew within a read or write that ends at the time given.
   [[nodiscard]] OdbcConnection& Renewed(Clock::time_point ends);
-  // Makes a new connection with the connection string, allowed the seconds to connect, and
-  // keeps it (see Keep).
-  void Connect(int connectSeconds);
+  // Makes a new connection with the connection string and keeps it (see Keep): allowed the
+  // connect time-out, or what is left until ends. To a list of servers (SqlDialect::Servers),
+  // one server after the other, each allowed that time, from the one after the server of the
+  // last connection (the one lost, tried last) until one answers.
+  void Connect(std::optional<Clock::time_point> ends = std::nullopt);
+  [[nodiscard]] std::shared_ptr<OdbcConnection> Made(const SqlDialect& dialect,
+                                                     std::optional<Clock::time_point> ends);
   // Keeps the connection made, once every statement on it runs under the time-out and it sends
   // long values as the driver takes them best, and notes the database's files it holds.
   void Keep(std::shared_ptr<OdbcConnection> made);
@@ -163,7 +172,11 @@ class TableConnection {
   std::unique_ptr<const SqlDialect> dialect_;
   // Where the driver does not end a wait on an unanswering server itself.
   std::unique_ptr<OdbcLinkWatch> linkWatch_;
-  // The loss that left the last write's outcome unknown; none after any other end of a write.
+  QStringList servers_;    // of the list the data source names (SqlDialect::Servers)
+  qsizetype server_ = -1;  // which of them the last connection went to
+  // The loss that left a write's outcome unknown, until a write goes through: a refusal of the
+  // next one (a cluster's certification failure against the earlier write applied meanwhile)
+  // leaves it as unknown.
   std::optional<EOdbcError> unknownOutcome_;
   DatabaseFiles files_;  // of connection_, recorded when it was made
 };
