@@ -113,18 +113,6 @@ class TableOnOwnServer : public TableTest {
   // Once the server runs, before the test's database is made on it.
   virtual void BeforeTestDatabase() {}
 
-  // PicName of every row as the node alone has it, in id order.
-  [[nodiscard]] static QString NamesOnNode(int node) {
-    OdbcConnection connection(QStringLiteral("DSN=") + TestDatabase::NodeDataSource(node));
-    // Once the node applied what the others committed.
-    OdbcStatement(connection).Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
-    OdbcStatement statement(connection);
-    statement.Execute(QStringLiteral("SELECT PicName FROM jpegpic ORDER BY id"));
-    QStringList names;
-    while (statement.Fetch()) names.push_back(statement.Value(1, OdbcValueType::Text).toString());
-    return names.join(QLatin1Char(' '));
-  }
-
   // The server's ids of the connections on the test database other than the test's own.
   std::vector<qint64> OtherConnections() {
     std::vector<qint64> ids;
@@ -323,7 +311,7 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(Case().storedAfter));
   if (Case().fault == Fault::NodeKilled) {
     cluster->Restart(1);
-    EXPECT_EQ(NamesOnNode(1), QString::fromUtf8(Case().storedAfter))
+    EXPECT_EQ(TestCluster::NamesOnNode(1), QString::fromUtf8(Case().storedAfter))
         << "the node came back without what the others stored meanwhile";
   }
 }

@@ -20,8 +20,6 @@
 #include "dataset/sql/storagemessages.h"
 #include "heldlock.h"
 #include "messageof.h"
-#include "odbc/odbcconnection.h"
-#include "odbc/odbcstatement.h"
 #include "privateserver.h"
 #include "tabletest.h"
 #include "testcluster.h"
@@ -190,19 +188,10 @@ class TableOnClusterWithFrozenNode : public TableTest {
     table->SetCommandTimeout(kCommandTimeOut);
   }
   void TearDown() override {
+    // First: the test's own connection, on node 1, drops the test's database.
+    if (cluster) cluster->Thaw(1);
     TableTest::TearDown();
-    cluster.reset();  // thaws the node
-  }
-
-  // PicName of every row as node 2 has it, in id order.
-  [[nodiscard]] static QString NamesOnNode2() {
-    OdbcConnection connection(QStringLiteral("DSN=") + TestDatabase::NodeDataSource(2));
-    OdbcStatement(connection).Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
-    OdbcStatement statement(connection);
-    statement.Execute(QStringLiteral("SELECT PicName FROM jpegpic ORDER BY id"));
-    QStringList names;
-    while (statement.Fetch()) names.push_back(statement.Value(1, OdbcValueType::Text).toString());
-    return names.join(QLatin1Char(' '));
+    cluster.reset();
   }
 
   std::optional<TestCluster> cluster;
@@ -237,7 +226,7 @@ TEST_P(TableOnClusterWithFrozenNode, StepEndsWithinItsLimitAndTheNextAttemptReac
     EXPECT_EQ(failure, QString());
   }
   EXPECT_EQ(table->State(), DataSetState::dsBrowse);
-  EXPECT_EQ(NamesOnNode2(), QString::fromUtf8(Case().storedAfter));
+  EXPECT_EQ(TestCluster::NamesOnNode(2), QString::fromUtf8(Case().storedAfter));
 }
 
 INSTANTIATE_TEST_SUITE_P(Galera, TableOnClusterWithFrozenNode,
