@@ -275,7 +275,9 @@ void TADOQuery::Open() {
   Impl& d = *impl_;
   if (Active()) return;
   auto connection = std::make_unique<TableConnection>(d.connectionString, d.commandTimeout);
-  TableRead read = ReadTable(connection->Shared(), *connection, d.sql);
+  TableRead read = connection->ForRead([&](const std::shared_ptr<OdbcConnection>& from) {
+    return ReadTable(from, *connection, d.sql);
+  });
   d.shape = std::move(read.shape);
   d.connection = std::move(connection);
   d.columns = read.result.columns;

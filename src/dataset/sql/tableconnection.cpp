@@ -99,7 +99,8 @@ std::shared_ptr<OdbcConnection> TableConnection::Made(const SqlDialect& dialect,
   const auto connect = [&](const QString& server) {
     int seconds = kConnectTimeOut;
     if (ends) {
-      const auto left = std::chrono::ceil<std::chrono::seconds>(*ends - Clock::now()).count();
+      // Whole seconds, rounded down, so that the connect ends before the limit.
+      const auto left = std::chrono::floor<std::chrono::seconds>(*ends - Clock::now()).count();
       seconds = int(std::clamp<decltype(left)>(left, 1, kConnectTimeOut));
     }
     return std::make_shared<OdbcConnection>(
