@@ -130,7 +130,10 @@ class TableConnection {
       } catch (const Exception&) {
         connection_.reset();
       }
-      if (read.outcome == LostWrite::Outcome::Stored) return std::move(read.row);
+      if (read.outcome == LostWrite::Outcome::Stored) {
+        unknownOutcome_.reset();
+        return std::move(read.row);
+      }
       const bool notStored = read.outcome == LostWrite::Outcome::NotStored;
       if (notStored && sendAgain && first) continue;
       if (notStored) throw WriteNotStored(*lost);
