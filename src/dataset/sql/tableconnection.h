@@ -110,6 +110,7 @@ class TableConnection {
       OdbcConnection& connection = first ? Connection() : Renewed(ends);
       const WrittenHere noted{files_};
       std::optional<EOdbcError> lost;
+      const Clock::time_point sent = Clock::now();
       try {
         const OdbcLinkWatch::Watched watched(linkWatch_.get(), connection);
         StoredRow written = write(connection);
@@ -122,6 +123,11 @@ class TableConnection {
         connection_.reset();
         lost = error;
       }
+      // Lost only once the time-out had passed: the client gave up waiting, and the server may
+      // still store the write later (a frozen node that thaws, a cluster held up by one), so a
+      // row that shows it not done does not prove it will not be.
+      const bool mayStillBeStored =
+          timeoutSeconds_ > 0 && Clock::now() - sent >= std::chrono::seconds(timeoutSeconds_);
       LostWrite read;
       try {
         OdbcConnection& renewed = Renewed(ends);
@@ -136,7 +142,7 @@ class TableConnection {
       }
       const bool notStored = read.outcome == LostWrite::Outcome::NotStored;
       if (notStored && sendAgain && first) continue;
-      if (notStored) throw WriteNotStored(*lost);
+      if (notStored && !mayStillBeStored) throw WriteNotStored(*lost);
       unknownOutcome_ = lost;
       throw WriteOutcomeUnknown(*lost);
     }
