@@ -329,8 +329,10 @@ void TADOQuery::Open() {
         // A cancelled open drops its connection here, on the worker.
         return cancel.Run([&] {
           auto made = std::make_unique<TableConnection>(d.connectionString, d.commandTimeout);
-          cancel.Offer(made->Shared(), made->Dialect().EndsReadsOnCancel());
-          TableRead read = ReadTable(made->Shared(), *made, d.sql);
+          TableRead read = made->ForRead([&](const std::shared_ptr<OdbcConnection>& from) {
+            cancel.Offer(from, made->Dialect().EndsReadsOnCancel());
+            return ReadTable(from, *made, d.sql);
+          });
           return Opened{std::move(made), std::move(read)};
         });
       },

@@ -1,5 +1,7 @@
 #include "odbc/odbcconnection.h"
 
+#include <mutex>
+
 #include "odbc/odbcapi.h"
 #include "odbc/odbccanceltimer.h"
 
@@ -13,17 +15,27 @@ OdbcHandle& PreparedEnvironment(OdbcHandle& environment) {
 
 }  // namespace
 
-OdbcConnection::OdbcConnection(const QString& connectionString)
+OdbcConnection::OdbcConnection(const QString& connectionString, int loginSeconds)
     : environment_(SQL_HANDLE_ENV, SQL_NULL_HANDLE),
       connection_(SQL_HANDLE_DBC, PreparedEnvironment(environment_).Get()) {
   const OdbcApi& api = OdbcApi::Instance();
+  if (loginSeconds > 0) {
+    connection_.Check(api.SetConnectAttr(connection_.Get(), SQL_ATTR_LOGIN_TIMEOUT,
+                                         reinterpret_cast<SQLPOINTER>(SQLULEN(loginSeconds)), 0));
+  }
   std::u16string text = connectionString.toStdU16String();
   SQLWCHAR completed[1024] = {};
   SQLSMALLINT completedLength = 0;
-  connection_.Check(
-      api.DriverConnect(connection_.Get(), nullptr, reinterpret_cast<SQLWCHAR*>(text.data()),
-                        SQLSMALLINT(text.size()), completed, SQLSMALLINT(std::size(completed)),
-                        &completedLength, SQL_DRIVER_NOPROMPT));
+  {
+    static std::mutex connecting;
+    const std::lock_guard one(connecting);
+    const OdbcLinkSocket::Sockets before = OdbcLinkSocket::Held();
+    connection_.Check(
+        api.DriverConnect(connection_.Get(), nullptr, reinterpret_cast<SQLWCHAR*>(text.data()),
+                          SQLSMALLINT(text.size()), completed, SQLSMALLINT(std::size(completed)),
+                          &completedLength, SQL_DRIVER_NOPROMPT));
+    link_ = OdbcLinkSocket(before, OdbcLinkSocket::Held());
+  }
   SQLWCHAR name[256] = {};
   SQLSMALLINT nameLength = 0;
   const SQLRETURN result =

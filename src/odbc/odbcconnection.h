@@ -6,15 +6,19 @@
 #include <vector>
 
 #include "odbc/odbchandle.h"
+#include "odbc/odbclinksocket.h"
 #include "odbc/odbcrunningstatement.h"
 
 class OdbcCancelTimer;
 
 // One connection to a data source, with its own environment. Connects without any prompt:
-// a data source that needs a login must carry it in its own settings.
+// a data source that needs a login must carry it in its own settings. The process connects one
+// connection at a time, so that the socket a connect opens is known as its own (EndLink).
 class OdbcConnection {
  public:
-  explicit OdbcConnection(const QString& connectionString);
+  // loginSeconds: the login time-out the driver is given (0: none given), for drivers that
+  // take it.
+  explicit OdbcConnection(const QString& connectionString, int loginSeconds = 0);
   ~OdbcConnection();
   OdbcConnection(const OdbcConnection&) = delete;
   OdbcConnection& operator=(const OdbcConnection&) = delete;
@@ -26,6 +30,10 @@ class OdbcConnection {
   // autocommit on or off failed, which leaves its transaction mode unknown; drivers that cannot
   // tell count as alive, and the next statement reports the loss.
   [[nodiscard]] bool Alive() const;
+  // Ends the link to the server at once, from any thread, also while a call on the connection
+  // waits for the server: that call and every later one fail as on a lost link. Nothing where
+  // the link is not known (a database on this machine).
+  void EndLink() const noexcept { link_.ShutDown(); }
 
   // Every statement made on the connection from now on asks the driver to stop after the
   // time-out (seconds); with cancelFromTimer it is also cancelled from a timer when its time is
@@ -60,4 +68,5 @@ class OdbcConnection {
   std::unique_ptr<OdbcCancelTimer> cancelTimer_;
   mutable OdbcRunningStatement running_;
   bool longDataInPieces_ = false;
+  OdbcLinkSocket link_;
 };

@@ -54,10 +54,9 @@ enum class Fault {
   // On the cluster, to node 1, which the table's connection is on (the data source lists the
   // three nodes; the driver connects to the first that answers): it dies (SIGKILL) and comes
   // back later; it is cut off the others, outside the primary component, and refuses every
-  // statement; it is frozen.
+  // statement. (A frozen node: adoquery_frozen_test.cpp.)
   NodeKilled,
   NodeIsolated,
-  NodeFrozen,
 };
 
 // The names in the table's copy, first to last (moves only; the table is in browse state).
@@ -70,7 +69,7 @@ QString NamesInTable(TADOQuery& table) {
 }
 
 bool ClusterFault(Fault fault) {
-  return fault == Fault::NodeKilled || fault == Fault::NodeIsolated || fault == Fault::NodeFrozen;
+  return fault == Fault::NodeKilled || fault == Fault::NodeIsolated;
 }
 
 // The faults of a single server (the cluster's run on the cluster alone).
@@ -112,18 +111,6 @@ class TableOnOwnServer : public TableTest {
   [[nodiscard]] virtual bool OnCluster() const { return false; }
   // Once the server runs, before the test's database is made on it.
   virtual void BeforeTestDatabase() {}
-
-  // PicName of every row as the node alone has it, in id order.
-  [[nodiscard]] static QString NamesOnNode(int node) {
-    OdbcConnection connection(QStringLiteral("DSN=") + TestDatabase::NodeDataSource(node));
-    // Once the node applied what the others committed.
-    OdbcStatement(connection).Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
-    OdbcStatement statement(connection);
-    statement.Execute(QStringLiteral("SELECT PicName FROM jpegpic ORDER BY id"));
-    QStringList names;
-    while (statement.Fetch()) names.push_back(statement.Value(1, OdbcValueType::Text).toString());
-    return names.join(QLatin1Char(' '));
-  }
 
   // The server's ids of the connections on the test database other than the test's own.
   std::vector<qint64> OtherConnections() {
@@ -192,16 +179,12 @@ class TableOnOwnServer : public TableTest {
       case Fault::NodeIsolated:
         cluster->Isolate(1);
         break;
-      case Fault::NodeFrozen:
-        cluster->Freeze(1);
-        break;
     }
   }
 
-  // Takes a frozen server or node back, or an isolated node, once it caught up.
+  // Takes a frozen server back, or an isolated node once it caught up.
   void Undo(Fault fault) {
     if (fault == Fault::ServerFrozen) server->Thaw();
-    if (fault == Fault::NodeFrozen) cluster->Thaw(1);
     if (fault == Fault::NodeIsolated) cluster->Rejoin(1);
   }
 
@@ -323,7 +306,7 @@ TEST_P(TableAfterLostConnection, StepSucceedsOnANewConnection) {
   EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(Case().storedAfter));
   if (Case().fault == Fault::NodeKilled) {
     cluster->Restart(1);
-    EXPECT_EQ(NamesOnNode(1), QString::fromUtf8(Case().storedAfter))
+    EXPECT_EQ(TestCluster::NamesOnNode(1), QString::fromUtf8(Case().storedAfter))
         << "the node came back without what the others stored meanwhile";
   }
 }
@@ -335,7 +318,7 @@ INSTANTIATE_TEST_SUITE_P(Galera, TableAfterLostConnection,
 
 struct UnansweredCase {
   const char* name;
-  Fault fault;         // ServerFrozen, NodeIsolated or NodeFrozen
+  Fault fault;         // ServerFrozen or NodeIsolated
   const char* before;  // steps before the fault
   const char* write;   // meets the fault
   const char* stored;  // the stored names, in id order, once the write went through after all
@@ -346,7 +329,6 @@ const UnansweredCase kUnansweredCases[] = {
     {"NodeIsolatedThenPost", Fault::NodeIsolated, "Edit Name=mine", "Post", "mine r2"},
     {"NodeIsolatedThenPostOfInsert", Fault::NodeIsolated, "Insert Name=mine", "Post", "r1 r2 mine"},
     {"NodeIsolatedThenDelete", Fault::NodeIsolated, "", "Delete", "r2"},
-    {"NodeFrozenThenPost", Fault::NodeFrozen, "Edit Name=mine", "Post", "mine r2"},
 };
 
 // A command time-out short enough for a test to wait for.

@@ -1,8 +1,11 @@
 #include "privateserver.h"
 
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 
 #include <stdexcept>
+#include <vector>
 
 #include <signal.h>
 
@@ -53,6 +56,28 @@ void PrivateServer::Restart() {
 
 void PrivateServer::Crash() const { ::kill(pid_t(processId_), SIGKILL); }
 
-void PrivateServer::Freeze() const { ::kill(pid_t(processId_), SIGSTOP); }
+namespace {
 
-void PrivateServer::Thaw() const { ::kill(pid_t(processId_), SIGCONT); }
+// The server's process and the ones it started (PostgreSQL's backends, one per session).
+std::vector<pid_t> ServerProcesses(pid_t server) {
+  std::vector<pid_t> processes = {server};
+  for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+    if (!stat.open(QIODevice::ReadOnly)) continue;
+    // "pid (name) state ppid ...": the name may hold blanks, so count from its end.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() > 1 && fields[1].toLongLong() == server) processes.push_back(entry.toInt());
+  }
+  return processes;
+}
+
+void SignalServer(qint64 server, int signal) {
+  for (const pid_t process : ServerProcesses(pid_t(server))) ::kill(process, signal);
+}
+
+}  // namespace
+
+void PrivateServer::Freeze() const { SignalServer(processId_, SIGSTOP); }
+
+void PrivateServer::Thaw() const { SignalServer(processId_, SIGCONT); }

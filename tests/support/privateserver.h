@@ -23,7 +23,8 @@ class PrivateServer {
   // SIGKILL to the server process, safe from any thread: for a crash in the middle of a call
   // the test's own thread is making. Kill() then tidies up.
   void Crash() const;
-  // SIGSTOP and SIGCONT to the server process: it keeps its connections but answers nothing.
+  // SIGSTOP and SIGCONT to the server's processes (the server and the sessions' processes it
+  // started): it keeps its connections but answers nothing.
   void Freeze() const;
   void Thaw() const;
 

@@ -1,6 +1,12 @@
 #include "testcluster.h"
 
+#include <QStringList>
+
 #include <stdexcept>
+
+#include "odbc/odbcconnection.h"
+#include "odbc/odbcstatement.h"
+#include "testdatabase.h"
 
 QString TestCluster::Unavailable() {
   if (qEnvironmentVariableIsEmpty("PIXHOLD_TEST_GALERA_DIR")) {
@@ -64,4 +70,14 @@ void TestCluster::Isolate(int node) {
 void TestCluster::Rejoin(int node) {
   Run("rejoin", node);
   isolated_.erase(node);
+}
+
+QString TestCluster::NamesOnNode(int node) {
+  OdbcConnection connection(QStringLiteral("DSN=") + TestDatabase::NodeDataSource(node));
+  OdbcStatement(connection).Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 1"));
+  OdbcStatement statement(connection);
+  statement.Execute(QStringLiteral("SELECT PicName FROM jpegpic ORDER BY id"));
+  QStringList names;
+  while (statement.Fetch()) names.push_back(statement.Value(1, OdbcValueType::Text).toString());
+  return names.join(QLatin1Char(' '));
 }

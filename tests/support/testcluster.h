@@ -29,6 +29,10 @@ class TestCluster {
   void Isolate(int node);  // cut off the others: outside the primary component
   void Rejoin(int node);   // undoes Isolate; returns once it caught up with the others
 
+  // PicName of every row of the test's jpegpic as the node alone has it, in id order, once it
+  // applied what the others committed.
+  [[nodiscard]] static QString NamesOnNode(int node);
+
  private:
   void Run(const char* command, int node);
 

@@ -79,6 +79,8 @@ const QString TestDatabase::kWholeResultsDataSource = QStringLiteral("mysql_test
 const QString TestDatabase::kShortLockWaitDataSource = QStringLiteral("mysql_test_short_wait");
 const QString TestDatabase::kLongLockWaitDataSource = QStringLiteral("mysql_test_long_wait");
 
+const QString TestDatabase::kQuickConnectDataSource = QStringLiteral("mysql_test_quick_connect");
+
 namespace {
 
 // The process's private folder: its odbc.ini and the SQLite file.
@@ -147,6 +149,15 @@ QString DropDatabase(TestEngine engine) {
              : QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(DatabaseName());
 }
 
+// The driver's own connect time-out, as a data source sets it.
+QString QuickConnectSettings(TestEngine engine) {
+  const int seconds = TestDatabase::kQuickConnectSeconds;
+  if (engine == TestEngine::MariaDB) return QStringLiteral("CONN_TIMEOUT=%1\n").arg(seconds);
+  if (engine == TestEngine::PostgreSQL)
+    return QStringLiteral("pqopt=connect_timeout=%1\n").arg(seconds);
+  return {};
+}
+
 // The entry the process's driver manager has read, once a test database was made.
 QString& SettingsInUse() {
   static QString settings;
@@ -194,8 +205,8 @@ TestDatabase::TestDatabase(TestEngine engine) : engine_(engine) {
             ? QStringLiteral("CREATE DATABASE %1 CHARACTER SET utf8mb4").arg(DatabaseName())
             : QStringLiteral("CREATE DATABASE %1").arg(DatabaseName()));
   }
-  // The further entries are the same database with option bits set, without StepAPI, and with
-  // lock waits of their own.
+  // The further entries are the same database with option bits set, without StepAPI, with lock
+  // waits of their own, and with a short connect time-out.
   WriteFile(
       OdbcIniPath(),
       (QStringLiteral("[mysql_test]\n%1\n[%2]\n%1OPTIONS=%4\n[%3]\n%1OPTION=%4\n[%5]\n%6")
@@ -204,6 +215,8 @@ TestDatabase::TestDatabase(TestEngine engine) : engine_(engine) {
            .arg(kWholeResultsDataSource, QString(settings).remove(QStringLiteral("StepAPI=1\n"))) +
        QStringLiteral("[%1]\n%3Timeout=300\n[%2]\n%3Timeout=600000\n")
            .arg(kShortLockWaitDataSource, kLongLockWaitDataSource, settings) +
+       QStringLiteral("[%1]\n%2%3")
+           .arg(kQuickConnectDataSource, settings, QuickConnectSettings(engine)) +
        NodeDataSources(engine))
           .toUtf8());
   SettingsInUse() = settings;

@@ -42,6 +42,10 @@ class TestDatabase {
   // ten minutes.
   static const QString kShortLockWaitDataSource;
   static const QString kLongLockWaitDataSource;
+  // The same database on a server with a connect time-out of its own (kQuickConnectSeconds),
+  // under the key its driver reads.
+  static const QString kQuickConnectDataSource;
+  static constexpr int kQuickConnectSeconds = 5;
   // On a cluster (see TestCluster, TestStandbyPair), the same database on node 1, 2 or 3 alone.
   [[nodiscard]] static QString NodeDataSource(int node);
   // Multiple statements in one call (bit 26) and the driver's own reconnect (bit 22).

@@ -15,6 +15,6 @@ std::unique_ptr<const SqlDialect> SqlDialect::ForDbms(const QString& dbmsName) {
   return std::make_unique<SqlDialect>();
 }
 
-QString SqlDialect::ConnectSettings(const QString& dataSource) {
-  return MySqlDialect::ConnectSettings(dataSource);
+QString SqlDialect::ConnectSettings(const QString& dataSource, int connectSeconds) {
+  return MySqlDialect::ConnectSettings(dataSource, connectSeconds);
 }

@@ -41,13 +41,10 @@ constexpr qulonglong kAutoReconnectOption = qulonglong(1) << 22;
 // The driver's own limits (seconds) on each wait for the server's answer and on each send to
 // it. The command time-out is the server's max_statement_time, which a server that is frozen
 // or cut off cannot enforce; these end the wait whatever the server does, a little after the
-// server's own time-out would, which leaves the connection usable and so comes first.
-constexpr int kClientTimeOutMargin = 5;
+// server's own time-out would, which leaves the connection usable and so comes first. The
+// margin leaves time within the table's own limit for reading the row on a new connection.
+constexpr int kClientTimeOutMargin = 2;
 constexpr const char* kReadWriteTimeOuts[] = {"READ_TIMEOUT", "WRITE_TIMEOUT"};
-// Connecting, the server's greeting included, which the read time-out does not cover: the
-// data-access layer's usual default, for a server that takes the connection but never answers.
-// The driver takes it only as this key (it passes over the ODBC login time-out).
-constexpr int kConnectTimeOut = 15;
 
 // Native codes that come under a connection-failure state (08S01) while the connection stays
 // up and nothing was done: a cluster node outside the primary component refuses every
@@ -133,8 +130,11 @@ class SnapshotRead {
 
 }  // namespace
 
-QString MySqlDialect::ConnectSettings(const QString& dataSource) {
-  return TimeOutSetting(dataSource, "CONN_TIMEOUT", kConnectTimeOut);
+// Connecting, the server's greeting included, which the read time-out does not cover, for a
+// server that takes the connection but never answers. The driver takes it only as this key (it
+// passes over the ODBC login time-out).
+QString MySqlDialect::ConnectSettings(const QString& dataSource, int connectSeconds) {
+  return TimeOutSetting(dataSource, "CONN_TIMEOUT", connectSeconds);
 }
 
 QString MySqlDialect::ConnectionSettings(const QString& dataSource, int timeoutSeconds) const {
@@ -219,6 +219,27 @@ QString MySqlDialect::InsertedRow(const TableShape& shape, const std::vector<Odb
 bool MySqlDialect::EndsReadsOnCancel() const { return true; }
 
 bool MySqlDialect::StreamsLongData() const { return true; }
+
+QStringList MySqlDialect::Servers(const QString& dataSource) const {
+  const QStringList list = DataSourceSetting(dataSource, QStringLiteral("SERVER"))
+                               .split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (list.size() < 2) return {};
+  QStringList servers;
+  for (const QString& entry : list) {
+    const QString server = entry.trimmed();
+    // Left to the driver where a name would not go into a setting as it is.
+    if (server.contains(QRegularExpression(QStringLiteral("[;{}=\\s]")))) return {};
+    const qsizetype colon = server.lastIndexOf(QLatin1Char(':'));
+    // A port after the host's name; an IPv6 address alone has colons of its own.
+    const bool port = colon > 0 && server.indexOf(QLatin1Char(':')) == colon;
+    servers.push_back(
+        port ? QStringLiteral(";SERVER=%1;PORT=%2").arg(server.left(colon), server.mid(colon + 1))
+             : QStringLiteral(";SERVER=%1").arg(server));
+  }
+  return servers;
+}
+
+bool MySqlDialect::EndsUnansweredWaits() const { return true; }
 
 void MySqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
   if (OdbcStatement(connection).SetQueryTimeout(seconds)) {

@@ -19,7 +19,7 @@ class MySqlDialect : public SqlDialect {
   explicit MySqlDialect(bool mariaDb) : mariaDb_(mariaDb) {}
 
   // The connect time-out, for every connection from the first (see SqlDialect::ConnectSettings).
-  [[nodiscard]] static QString ConnectSettings(const QString& dataSource);
+  [[nodiscard]] static QString ConnectSettings(const QString& dataSource, int connectSeconds);
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
                                            int timeoutSeconds) const override;
   // Connector/ODBC (3.1.15 here; no streaming mode before 3.1.17) stores every result whole.
@@ -49,6 +49,12 @@ class MySqlDialect : public SqlDialect {
   // The driver sends each piece to the server as it comes (mysql_stmt_send_long_data).
   [[nodiscard]] bool EndsReadsOnCancel() const override;
   [[nodiscard]] bool StreamsLongData() const override;
+  // A list in SERVER, each "host" or "host:port". On a host that takes the connection but never
+  // greets, the driver (Connector/C's host list beneath it) ends at the connect time-out
+  // without trying the next.
+  [[nodiscard]] QStringList Servers(const QString& dataSource) const override;
+  // Its read and write time-outs (ConnectionSettings).
+  [[nodiscard]] bool EndsUnansweredWaits() const override;
   void LimitTime(OdbcConnection& connection, int seconds) const override;
   void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
                   TableShape& shape) const override;

@@ -1,6 +1,10 @@
 #include "dataset/engines/postgresqldialect.h"
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "dataset/engines/valuedigest.h"
@@ -61,6 +65,66 @@ bool TimeOutAtStartUp(const QString& dataSource) {
   return !OwnLibpqSettings(dataSource).contains(QLatin1String("options"), Qt::CaseInsensitive);
 }
 
+// The key's setting in libpq's settings, its value captured.
+QRegularExpression LibpqSetting(const QString& key) {
+  return QRegularExpression(QStringLiteral(R"((^|\s)%1\s*=\s*(\S*))").arg(key),
+                            QRegularExpression::CaseInsensitiveOption);
+}
+
+// Whether the data source's own libpq settings give the key.
+bool OwnLibpqSetting(const QString& dataSource, const QString& key) {
+  return LibpqSetting(key).match(OwnLibpqSettings(dataSource)).hasMatch();
+}
+
+// libpq's connect time-out: psqlODBC passes the login time-out as it, so the data source's own
+// one is taken out of its libpq settings and given as the login time-out (LoginTimeOut), which
+// may then be shorter for a connection made within a read or write.
+const QString kConnectTimeOutKey = QStringLiteral("connect_timeout");
+
+// libpq's own limits on a link that drops every packet, which the server's time-out cannot
+// see: keepalives on a quiet link (the first after 10 s, then every 5 s, three unanswered end
+// it) and a time-out on data sent and never acknowledged. Each goes where neither the data
+// source's libpq settings nor its own setting that psqlODBC passes as the same libpq key give
+// one (two values would fail the connect).
+struct LinkLimit {
+  const char* key;
+  const char* driverKeys[2];  // psqlODBC's settings for it, long and short
+};
+constexpr LinkLimit kKeepalives[] = {
+    {"keepalives_idle", {"KeepaliveTime", "D1"}},
+    {"keepalives_interval", {"KeepaliveInterval", "D2"}},
+    {"keepalives_count", {nullptr, nullptr}},
+};
+constexpr int kKeepaliveValues[] = {10, 5, 3};
+constexpr const char* kUnacknowledgedTimeOut = "tcp_user_timeout";
+// A little over the command time-out, as the server's own time-out comes first.
+constexpr int kLinkTimeOutMargin = 2;
+
+bool SetByDataSource(const QString& dataSource, const LinkLimit& limit) {
+  if (OwnLibpqSetting(dataSource, QLatin1String(limit.key))) return true;
+  return std::any_of(
+      std::begin(limit.driverKeys), std::end(limit.driverKeys), [&](const char* key) {
+        return key != nullptr && !DataSourceSetting(dataSource, QLatin1String(key)).isEmpty();
+      });
+}
+
+// The libpq settings of the link's limits to add to the data source's own.
+QStringList LinkLimits(const QString& dataSource, int timeoutSeconds) {
+  QStringList limits;
+  for (std::size_t i = 0; i < std::size(kKeepalives); ++i) {
+    if (!SetByDataSource(dataSource, kKeepalives[i])) {
+      limits.push_back(
+          QStringLiteral("%1=%2").arg(QLatin1String(kKeepalives[i].key)).arg(kKeepaliveValues[i]));
+    }
+  }
+  if (timeoutSeconds > 0 && !OwnLibpqSetting(dataSource, QLatin1String(kUnacknowledgedTimeOut))) {
+    limits.push_back(QStringLiteral("%1=%2")
+                         .arg(QLatin1String(kUnacknowledgedTimeOut))
+                         .arg(qint64(timeoutSeconds + kLinkTimeOutMargin) * 1000));
+  }
+  return limits;
+}
+
 }  // namespace
 
 QString PostgreSqlDialect::ConnectionSettings(const QString& dataSource, int timeoutSeconds) const {
@@ -72,15 +136,28 @@ QString PostgreSqlDialect::ConnectionSettings(const QString& dataSource, int tim
       settings += QStringLiteral(";%1=%2").arg(QLatin1String(setting.key), wanted);
     }
   }
+  QStringList added = LinkLimits(dataSource, timeoutSeconds);
   if (timeoutSeconds > 0 && TimeOutAtStartUp(dataSource)) {
     // The server takes the setting with the session's start-up: no statement after connecting,
     // and a renewed connection has it too.
-    QString libpq = OwnLibpqSettings(dataSource);
-    if (!libpq.isEmpty()) libpq += QLatin1Char(' ');
-    libpq += QStringLiteral("options=-cstatement_timeout=%1").arg(qint64(timeoutSeconds) * 1000);
-    settings += QStringLiteral(";pqopt={%1}").arg(libpq);
+    added.push_back(
+        QStringLiteral("options=-cstatement_timeout=%1").arg(qint64(timeoutSeconds) * 1000));
+  }
+  const bool ownConnectTimeOut = OwnLibpqSetting(dataSource, kConnectTimeOutKey);
+  if (!added.isEmpty() || ownConnectTimeOut) {
+    QStringList libpq = {
+        OwnLibpqSettings(dataSource).remove(LibpqSetting(kConnectTimeOutKey)).trimmed()};
+    libpq.removeAll(QString());
+    settings += QStringLiteral(";pqopt={%1}").arg((libpq + added).join(QLatin1Char(' ')));
   }
   return settings;
+}
+
+int PostgreSqlDialect::LoginTimeOut(const QString& dataSource, int connectSeconds) const {
+  const QRegularExpressionMatch own =
+      LibpqSetting(kConnectTimeOutKey).match(OwnLibpqSettings(dataSource));
+  const int ownSeconds = own.hasMatch() ? own.captured(2).toInt() : 0;
+  return ownSeconds > 0 ? std::min(ownSeconds, connectSeconds) : connectSeconds;
 }
 
 bool PostgreSqlDialect::ConnectionLost(const EOdbcError& error) const {

@@ -12,8 +12,11 @@
 // view, how each column compares) stays in the shape as facts that only this dialect reads.
 class PostgreSqlDialect : public SqlDialect {
  public:
+  // Also libpq's keepalives and tcp_user_timeout, joined to the data source's own libpq
+  // settings, for a link that drops every packet.
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
                                            int timeoutSeconds) const override;
+  [[nodiscard]] int LoginTimeOut(const QString& dataSource, int connectSeconds) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
   // SHA-256 in hexadecimal (encode(sha256(x), 'hex')).
   [[nodiscard]] std::optional<EngineDigest> Digest() const override;

@@ -273,3 +273,5 @@ QString SqliteDialect::RowId(OdbcConnection& connection, const QString& table,
   }
   return {};
 }
+
+bool SqliteDialect::EndsUnansweredWaits() const { return true; }

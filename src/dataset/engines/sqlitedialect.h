@@ -17,6 +17,8 @@ class SqliteDialect : public SqlDialect {
                                            int timeoutSeconds) const override;
   [[nodiscard]] DatabaseFiles OpenFiles(OdbcConnection& connection) const override;
   [[nodiscard]] bool ClosingHarms(const DatabaseFiles& files) const override;
+  // A file on this machine: no link to watch.
+  [[nodiscard]] bool EndsUnansweredWaits() const override;
   // A database in WAL mode is read in a snapshot on a connection of its own, which leaves the
   // pictures in the file (sqlitesnapshot.h), where the table has row ids; any other is read
   // through the driver, its pictures left in the driver's result where the driver holds that

@@ -109,6 +109,12 @@ void SqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
 
 bool SqlDialect::LimitsTimeAtConnect(const QString&) const { return false; }
 
+int SqlDialect::LoginTimeOut(const QString&, int) const { return 0; }
+
+QStringList SqlDialect::Servers(const QString&) const { return {}; }
+
+bool SqlDialect::EndsUnansweredWaits() const { return false; }
+
 void SqlDialect::ProbeTable(OdbcConnection&, const std::vector<OdbcColumn>&,
                             TableShape& shape) const {
   // Nothing to ask: the write itself tells when the table takes none.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -32,11 +33,25 @@ class SqlDialect {
   // ConnectSettings are defined beside the engines (engines/dialectfactory.cpp), the one place
   // that knows every concrete dialect.
   [[nodiscard]] static std::unique_ptr<const SqlDialect> ForDbms(const QString& dbmsName);
-  // Settings to append to the connection string ("" when none) before the first connection,
-  // which is made before the engine is known: those that connecting needs already, for every
-  // engine that needs some, in the keys of the driver that reads them (drivers pass over keys
-  // they do not know). Defined beside ForDbms.
-  [[nodiscard]] static QString ConnectSettings(const QString& dataSource);
+  // Settings to append to the connection string ("" when none) for each connection, the
+  // first one included, which is made before the engine is known: those that connecting needs,
+  // for every engine that needs some, in the keys of the driver that reads them (drivers pass
+  // over keys they do not know); connectSeconds: how long connecting may take. Defined beside
+  // ForDbms.
+  [[nodiscard]] static QString ConnectSettings(const QString& dataSource, int connectSeconds);
+  // The login time-out to give the driver for connecting within connectSeconds (0: none), for
+  // a driver that takes its connect time-out so; the data source's own where that is shorter.
+  // The fallback: none.
+  [[nodiscard]] virtual int LoginTimeOut(const QString& dataSource, int connectSeconds) const;
+  // The servers of the list that the data source names, each as settings to append to the
+  // connection string that name it alone; none for a single server. The table tries them one
+  // by one itself, each within the connect time-out: a driver that goes down the list itself
+  // may give up at a server that takes the connection but never answers. The fallback: none.
+  [[nodiscard]] virtual QStringList Servers(const QString& dataSource) const;
+  // Whether the driver itself ends a call that waits on a server that no longer answers (a
+  // client-side time-out), or there is no server. The fallback: it does not, and the
+  // connection's link is watched (OdbcLinkWatch).
+  [[nodiscard]] virtual bool EndsUnansweredWaits() const;
 
   // Settings to append to the connection string ("" when none) so that the connection works as
   // the table needs, where the data source's own settings (dataSource names it) fall short;

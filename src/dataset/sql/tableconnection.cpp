@@ -1,11 +1,26 @@
 #include "dataset/sql/tableconnection.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "dataset/sql/connectionstring.h"
 #include "dataset/sql/databaseerror.h"
 #include "dataset/sql/storagemessages.h"
 #include "odbc/datasourcesetting.h"
+
+namespace {
+
+// Connecting, the server's greeting included: the data-access layer's usual default, for a
+// server that takes the connection but never answers.
+constexpr int kConnectTimeOut = 15;
+// What a read or a write may take beyond the time-out: the driver's own limit, or the watch
+// of the link, ends a wait a little after the server's own time-out would (which leaves the
+// connection usable and so comes first), and the rest is for a new connection that reads the
+// row of a write whose connection was lost.
+constexpr int kLimitMargin = 5;
+constexpr int kWatchMargin = 2;
+
+}  // namespace
 
 TableConnection::TableConnection(const QString& connectionString, int timeoutSeconds)
     : timeoutSeconds_(timeoutSeconds) {
@@ -15,20 +30,23 @@ TableConnection::TableConnection(const QString& connectionString, int timeoutSec
   // dialect's settings go with the first one; only where the engine turns out another is the
   // connection made again. Whatever the engine, the first connection already waits for an
   // unanswering server no longer than the connect time-out.
-  const QString base = settings.text + SqlDialect::ConnectSettings(settings.dataSource);
-  const QString expected =
-      SqlDialect::ForDbms(DataSourceSetting(settings.dataSource, QStringLiteral("Driver")))
-          ->ConnectionSettings(settings.dataSource, timeoutSeconds_);
-  connectionString_ = base + expected;
-  auto first = std::make_shared<OdbcConnection>(connectionString_);
+  const std::unique_ptr<const SqlDialect> expectedDialect =
+      SqlDialect::ForDbms(DataSourceSetting(settings.dataSource, QStringLiteral("Driver")));
+  const QString expected = expectedDialect->ConnectionSettings(dataSource_, timeoutSeconds_);
+  connectionString_ = settings.text + expected;
+  servers_ = expectedDialect->Servers(dataSource_);
+  auto first = Made(*expectedDialect, std::nullopt);
   dialect_ = SqlDialect::ForDbms(first->DbmsName());
-  const QString added = dialect_->ConnectionSettings(settings.dataSource, timeoutSeconds_);
-  if (added == expected) {
+  const QString added = dialect_->ConnectionSettings(dataSource_, timeoutSeconds_);
+  const QStringList servers = dialect_->Servers(dataSource_);
+  if (added == expected && servers == servers_) {
     Keep(std::move(first));
     return;
   }
   first.reset();
-  connectionString_ = base + added;
+  connectionString_ = settings.text + added;
+  servers_ = servers;
+  server_ = -1;
   Connect();
 }
 
@@ -57,12 +75,59 @@ const std::shared_ptr<OdbcConnection>& TableConnection::Shared() {
 }
 
 TableSource TableConnection::SourceOver(std::shared_ptr<OdbcConnection> over) const {
-  return {std::move(over), connectionString_, timeoutSeconds_, dataSource_};
+  return {std::move(over),
+          connectionString_ + SqlDialect::ConnectSettings(dataSource_, kConnectTimeOut),
+          timeoutSeconds_, dataSource_};
 }
 
-void TableConnection::Connect() { Keep(std::make_shared<OdbcConnection>(connectionString_)); }
+TableConnection::Clock::duration TableConnection::Limit() const {
+  return std::chrono::seconds(timeoutSeconds_ + kLimitMargin);
+}
+
+OdbcConnection& TableConnection::Renewed(Clock::time_point ends) {
+  if (connection_) return *connection_;
+  Connect(timeoutSeconds_ > 0 ? std::optional(ends) : std::nullopt);
+  return *connection_;
+}
+
+void TableConnection::Connect(std::optional<Clock::time_point> ends) {
+  Keep(Made(*dialect_, ends));
+}
+
+std::shared_ptr<OdbcConnection> TableConnection::Made(const SqlDialect& dialect,
+                                                      std::optional<Clock::time_point> ends) {
+  const auto connect = [&](const QString& server) {
+    int seconds = kConnectTimeOut;
+    if (ends) {
+      // Whole seconds, rounded down, so that the connect ends before the limit.
+      const auto left = std::chrono::floor<std::chrono::seconds>(*ends - Clock::now()).count();
+      seconds = int(std::clamp<decltype(left)>(left, 1, kConnectTimeOut));
+    }
+    return std::make_shared<OdbcConnection>(
+        connectionString_ + server + SqlDialect::ConnectSettings(dataSource_, seconds),
+        dialect.LoginTimeOut(dataSource_, seconds));
+  };
+  if (servers_.isEmpty()) return connect(QString());
+  const qsizetype count = servers_.size();
+  for (qsizetype tried = 1;; ++tried) {
+    const qsizetype server = (server_ + 1) % count;
+    try {
+      auto made = connect(servers_[server]);
+      server_ = server;
+      return made;
+    } catch (const EOdbcError&) {
+      // The next connection starts with the next server; the last one tried tells why none
+      // answered.
+      server_ = server;
+      if (tried == count || (ends && Clock::now() >= *ends)) throw;
+    }
+  }
+}
 
 void TableConnection::Keep(std::shared_ptr<OdbcConnection> made) {
+  if (!linkWatch_ && timeoutSeconds_ > 0 && !dialect_->EndsUnansweredWaits()) {
+    linkWatch_ = std::make_unique<OdbcLinkWatch>(timeoutSeconds_ + kWatchMargin);
+  }
   made->SetLongDataInPieces(dialect_->StreamsLongData());
   // A connection whose limit failed is not kept: the next step makes a new one.
   if (timeoutSeconds_ > 0 && !dialect_->LimitsTimeAtConnect(dataSource_)) {

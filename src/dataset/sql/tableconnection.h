@@ -2,8 +2,10 @@
 
 #include <QString>
 
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "dataset/sql/databaseerror.h"
 #include "dataset/sql/databasefiles.h"
@@ -12,6 +14,7 @@
 #include "dataset/sql/tablesource.h"
 #include "odbc/odbcconnection.h"
 #include "odbc/odbcerror.h"
+#include "odbc/odbclinkwatch.h"
 
 // The picture table's connection to its data source, opened anew when it was lost, with the
 // dialect of the engine behind it. Where the engine's dialect needs settings that the data
@@ -22,7 +25,11 @@
 // any longer: writes are refused then, and the next read of the whole table opens a new
 // connection to the file now at the path (LeaveMovedFiles). A file written over in place (a
 // backup copied back) is found the same way before each write and read of the whole table:
-// nothing more is written to it.
+// nothing more is written to it. A read or a write ends within the time-out and a few seconds
+// more, also when the server stops answering: the driver's own limit on a wait for the server
+// ends the wait, or where the driver has none the connection's link is watched (OdbcLinkWatch);
+// a connection made anew within the read or write (after the last one was lost) may take only
+// what is left of that time to connect.
 class TableConnection {
  public:
   // Connects at once; the time-out in seconds (0: none).
@@ -54,12 +61,15 @@ class TableConnection {
   // runs once more on a new one: reading twice does no harm.
   template <class Read>
   auto ForRead(Read&& read) {
+    const Clock::time_point ends = Clock::now() + Limit();
     try {
+      const OdbcLinkWatch::Watched watched(linkWatch_.get(), *Shared());
       return read(Shared());
     } catch (const EOdbcError& error) {
       if (!dialect_->ConnectionLost(error)) throw;
       connection_.reset();
     }
+    const OdbcLinkWatch::Watched watched(linkWatch_.get(), Renewed(ends));
     return read(Shared());
   }
 
@@ -71,16 +81,44 @@ class TableConnection {
   // row by every value as read), else the caller hears that nothing was stored; when the row
   // tells neither or cannot be read, the caller hears that the outcome is unknown. Either way
   // with the driver's text. Nothing is sent while the database's files are no longer at their
-  // paths.
+  // paths. After a write of unknown outcome, the next writes read their row first until one
+  // goes through: a server that stopped answering runs what it had taken once it answers
+  // again, so the row may show the write done (reported as done, not sent again), or tell
+  // nothing (a write that could apply twice is not sent then: the caller hears once more that
+  // the outcome is unknown).
   template <class Write, class Check>
   StoredRow ForWrite(Write&& write, Check&& check, bool sendAgain) {
-    for (bool first = true;; first = false) {
+    const Clock::time_point ends = Clock::now() + Limit();
+    if (unknownOutcome_) {
       if (connection_) CheckFilesStillAtTheirPaths();
       OdbcConnection& connection = Connection();
+      LostWrite earlier;
+      try {
+        const OdbcLinkWatch::Watched watched(linkWatch_.get(), connection);
+        earlier = check(connection);
+      } catch (const EOdbcError& error) {
+        if (dialect_->ConnectionLost(error) || !connection.Alive()) connection_.reset();
+        throw;
+      }
+      if (earlier.outcome == LostWrite::Outcome::Stored) {
+        unknownOutcome_.reset();
+        return std::move(earlier.row);
+      }
+      if (earlier.outcome == LostWrite::Outcome::Unknown && !sendAgain) {
+        throw WriteOutcomeUnknown(*std::exchange(unknownOutcome_, std::nullopt));
+      }
+    }
+    for (bool first = true;; first = false) {
+      if (connection_) CheckFilesStillAtTheirPaths();
+      OdbcConnection& connection = first ? Connection() : Renewed(ends);
       const WrittenHere noted{files_};
       std::optional<EOdbcError> lost;
+      const Clock::time_point sent = Clock::now();
       try {
-        return write(connection);
+        const OdbcLinkWatch::Watched watched(linkWatch_.get(), connection);
+        StoredRow written = write(connection);
+        unknownOutcome_.reset();
+        return written;
       } catch (const EOdbcError& error) {
         // psqlODBC words a link that died under a statement as a failure of that statement,
         // and knows the connection dead afterwards.
@@ -88,24 +126,46 @@ class TableConnection {
         connection_.reset();
         lost = error;
       }
+      // Lost only once the time-out had passed: the client gave up waiting, and the server may
+      // still store the write later (a frozen node that thaws, a cluster held up by one), so a
+      // row that shows it not done does not prove it will not be.
+      const bool mayStillBeStored =
+          timeoutSeconds_ > 0 && Clock::now() - sent >= std::chrono::seconds(timeoutSeconds_);
       LostWrite read;
       try {
-        read = check(Connection());
+        OdbcConnection& renewed = Renewed(ends);
+        const OdbcLinkWatch::Watched watched(linkWatch_.get(), renewed);
+        read = check(renewed);
       } catch (const Exception&) {
         connection_.reset();
       }
-      if (read.outcome == LostWrite::Outcome::Stored) return std::move(read.row);
+      if (read.outcome == LostWrite::Outcome::Stored) {
+        unknownOutcome_.reset();
+        return std::move(read.row);
+      }
       const bool notStored = read.outcome == LostWrite::Outcome::NotStored;
       if (notStored && sendAgain && first) continue;
-      throw notStored ? WriteNotStored(*lost) : WriteOutcomeUnknown(*lost);
+      if (notStored && !mayStillBeStored) throw WriteNotStored(*lost);
+      unknownOutcome_ = lost;
+      throw WriteOutcomeUnknown(*lost);
     }
   }
 
  private:
+  using Clock = std::chrono::steady_clock;
   [[nodiscard]] static EOdbcError WriteOutcomeUnknown(const EOdbcError& error);
   [[nodiscard]] static EOdbcError WriteNotStored(const EOdbcError& error);
-  // Makes a new connection with the connection string and keeps it (see Keep).
-  void Connect();
+  // How long a read or a write may take in all: the time-out and a margin.
+  [[nodiscard]] Clock::duration Limit() const;
+  // The connection, made anew within a read or write that ends at the time given.
+  [[nodiscard]] OdbcConnection& Renewed(Clock::time_point ends);
+  // Makes a new connection with the connection string and keeps it (see Keep): allowed the
+  // connect time-out, or what is left until ends. To a list of servers (SqlDialect::Servers),
+  // one server after the other, each allowed that time, from the one after the server of the
+  // last connection (the one lost, tried last) until one answers.
+  void Connect(std::optional<Clock::time_point> ends = std::nullopt);
+  [[nodiscard]] std::shared_ptr<OdbcConnection> Made(const SqlDialect& dialect,
+                                                     std::optional<Clock::time_point> ends);
   // Keeps the connection made, once every statement on it runs under the time-out and it sends
   // long values as the driver takes them best, and notes the database's files it holds.
   void Keep(std::shared_ptr<OdbcConnection> made);
@@ -125,5 +185,13 @@ class TableConnection {
   int timeoutSeconds_ = 0;
   std::shared_ptr<OdbcConnection> connection_;
   std::unique_ptr<const SqlDialect> dialect_;
+  // Where the driver does not end a wait on an unanswering server itself.
+  std::unique_ptr<OdbcLinkWatch> linkWatch_;
+  QStringList servers_;    // of the list the data source names (SqlDialect::Servers)
+  qsizetype server_ = -1;  // which of them the last connection went to
+  // The loss that left a write's outcome unknown, until a write goes through: a refusal of the
+  // next one (a cluster's certification failure against the earlier write applied meanwhile)
+  // leaves it as unknown.
+  std::optional<EOdbcError> unknownOutcome_;
   DatabaseFiles files_;  // of connection_, recorded when it was made
 };

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+#include <set>
+#include <utility>
+
+// The socket that a connection's driver talks to its server over, found by what the process
+// holds before and after the driver connects; the descriptor stays the driver's. Nothing in the
+// driver-manager interface names it.
+class OdbcLinkSocket {
+ public:
+  // The sockets the process holds now: descriptor and inode.
+  using Sockets = std::set<std::pair<int, ino_t>>;
+  [[nodiscard]] static Sockets Held();
+
+  OdbcLinkSocket() = default;  // none known
+  // The one socket in after that was not in before; none when there are none or several.
+  OdbcLinkSocket(const Sockets& before, const Sockets& after);
+
+  // Shuts the socket down for both directions, from any thread: a driver call waiting on it
+  // returns as on a link the server dropped. Nothing when none is known or the descriptor now
+  // holds another file (the driver closed the socket and the number was used again).
+  void ShutDown() const noexcept;
+
+ private:
+  int descriptor_ = -1;
+  ino_t inode_ = 0;
+};

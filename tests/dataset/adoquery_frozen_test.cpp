@@ -1,0 +1,249 @@
+// A server that stops answering (its processes stopped with SIGSTOP: it keeps its connections,
+// and the kernel still takes every packet): every step of the table ends within its limit with
+// the record kept as it was, and once the server answers again the same step goes through and
+// stores the change once. The limits: a read or a write ends within the command time-out and
+// five seconds, an open within the connect time-out and five seconds. The data source gives a
+// short connect time-out of its own, which the table keeps to, and the command time-out is
+// short, so that each row waits seconds only; the connect time-out is longer than what is left
+// of a write's limit when its connection is found lost, which a new connection within the write
+// may not take.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <optional>
+#include <thread>
+
+#include "dataset/sql/storagemessages.h"
+#include "heldlock.h"
+#include "messageof.h"
+#include "privateserver.h"
+#include "tabletest.h"
+#include "testcluster.h"
+
+namespace {
+
+constexpr int kCommandTimeOut = 1;
+// The table's margin over each time-out, and what the test allows for its own steps.
+constexpr int kLimitMargin = 5;
+constexpr double kTestSlack = 1.5;
+
+QString QuickConnectionString() {
+  return QStringLiteral("Provider=MSDASQL.1;Persist Security Info=False;Data Source=") +
+         TestDatabase::kQuickConnectDataSource;
+}
+
+enum class Freeze {
+  BeforeStep,  // the server stops answering before the step starts
+  DuringStep,  // while the step waits for another session's lock on the row
+  AtOpen,      // before the table opens
+};
+
+struct FrozenCase {
+  const char* name;
+  Freeze freeze;
+  const char* before;       // steps on the open table before the freeze
+  const char* step;         // meets the frozen server
+  bool write;               // the step writes: its outcome is not known
+  const char* storedAfter;  // the stored names, in id order, once the step went through
+  // The step may store its change once the server answers again, and when the table cannot
+  // tell its row from another one like it (a new record), it says again that the outcome is
+  // not known rather than sending it twice.
+  bool mayStayUnknown = false;
+};
+
+const FrozenCase kFrozenCases[] = {
+    {"FrozenThenPost", Freeze::BeforeStep, "Edit Name=mine", "Post", true, "mine r2"},
+    {"FrozenDuringPost", Freeze::DuringStep, "Edit Name=mine", "Post", true, "mine r2"},
+    {"FrozenThenPostOfInsert", Freeze::BeforeStep, "Insert Name=mine", "Post", true, "r1 r2 mine",
+     true},
+    {"FrozenThenDelete", Freeze::BeforeStep, "", "Delete", true, "r2"},
+    {"FrozenThenRefresh", Freeze::BeforeStep, "", "Refresh", false, "r1 r2"},
+    {"FrozenAtOpen", Freeze::AtOpen, "", "Open", false, "r1 r2"},
+};
+
+class TableOnFrozenServer : public TableTest {
+ protected:
+  [[nodiscard]] const FrozenCase& Case() const { return kFrozenCases[GetParam().row]; }
+
+  void SetUp() override {
+    if (!TestDatabase::Unavailable(GetParam().engine).isEmpty()) {
+      GTEST_SKIP() << TestDatabase::Unavailable(GetParam().engine).toStdString();
+    }
+    server.emplace(GetParam().engine);
+    TableTest::SetUp();
+    table->SetConnectionString(QuickConnectionString());
+    table->SetCommandTimeout(kCommandTimeOut);
+  }
+  void TearDown() override {
+    // A failed test leaves no frozen server behind, nor a lock that waits for one.
+    if (server) server->Thaw();
+    lock.reset();
+    TableTest::TearDown();
+    server.reset();
+  }
+
+  // The longest the step may take.
+  [[nodiscard]] double LimitSeconds() const {
+    const int timeOut =
+        Case().freeze == Freeze::AtOpen ? TestDatabase::kQuickConnectSeconds : kCommandTimeOut;
+    return timeOut + kLimitMargin + kTestSlack;
+  }
+
+  std::optional<PrivateServer> server;
+  std::optional<HeldLock> lock;
+};
+
+TEST_P(TableOnFrozenServer, StepEndsWithinItsLimitAndGoesThroughOnceTheServerAnswers) {
+  AddRecords(2);
+  if (Case().freeze != Freeze::AtOpen) {
+    table->Open();
+    RunAll(*table, Case().before);
+  }
+  const DataSetState state = table->State();
+  const QString name = table->Active() ? CurrentName() : QString();
+  std::thread freezer;
+  if (Case().freeze == Freeze::DuringStep) {
+    lock.emplace(QStringLiteral("UPDATE jpegpic SET PicName = PicName WHERE PicName = 'r1'"));
+    freezer = std::thread([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      server->Freeze();
+    });
+  } else {
+    server->Freeze();
+  }
+  // Thaws the server well after the limit, should the step wait for it.
+  std::atomic<bool> ended = false;
+  std::thread thawer([&] {
+    const auto latest = std::chrono::steady_clock::now() +
+                        std::chrono::duration<double>(LimitSeconds() + kTestSlack * 4);
+    while (!ended && std::chrono::steady_clock::now() < latest) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!ended) server->Thaw();
+  });
+  QElapsedTimer waited;
+  waited.start();
+  const QString failure = MessageOf([&] { RunStep(*table, QString::fromUtf8(Case().step)); });
+  const double seconds = double(waited.elapsed()) / 1000;
+  ended = true;
+  thawer.join();
+  if (freezer.joinable()) freezer.join();
+  EXPECT_LE(seconds, LimitSeconds()) << failure.toStdString();
+  EXPECT_FALSE(failure.isEmpty()) << "the step went through on a frozen server";
+  if (Case().write) {
+    EXPECT_TRUE(failure.startsWith(StorageMessages::kWriteOutcomeUnknown)) << failure.toStdString();
+  }
+  EXPECT_EQ(table->State(), state);
+  if (table->Active()) {
+    EXPECT_EQ(CurrentName(), name);
+    EXPECT_EQ(table->RecordCount(), 2);
+  }
+  server->Thaw();
+  if (lock) lock->Release();
+  // The server now answers: the same step stores the change once, whatever became of the
+  // first attempt.
+  const QString again = MessageOf([&] { RunStep(*table, QString::fromUtf8(Case().step)); });
+  if (Case().mayStayUnknown && !again.isEmpty()) {
+    EXPECT_TRUE(again.startsWith(StorageMessages::kWriteOutcomeUnknown)) << again.toStdString();
+    RunAll(*table, "Cancel Refresh");
+  } else {
+    EXPECT_EQ(again, QString());
+  }
+  EXPECT_EQ(table->State(), DataSetState::dsBrowse);
+  EXPECT_EQ(StoredNames().join(QLatin1Char(' ')), QString::fromUtf8(Case().storedAfter));
+}
+
+struct FrozenNodeCase {
+  const char* name;
+  const char* before;       // steps before node 1 freezes ("Open" first unless it is the step)
+  const char* step;         // meets the frozen node
+  const char* storedAfter;  // the stored names, in id order, once the step went through
+};
+
+const FrozenNodeCase kFrozenNodeCases[] = {
+    {"NodeFrozenThenPost", "Open Edit Name=mine", "Post", "mine r2"},
+    {"NodeFrozenThenRefresh", "Open", "Refresh", "r1 r2"},
+    {"NodeFrozenAtOpen", "", "Open", "r1 r2"},
+};
+
+// On the cluster, whose data source lists its three nodes, node 1 (which the table's
+// connection is on) freezes. The step ends within its limit, either through or with the
+// truthful message, and the next attempt of it goes through on a live node while node 1 is
+// still frozen, within the connect time-out of each node tried; an open tries the next node.
+class TableOnClusterWithFrozenNode : public TableTest {
+ protected:
+  [[nodiscard]] const FrozenNodeCase& Case() const { return kFrozenNodeCases[GetParam().row]; }
+
+  void SetUp() override {
+    if (!TestCluster::Unavailable().isEmpty()) {
+      GTEST_SKIP() << TestCluster::Unavailable().toStdString();
+    }
+    cluster.emplace();
+    TableTest::SetUp();
+    table->SetConnectionString(QuickConnectionString());
+    table->SetCommandTimeout(kCommandTimeOut);
+  }
+  void TearDown() override {
+    // First: the test's own connection, on node 1, drops the test's database.
+    if (cluster) cluster->Thaw(1);
+    TableTest::TearDown();
+    cluster.reset();
+  }
+
+  std::optional<TestCluster> cluster;
+};
+
+TEST_P(TableOnClusterWithFrozenNode, StepEndsWithinItsLimitAndTheNextAttemptReachesALiveNode) {
+  AddRecords(2);
+  RunAll(*table, Case().before);
+  cluster->Freeze(1);
+  const bool open = QLatin1String(Case().step) == QLatin1String("Open");
+  QElapsedTimer waited;
+  waited.start();
+  QString failure = MessageOf([&] { RunStep(*table, QString::fromUtf8(Case().step)); });
+  const double first = double(waited.elapsed()) / 1000;
+  std::cout << Case().name << ": the step ended after " << first << " s"
+            << (failure.isEmpty() ? "" : " with: ") << failure.toStdString() << "\n";
+  if (open) {
+    EXPECT_LE(first, TestDatabase::kQuickConnectSeconds + kLimitMargin + kTestSlack);
+    EXPECT_EQ(failure, QString()) << "the open did not go on to a live node";
+  } else {
+    EXPECT_LE(first, kCommandTimeOut + kLimitMargin + kTestSlack) << failure.toStdString();
+    // The live nodes may refuse the next attempt once (a certification failure against the
+    // first attempt, which they applied meanwhile); the one after settles it.
+    for (int attempt = 2; attempt <= 3 && !failure.isEmpty(); ++attempt) {
+      waited.restart();
+      failure = MessageOf([&] { RunStep(*table, QString::fromUtf8(Case().step)); });
+      const double next = double(waited.elapsed()) / 1000;
+      std::cout << Case().name << ": attempt " << attempt << " ended after " << next << " s"
+                << (failure.isEmpty() ? "" : " with: ") << failure.toStdString() << "\n";
+      EXPECT_LE(next, 2 * TestDatabase::kQuickConnectSeconds + kLimitMargin + kTestSlack);
+    }
+    EXPECT_EQ(failure, QString());
+  }
+  EXPECT_EQ(table->State(), DataSetState::dsBrowse);
+  EXPECT_EQ(TestCluster::NamesOnNode(2), QString::fromUtf8(Case().storedAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Galera, TableOnClusterWithFrozenNode,
+                         ::testing::ValuesIn(OnEveryEngine(kFrozenNodeCases,
+                                                           [](TestEngine engine, const auto&) {
+                                                             return engine == TestEngine::MariaDB;
+                                                           })),
+                         EngineRowName);
+
+// Every row on both server engines.
+std::vector<EngineRow> OnServers() {
+  return OnEveryEngine(kFrozenCases, [](TestEngine engine, const FrozenCase&) {
+    return engine != TestEngine::SQLite;
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, TableOnFrozenServer, ::testing::ValuesIn(OnServers()),
+                         EngineRowName);
+
+}  // namespace
