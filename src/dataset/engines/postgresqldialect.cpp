@@ -176,7 +176,7 @@ std::optional<EngineDigest> PostgreSqlDialect::Digest() const {
 
 bool PostgreSqlDialect::EndsReadsOnCancel() const { return true; }
 
-QString PostgreSqlDialect::SmallQuery(const QString& sql) const {
+QString PostgreSqlDialect::CursorlessQuery(const QString& sql) const {
   return QStringLiteral("/* few rows: no cursor */ ") + sql;
 }
 

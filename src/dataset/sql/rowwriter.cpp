@@ -259,7 +259,7 @@ StoredRow RowWriter::ReadBack(const StoredRow& written, const QString& where,
   try {
     OdbcStatement statement(connection_);
     statement.Execute(
-        dialect_.SmallQuery(
+        dialect_.CursorlessQuery(
             QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(ColumnList(columns), Table(), where)),
         parameters);
     if (!statement.Fetch()) return written;

@@ -51,7 +51,7 @@ ResultCopy SqlDialect::ReadTableAgain(const TableSource& source, const QString& 
 
 std::optional<EngineDigest> SqlDialect::Digest() const { return std::nullopt; }
 
-QString SqlDialect::SmallQuery(const QString& sql) const { return sql; }
+QString SqlDialect::CursorlessQuery(const QString& sql) const { return sql; }
 
 std::vector<QVariant> SqlDialect::ReadRow(OdbcStatement& statement,
                                           const std::vector<OdbcColumn>& columns,

@@ -96,7 +96,7 @@ class SqlDialect {
   [[nodiscard]] virtual std::optional<EngineDigest> Digest() const;
   // A query of a few rows (the table's probe, a count, a read-back) in the form the driver
   // answers in the fewest round trips. The fallback: as it is.
-  [[nodiscard]] virtual QString SmallQuery(const QString& sql) const;
+  [[nodiscard]] virtual QString CursorlessQuery(const QString& sql) const;
   // Reads the current row's values as the table keeps them; with leaveLong, long values are
   // left out (NULL in their place) to be read later from the driver's result.
   [[nodiscard]] std::vector<QVariant> ReadRow(OdbcStatement& statement,
