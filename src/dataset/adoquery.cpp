@@ -187,9 +187,11 @@ struct TADOQuery::Impl {
     Scrolled({TableChange::Kind::Inserted, InsertedAt()});
   }
 
-  // First (toLast false) and Last.
-  void MoveToEnd(bool toLast) {
+  // First and Last.
+  enum class End { First, Last };
+  void MoveToEnd(End end) {
     CheckBrowseMode();
+    const bool toLast = end == End::Last;
     current = rows.empty() ? -1 : toLast ? int(rows.size()) - 1 : 0;
     (toLast ? eof : bof) = true;
     (toLast ? bof : eof) = rows.empty();
@@ -268,7 +270,7 @@ struct TADOQuery::Impl {
   }
 
   // The row with every value held here: what an edit starts from and a write compares.
-  StoredRow Whole(const StoredRow& row) {
+  StoredRow WithEveryValue(const StoredRow& row) {
     StoredRow whole = row;
     for (std::size_t i = 0; i < columns.size(); ++i) whole.values[i] = CachedValue(row, i);
     whole.keptRow = 0;
@@ -450,9 +452,9 @@ int TADOQuery::FieldCount() const { return int(impl_.HeldValues().fields.size())
 
 Field& TADOQuery::Fields(int index) { return *impl_.HeldValues().fields.at(std::size_t(index)); }
 
-void TADOQuery::First() { impl_.Exclusive().MoveToEnd(false); }
+void TADOQuery::First() { impl_.Exclusive().MoveToEnd(Impl::End::First); }
 
-void TADOQuery::Last() { impl_.Exclusive().MoveToEnd(true); }
+void TADOQuery::Last() { impl_.Exclusive().MoveToEnd(Impl::End::Last); }
 
 void TADOQuery::Next() { impl_.Exclusive().Step(+1); }
 
@@ -471,7 +473,7 @@ void TADOQuery::Edit() {
   }
   d.CheckBrowseMode();
   if (!CanModify()) d.Raise(DataSetMessages::kReadOnly);
-  d.buffer = d.Whole(d.rows[std::size_t(d.current)]);
+  d.buffer = d.WithEveryValue(d.rows[std::size_t(d.current)]);
   d.changed.assign(d.columns.size(), false);
   d.SetState(DataSetState::dsEdit);
 }
@@ -486,21 +488,22 @@ void TADOQuery::Post() {
     StoredRow stored = d.OnWorker(TableWork::Storing, [&] {
       return d.connection->ForWrite(
           [&](OdbcConnection& to) { return d.Writer(to).Insert(d.buffer, d.changed); },
-          [&](OdbcConnection& to) { return d.Writer(to).InsertLost(d.buffer, d.changed); }, false);
+          [&](OdbcConnection& to) { return d.Writer(to).InsertLost(d.buffer, d.changed); },
+          TableConnection::Resend::Never);
     });
     const int at = d.InsertedAt();
     d.rows.insert(d.rows.begin() + at, std::move(stored));
     d.current = at;
   } else {
     // Read before the write: a failure here is no write of unknown outcome.
-    const StoredRow original = d.Whole(d.rows[std::size_t(d.current)]);
+    const StoredRow original = d.WithEveryValue(d.rows[std::size_t(d.current)]);
     StoredRow stored = d.OnWorker(TableWork::Storing, [&] {
       return d.connection->ForWrite(
           [&](OdbcConnection& to) { return d.Writer(to).Update(original, d.buffer, d.changed); },
           [&](OdbcConnection& to) {
             return d.Writer(to).UpdateLost(original, d.buffer, d.changed);
           },
-          true);
+          TableConnection::Resend::WhenNotDone);
     });
     d.rows[std::size_t(d.current)] = std::move(stored);
   }
@@ -533,14 +536,15 @@ void TADOQuery::Delete() {
   if (d.current < 0) d.Raise(DataSetMessages::kEmpty);
   // As Edit and Insert: what the database would refuse is not sent.
   if (!CanModify()) d.Raise(DataSetMessages::kReadOnly);
-  const StoredRow original = d.Whole(d.rows[std::size_t(d.current)]);
+  const StoredRow original = d.WithEveryValue(d.rows[std::size_t(d.current)]);
   (void)d.OnWorker(TableWork::Deleting, [&] {
     return d.connection->ForWrite(
         [&](OdbcConnection& to) {
           d.Writer(to).Delete(original);
           return original;
         },
-        [&](OdbcConnection& to) { return d.Writer(to).DeleteLost(original); }, true);
+        [&](OdbcConnection& to) { return d.Writer(to).DeleteLost(original); },
+        TableConnection::Resend::WhenNotDone);
   });
   const int deleted = d.current;
   d.rows.erase(d.rows.begin() + deleted);

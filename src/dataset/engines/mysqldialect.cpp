@@ -197,7 +197,7 @@ QString MySqlDialect::OneRowOnly(const TableShape&, const QString&, const QStrin
   return where + QStringLiteral(" LIMIT 1");
 }
 
-bool MySqlDialect::Returns(bool insert) const { return insert && mariaDb_; }
+bool MySqlDialect::Returns(WriteKind kind) const { return kind == WriteKind::Insert && mariaDb_; }
 
 bool MySqlDialect::MayStoreOtherValues(const TableShape& shape) const {
   return FactsOf(shape).triggers;

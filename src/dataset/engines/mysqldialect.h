@@ -40,7 +40,7 @@ class MySqlDialect : public SqlDialect {
                                                        const QVariant& value) const override;
   [[nodiscard]] QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
                                    const QString& where) const override;
-  [[nodiscard]] bool Returns(bool insert) const override;
+  [[nodiscard]] bool Returns(WriteKind kind) const override;
   // Only where the table has triggers, as the catalog tells.
   [[nodiscard]] bool MayStoreOtherValues(const TableShape& shape) const override;
   [[nodiscard]] QString InsertDefaults(const QString& quotedTable) const override;

@@ -203,7 +203,7 @@ QString PostgreSqlDialect::OneRowOnly(const TableShape& shape, const QString& qu
   return QStringLiteral("ctid = (SELECT ctid FROM %1 WHERE %2 LIMIT 1)").arg(quotedTable, where);
 }
 
-bool PostgreSqlDialect::Returns(bool) const { return true; }
+bool PostgreSqlDialect::Returns(WriteKind) const { return true; }
 
 void PostgreSqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
   OdbcStatement(connection)

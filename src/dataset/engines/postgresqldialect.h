@@ -36,7 +36,7 @@ class PostgreSqlDialect : public SqlDialect {
                                                        const QVariant& value) const override;
   [[nodiscard]] QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
                                    const QString& where) const override;
-  [[nodiscard]] bool Returns(bool insert) const override;
+  [[nodiscard]] bool Returns(WriteKind kind) const override;
   void LimitTime(OdbcConnection& connection, int seconds) const override;
   // The time-out goes as a libpq option with the start-up (pqopt), joined to the data source's
   // own libpq settings; only where those set options themselves is it a statement afterwards.

@@ -84,7 +84,7 @@ QString SqlDialect::OneRowOnly(const TableShape&, const QString&, const QString&
   return where;
 }
 
-bool SqlDialect::Returns(bool) const { return false; }
+bool SqlDialect::Returns(WriteKind) const { return false; }
 
 QString SqlDialect::BeginWrite() const { return {}; }
 

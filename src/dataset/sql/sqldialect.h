@@ -14,6 +14,7 @@
 #include "dataset/sql/resultcopy.h"
 #include "dataset/sql/tableresync.h"
 #include "dataset/sql/tablesource.h"
+#include "dataset/sql/writekind.h"
 #include "odbc/odbccolumn.h"
 
 class EOdbcError;
@@ -119,9 +120,9 @@ class SqlDialect {
   // rows is rolled back.
   [[nodiscard]] virtual QString OneRowOnly(const TableShape& shape, const QString& quotedTable,
                                            const QString& where) const;
-  // Whether an UPDATE (insert false) or an INSERT can give back the values it stored
-  // (RETURNING), so that reading them back costs no statement of its own.
-  [[nodiscard]] virtual bool Returns(bool insert) const;
+  // Whether a write of the kind can give back the values it stored (RETURNING), so that reading
+  // them back costs no statement of its own.
+  [[nodiscard]] virtual bool Returns(WriteKind kind) const;
   // The statement that begins a write and its read-back as one transaction (WriteUnit), where
   // the two are separate statements that could part; "" when none is needed. The fallback:
   // none, the read-back of a stored row failing leaves the row as written.
