@@ -75,6 +75,12 @@ qulonglong DataSourceOptions(const QString& dataSource) {
   return options.trimmed().toULongLong();
 }
 
+// The connections' character set that the data source names (Connector/ODBC's CHARSET), in
+// lower case; "" where it names none.
+QString DataSourceCharset(const QString& dataSource) {
+  return DataSourceSetting(dataSource, QStringLiteral("CHARSET")).trimmed().toLower();
+}
+
 // The key set to seconds, unless the data source's own time-out there is shorter.
 QString TimeOutSetting(const QString& dataSource, const char* key, int seconds) {
   const int own = DataSourceSetting(dataSource, QLatin1String(key)).trimmed().toInt();
@@ -97,6 +103,7 @@ QString MySqlDialect::ConnectionSettings(const QString& dataSource, int timeoutS
   if (wanted != options || dataSource.isEmpty()) {
     settings += QStringLiteral(";OPTIONS=%1").arg(wanted);
   }
+  if (DataSourceCharset(dataSource).isEmpty()) settings += QStringLiteral(";CHARSET=utf8mb4");
   if (timeoutSeconds > 0) {
     for (const char* key : kReadWriteTimeOuts) {
       settings += TimeOutSetting(dataSource, key, timeoutSeconds + kClientTimeOutMargin);
@@ -170,6 +177,14 @@ QString MySqlDialect::InsertedRow(const TableShape& shape, const std::vector<Odb
 bool MySqlDialect::EndsReadsOnCancel() const { return true; }
 
 bool MySqlDialect::StreamsLongData() const { return true; }
+
+bool MySqlDialect::TextInUtf8(const QString& dataSource) const {
+  const QString charset = DataSourceCharset(dataSource);
+  // utf8 and utf8mb3 are UTF-8 too, short of the characters beyond the first plane, which the
+  // server refuses in either form.
+  return charset.isEmpty() || charset == QLatin1String("utf8mb4") ||
+         charset == QLatin1String("utf8") || charset == QLatin1String("utf8mb3");
+}
 
 void MySqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
   if (OdbcStatement(connection).SetQueryTimeout(seconds)) {

@@ -47,6 +47,13 @@ class MySqlDialect : public SqlDialect {
   // The driver sends each piece to the server as it comes (mysql_stmt_send_long_data).
   [[nodiscard]] bool EndsReadsOnCancel() const override;
   [[nodiscard]] bool StreamsLongData() const override;
+  // Connector/ODBC (3.1.15 here) loses characters of wide text both ways: converting a wide
+  // parameter it takes every character whose low byte is 0xD8 to 0xDB (Ø, 付) for the first
+  // half of a surrogate pair (SqlwcsOctetLen), and it converts text it reads up to its first
+  // NUL (MADB_SetString). Its narrow text is the connection's bytes, with their length: UTF-8
+  // where the connection's character set is, as ConnectionSettings makes it where the data
+  // source names none.
+  [[nodiscard]] bool TextInUtf8(const QString& dataSource) const override;
   void LimitTime(OdbcConnection& connection, int seconds) const override;
   void ProbeTable(OdbcConnection& connection, const std::vector<OdbcColumn>& columns,
                   TableShape& shape) const override;
