@@ -48,14 +48,18 @@ void BindParameter(SQLHSTMT statement, const OdbcHandle& handle, SQLUSMALLINT nu
   SQLULEN columnSize = 1;
   SQLPOINTER data = nullptr;
   SQLLEN length = 0;
+  // Bytes of the value's own go with their length, of the C and the SQL type given.
+  const auto bindBytes = [&](QByteArray bytes, SQLSMALLINT bytesCType, SQLSMALLINT bytesSqlType) {
+    buffer.bytes = std::move(bytes);
+    cType = bytesCType;
+    sqlType = bytesSqlType;
+    columnSize = std::max<SQLULEN>(1, SQLULEN(buffer.bytes.size()));
+    data = ReadOnly(buffer.bytes);
+    length = buffer.bytes.size();
+  };
   switch (value.metaType().id()) {
     case QMetaType::QByteArray:
-      buffer.bytes = value.toByteArray();
-      cType = SQL_C_BINARY;
-      sqlType = SQL_LONGVARBINARY;
-      columnSize = std::max<SQLULEN>(1, SQLULEN(buffer.bytes.size()));
-      data = ReadOnly(buffer.bytes);
-      length = buffer.bytes.size();
+      bindBytes(value.toByteArray(), SQL_C_BINARY, SQL_LONGVARBINARY);
       break;
     case QMetaType::LongLong:
     case QMetaType::Int:
@@ -73,12 +77,7 @@ void BindParameter(SQLHSTMT statement, const OdbcHandle& handle, SQLUSMALLINT nu
     default:
       if (choice.textInUtf8) {
         // Its own length goes along: a NUL inside is a character like any other.
-        buffer.bytes = value.toString().toUtf8();
-        cType = SQL_C_CHAR;
-        sqlType = SQL_VARCHAR;
-        columnSize = std::max<SQLULEN>(1, SQLULEN(buffer.bytes.size()));
-        data = ReadOnly(buffer.bytes);
-        length = buffer.bytes.size();
+        bindBytes(value.toString().toUtf8(), SQL_C_CHAR, SQL_VARCHAR);
         break;
       }
       buffer.text = value.toString().toStdU16String();

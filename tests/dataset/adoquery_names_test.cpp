@@ -99,6 +99,25 @@ TEST_P(TableNames, AnotherClientsChangeOfTheNameStillConflicts) {
   EXPECT_EQ(StoredHex(), changed.toUtf8().toHex());
 }
 
+class TableOverLatin1Link : public TableTest {};
+
+// Where the data source names a character set of its own, text goes to the driver wide, which
+// it converts to that set: never UTF-8 bytes taken for Latin-1 characters.
+TEST_P(TableOverLatin1Link, NameIsStoredAsWritten) {
+  if (Database().Engine() != TestEngine::MariaDB) GTEST_SKIP() << "Connector/ODBC's setting";
+  AddRecords(1);
+  table->SetConnectionString(QStringLiteral("Provider=MSDASQL.1;Data Source=") +
+                             TestDatabase::kLatin1DataSource);
+  table->Open();
+  RunAll(*table, "Edit Name=Grüße Post");
+  table->Close();
+  table->Open();
+  EXPECT_EQ(CurrentName(), QStringLiteral("Grüße"));
+  EXPECT_EQ(StoredNames(), QStringList{QStringLiteral("Grüße")});
+}
+
+PIXHOLD_ON_EVERY_ENGINE(TableOverLatin1Link);
+
 INSTANTIATE_TEST_SUITE_P(Engines, TableNames, ::testing::ValuesIn(NameRuns()), EngineRowName);
 
 }  // namespace
