@@ -10,9 +10,10 @@
 // The connection asks for found rows: the server otherwise counts only the rows whose values
 // changed, and the conflict check needs the rows the statement found. It also takes out the
 // driver's own reconnect, which sends a statement again on a new connection after the first
-// one died and may store a change twice. What the probe learns of the table for itself (each
-// text column's character set, whether the table has triggers) stays in the shape as facts that
-// only this dialect reads.
+// one died and may store a change twice. Its character set is utf8mb4 where the data source names
+// none, and over a link in UTF-8 text goes both ways in it (see TextInUtf8). What the probe learns
+// of the table for itself (each text column's character set, whether the table has triggers) stays
+// in the shape as facts that only this dialect reads.
 class MySqlDialect : public SqlDialect {
  public:
   // mariaDb: the server is MariaDB (10.5 and later take INSERT ... RETURNING), not MySQL.
