@@ -23,7 +23,7 @@ const NameCase kNameCases[] = {
     {"ArchaicKoppa", QStringLiteral("Ϙ")},
     {"NulInside", QString::fromUtf16(u"a\0b", 3)},
     {"SurrogatePair", QStringLiteral("Bild \U0001F4F7")},
-    {"TwoScripts", QStringLiteral("Grüße 写真")},
+    {"TwoScripts", QStringLiteral("Grüße-Øresund 写真")},
     {"FullLength", QString(48, QChar(0x4ED8)) + QStringLiteral("Ø\U0001F4F7")},
 };
 
@@ -99,21 +99,24 @@ TEST_P(TableNames, AnotherClientsChangeOfTheNameStillConflicts) {
   EXPECT_EQ(StoredHex(), changed.toUtf8().toHex());
 }
 
-class TableOverLatin1Link : public TableTest {};
+class TableOverLatin1Link : public TableNames {};
 
-// Where the data source names a character set of its own, text goes to the driver wide, which
-// it converts to that set: never UTF-8 bytes taken for Latin-1 characters.
+// Where the data source names a character set of its own, the link is in UTF-8 all the same:
+// the driver fails to convert wide text with Ø to Latin-1, and UTF-8 bytes sent over a Latin-1
+// link would be taken for Latin-1 characters.
 TEST_P(TableOverLatin1Link, NameIsStoredAsWritten) {
   if (Database().Engine() != TestEngine::MariaDB) GTEST_SKIP() << "Connector/ODBC's setting";
-  AddRecords(1);
+  const QString name = QStringLiteral("Grüße Øresund");
   table->SetConnectionString(QStringLiteral("Provider=MSDASQL.1;Data Source=") +
                              TestDatabase::kLatin1DataSource);
   table->Open();
-  RunAll(*table, "Edit Name=Grüße Post");
+  table->Edit();
+  table->FieldByName(QStringLiteral("PicName")).SetAsString(name);
+  table->Post();
   table->Close();
   table->Open();
-  EXPECT_EQ(CurrentName(), QStringLiteral("Grüße"));
-  EXPECT_EQ(StoredNames(), QStringList{QStringLiteral("Grüße")});
+  EXPECT_EQ(CurrentName(), name);
+  EXPECT_EQ(StoredHex(), name.toUtf8().toHex());
 }
 
 PIXHOLD_ON_EVERY_ENGINE(TableOverLatin1Link);

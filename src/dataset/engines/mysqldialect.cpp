@@ -76,7 +76,7 @@ qulonglong DataSourceOptions(const QString& dataSource) {
 }
 
 // The connections' character set that the data source names (Connector/ODBC's CHARSET), in
-// lower case; "" where it names none.
+// lower case.
 QString DataSourceCharset(const QString& dataSource) {
   return DataSourceSetting(dataSource, QStringLiteral("CHARSET")).trimmed().toLower();
 }
@@ -103,7 +103,10 @@ QString MySqlDialect::ConnectionSettings(const QString& dataSource, int timeoutS
   if (wanted != options || dataSource.isEmpty()) {
     settings += QStringLiteral(";OPTIONS=%1").arg(wanted);
   }
-  if (DataSourceCharset(dataSource).isEmpty()) settings += QStringLiteral(";CHARSET=utf8mb4");
+  // The server converts what it stores to each column's own character set.
+  if (DataSourceCharset(dataSource) != QLatin1String("utf8mb4")) {
+    settings += QStringLiteral(";CHARSET=utf8mb4");
+  }
   if (timeoutSeconds > 0) {
     for (const char* key : kReadWriteTimeOuts) {
       settings += TimeOutSetting(dataSource, key, timeoutSeconds + kClientTimeOutMargin);
@@ -178,13 +181,7 @@ bool MySqlDialect::EndsReadsOnCancel() const { return true; }
 
 bool MySqlDialect::StreamsLongData() const { return true; }
 
-bool MySqlDialect::TextInUtf8(const QString& dataSource) const {
-  const QString charset = DataSourceCharset(dataSource);
-  // utf8 and utf8mb3 are UTF-8 too, short of the characters beyond the first plane, which the
-  // server refuses in either form.
-  return charset.isEmpty() || charset == QLatin1String("utf8mb4") ||
-         charset == QLatin1String("utf8") || charset == QLatin1String("utf8mb3");
-}
+bool MySqlDialect::TextInUtf8() const { return true; }
 
 void MySqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
   if (OdbcStatement(connection).SetQueryTimeout(seconds)) {

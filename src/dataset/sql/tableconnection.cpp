@@ -64,7 +64,7 @@ void TableConnection::Connect() { Keep(std::make_shared<OdbcConnection>(connecti
 
 void TableConnection::Keep(std::shared_ptr<OdbcConnection> made) {
   made->SetLongDataInPieces(dialect_->StreamsLongData());
-  made->SetTextInUtf8(dialect_->TextInUtf8(dataSource_));
+  made->SetTextInUtf8(dialect_->TextInUtf8());
   // A connection whose limit failed is not kept: the next step makes a new one.
   if (timeoutSeconds_ > 0 && !dialect_->LimitsTimeAtConnect(dataSource_)) {
     dialect_->LimitTime(*made, timeoutSeconds_);
