@@ -76,6 +76,12 @@ qulonglong DataSourceOptions(const QString& dataSource) {
   return options.trimmed().toULongLong();
 }
 
+// The connections' character set that the data source names (Connector/ODBC's CHARSET), in
+// lower case.
+QString DataSourceCharset(const QString& dataSource) {
+  return DataSourceSetting(dataSource, QStringLiteral("CHARSET")).trimmed().toLower();
+}
+
 // The key set to seconds, unless the data source's own time-out there is shorter.
 QString TimeOutSetting(const QString& dataSource, const char* key, int seconds) {
   const int own = DataSourceSetting(dataSource, QLatin1String(key)).trimmed().toInt();
@@ -145,6 +151,10 @@ QString MySqlDialect::ConnectionSettings(const QString& dataSource, int timeoutS
   // set goes along.
   if (wanted != options || dataSource.isEmpty()) {
     settings += QStringLiteral(";OPTIONS=%1").arg(wanted);
+  }
+  // The server converts what it stores to each column's own character set.
+  if (DataSourceCharset(dataSource) != QLatin1String("utf8mb4")) {
+    settings += QStringLiteral(";CHARSET=utf8mb4");
   }
   if (timeoutSeconds > 0) {
     for (const char* key : kReadWriteTimeOuts) {
@@ -240,6 +250,7 @@ QStringList MySqlDialect::Servers(const QString& dataSource) const {
 }
 
 bool MySqlDialect::EndsUnansweredWaits() const { return true; }
+bool MySqlDialect::TextInUtf8() const { return true; }
 
 void MySqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
   if (OdbcStatement(connection).SetQueryTimeout(seconds)) {

@@ -103,6 +103,8 @@ bool SqlDialect::EndsReadsOnCancel() const { return false; }
 
 bool SqlDialect::StreamsLongData() const { return false; }
 
+bool SqlDialect::TextInUtf8() const { return false; }
+
 void SqlDialect::LimitTime(OdbcConnection& connection, int seconds) const {
   connection.LimitStatementTime(seconds, false);
 }

@@ -147,6 +147,10 @@ class SqlDialect {
   // Whether the driver passes long values sent in pieces on as they come (see
   // OdbcConnection::SetLongDataInPieces). The fallback: not known, so they are bound whole.
   [[nodiscard]] virtual bool StreamsLongData() const;
+  // Whether text goes to the driver and comes from it in UTF-8 (see
+  // OdbcConnection::SetTextInUtf8), where its conversion of wide text loses characters; over a
+  // link in UTF-8, which ConnectionSettings then ensures. The fallback: wide text.
+  [[nodiscard]] virtual bool TextInUtf8() const;
   // Makes every statement on a new connection stop after the time-out (seconds), writes
   // included; asked once per connection, before anything else runs on it. The fallback: the
   // driver's own statement time-out.
