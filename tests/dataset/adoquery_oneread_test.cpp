@@ -86,6 +86,10 @@ const PiecesCase kPiecesCases[] = {
     // The key's order is its collation's, the database's (C.UTF-8): capitals first.
     {"TextKey", TestEngine::PostgreSQL, "k VARCHAR(10) PRIMARY KEY", "", "(ARRAY[%2])[%1]",
      "2 4 6 8 10 12 14 16 18 20 1 3 5 7 9 11 13 15 17 19"},
+    // The key's own collation, where letters come before their case: the next piece goes on
+    // under it too.
+    {"CollatedTextKey", TestEngine::PostgreSQL, "k VARCHAR(10) COLLATE \"und-x-icu\" PRIMARY KEY",
+     "", "(ARRAY[%2])[%1]", "2 1 4 3 6 5 8 7 10 9 12 11 14 13 16 15 18 17 20 19"},
 };
 
 class TableReadInPieces : public TableTest {};
