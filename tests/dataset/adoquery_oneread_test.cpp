@@ -63,6 +63,7 @@ struct PiecesCase {
   const char* options;
   const char* row;    // the values of those columns in row n, as SQL over n (%1)
   const char* shown;  // the rows' numbers (their PicName) as the copy holds them
+  const char* query = "select * from pieces";  // the table's query
 };
 
 // Rows 8 and 9 (the first piece's last and the next one's first) share the key's first column:
@@ -90,6 +91,9 @@ const PiecesCase kPiecesCases[] = {
     // under it too.
     {"CollatedTextKey", TestEngine::PostgreSQL, "k VARCHAR(10) COLLATE \"und-x-icu\" PRIMARY KEY",
      "", "(ARRAY[%2])[%1]", "2 1 4 3 6 5 8 7 10 9 12 11 14 13 16 15 18 17 20 19"},
+    // The query names the table in capitals, which the server folds as it reads the query.
+    {"NameInCapitals", TestEngine::PostgreSQL, "k INT PRIMARY KEY", "", "21 - %1",
+     "20 19 18 17 16 15 14 13 12 11 10 9 8 7 6 5 4 3 2 1", "SELECT * FROM Pieces"},
 };
 
 class TableReadInPieces : public TableTest {};
@@ -109,7 +113,7 @@ TEST_P(TableReadInPieces, GivesEveryRowOnceAsStored) {
             .arg(QString::fromUtf8(c.row).arg(QString::number(n), QLatin1String(kTextKeys))),
         {QString::number(n), picture(n)});
   }
-  table->SetSQL(QStringLiteral("select * from pieces"));
+  table->SetSQL(QString::fromUtf8(c.query));
   table->Open();
   QStringList shown;
   bool same = true;

@@ -54,11 +54,11 @@ ResultCopy ReadTableInPieces(const TableSource& source, const SqlDialect& dialec
                              bool driverHoldsResult, const SnapshotBegin& snapshotBegin) {
   const QString table = TableOfQuery(sql);
   if (table.isEmpty()) return ReadTableResult(source.over, dialect, sql, driverHoldsResult);
-  // A small table is read whole in the one statement: no round trip more.
+  // A small table is read whole in the one statement: no round trip more. The table's name goes
+  // as the query gives it (a plain name), which the server reads as it reads the query's.
   const int whole = RowsReadWhole();
   ResultCopy first = ReadTableResult(
-      source.over, dialect,
-      QStringLiteral("SELECT * FROM %1 LIMIT %2").arg(dialect.Quote(table)).arg(whole),
+      source.over, dialect, QStringLiteral("SELECT * FROM %1 LIMIT %2").arg(table).arg(whole),
       driverHoldsResult);
   if (first.rows.size() < std::size_t(whole)) return first;
   const TableShape& shape = shapeOf(first.columns);
