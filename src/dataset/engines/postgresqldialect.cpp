@@ -9,6 +9,7 @@
 
 #include "dataset/engines/valuedigest.h"
 #include "dataset/sql/catalogrows.h"
+#include "dataset/sql/piecewisetableread.h"
 #include "dataset/sql/tableshape.h"
 #include "odbc/datasourcesetting.h"
 #include "odbc/odbcerror.h"
@@ -172,6 +173,16 @@ bool PostgreSqlDialect::ConnectionLost(const EOdbcError& error) const {
 
 std::optional<EngineDigest> PostgreSqlDialect::Digest() const {
   return EngineDigest{Sha256Of, Sha256HexOf};
+}
+
+ResultCopy PostgreSqlDialect::ReadTable(const TableSource& source, const QString& sql,
+                                        const TableShapeOf& shapeOf) const {
+  // Every table keeps snapshots (a view has no key to read it in pieces by). psqlODBC sees the
+  // transaction begin and end by the statements' results, so its cursor goes on in it and
+  // begins and commits no transaction of its own.
+  return ReadTableInPieces(source, *this, sql, shapeOf, false, [](const TableShape&) {
+    return QStringList{QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY")};
+  });
 }
 
 bool PostgreSqlDialect::EndsReadsOnCancel() const { return true; }

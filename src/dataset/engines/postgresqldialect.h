@@ -16,6 +16,11 @@ class PostgreSqlDialect : public SqlDialect {
   // settings, for a link that drops every packet.
   [[nodiscard]] QString ConnectionSettings(const QString& dataSource,
                                            int timeoutSeconds) const override;
+  // psqlODBC's cursor reads Fetch rows a chunk whatever their size: a larger table with a key
+  // is read in pieces by its key in one snapshot (piecewisetableread.h), so the driver never
+  // holds more than a piece.
+  [[nodiscard]] ResultCopy ReadTable(const TableSource& source, const QString& sql,
+                                     const TableShapeOf& shapeOf) const override;
   [[nodiscard]] int LoginTimeOut(const QString& dataSource, int connectSeconds) const override;
   [[nodiscard]] bool ConnectionLost(const EOdbcError& error) const override;
   // SHA-256 in hexadecimal (encode(sha256(x), 'hex')).
