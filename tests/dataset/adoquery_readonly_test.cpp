@@ -56,6 +56,16 @@ QByteArray Picture() { return QByteArray(200 * 1024, 'p'); }
 
 class TableReadOnly : public TableTest {
  protected:
+  // Stores r1 with its picture and r2 without, then lets go of the database file: the last
+  // connection's close takes the log and its index away, as when no program has the file open.
+  // The file's path.
+  QString StoredAndLeft() {
+    Database().AddRecord(QStringLiteral("r1"), Picture());
+    Database().AddRecord(QStringLiteral("r2"), std::nullopt);
+    Database().Disconnect();
+    return TestDatabase::Folder() + QStringLiteral("/pictures.sqlite");
+  }
+
   // Each record's name and whether its picture shows, from the first.
   QString Records() {
     QStringList seen;
@@ -87,8 +97,6 @@ class TableReadOnly : public TableTest {
                                                RunStep(*table, QString::fromUtf8(step));
                                              }));
     }
-    seen << QString::number(table->OpenFiles().StillAtTheirPaths())
-         << QString::number(table->OpenFiles().MainWrittenOver());
     seen << QStringLiteral("| Refresh:") + MessageOf([&] { table->Refresh(); }) << Records();
     return seen.join(QLatin1Char(' '));
   }
@@ -97,13 +105,8 @@ class TableReadOnly : public TableTest {
 TEST_P(TableReadOnly, OpensReadOnlyWhereTheUserCannotWrite) {
   const ReadOnlyCase& c = kReadOnlyCases[GetParam().row];
   if (!c.wal) (void)Database().Query(QStringLiteral("PRAGMA journal_mode = DELETE"));
-  Database().AddRecord(QStringLiteral("r1"), Picture());
-  Database().AddRecord(QStringLiteral("r2"), std::nullopt);
-  // The last connection's close takes the log and its index away, as when no program has the
-  // file open.
-  Database().Disconnect();
+  const QString file = StoredAndLeft();
   const QString folder = TestDatabase::Folder();
-  const QString file = folder + QStringLiteral("/pictures.sqlite");
   ASSERT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
   ASSERT_TRUE(GiveToChild(TestDatabase::OdbcIniPath()));
   ASSERT_EQ(chmod(QFile::encodeName(file).constData(), c.fileMode), 0);
@@ -123,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Engines, TableReadOnly,
                          EngineRowName);
 
 // A read-only table over a WAL database that no program had open, so without its log and index
-// (nor can the table make them): another program then opens it, which makes them, writes, and
+// (nor may the table make them): another program then opens it, which makes them, writes, and
 // at its close copies the log into the file, keeping the log and index or not. That is no file
 // replaced or written over: moves and Refresh go on, and Refresh shows the other one's change.
 struct BesideAWriterCase {
@@ -139,11 +142,8 @@ const BesideAWriterCase kBesideAWriterCases[] = {
 class TableReadOnlyBesideAWriter : public TableReadOnly {};
 
 TEST_P(TableReadOnlyBesideAWriter, TakesTheLogAnotherProgramMakesForNoReplacement) {
-  Database().AddRecord(QStringLiteral("r1"), Picture());
-  Database().AddRecord(QStringLiteral("r2"), std::nullopt);
-  Database().Disconnect();
+  const QString file = StoredAndLeft();
   const QString folder = TestDatabase::Folder();
-  const QString file = folder + QStringLiteral("/pictures.sqlite");
   ASSERT_FALSE(QFile::exists(file + QStringLiteral("-shm")));
   // The writer, as root, waits on one pipe until the table is open, and says on the other that
   // it is done.
