@@ -171,9 +171,12 @@ TEST_P(TableReadOnlyBesideAWriter, TakesTheLogAnotherProgramMakesForNoReplacemen
     table->Open();
     QStringList seen{
         table->CanModify() ? QStringLiteral("modifiable") : QStringLiteral("read-only"), Records()};
-    QFile(go).open(QIODevice::WriteOnly);
+    QFile started(go);
     QFile finished(done);
-    if (finished.open(QIODevice::ReadOnly)) (void)finished.readAll();
+    if (!started.open(QIODevice::WriteOnly)) return QStringLiteral("the writer cannot be started");
+    started.close();
+    if (!finished.open(QIODevice::ReadOnly)) return QStringLiteral("the writer is not heard");
+    (void)finished.readAll();
     seen << QStringLiteral("| Next:") + MessageOf([&] { RunAll(*table, "First Next"); });
     seen << QStringLiteral("| Refresh:") + MessageOf([&] { table->Refresh(); }) << Records();
     seen << QStringLiteral("| Close:") + MessageOf([&] { table->Close(); });
